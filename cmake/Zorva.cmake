@@ -1,0 +1,18 @@
+# zorva_test(NAME SOURCES... LIBS libs...): one GoogleTest executable registered with CTest.
+# Tests run from the build tree with ZORVA_SOURCE_DIR pointing at the sources (for assets and fixtures).
+function(zorva_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ZORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             ZORVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# zorva_bench(NAME SOURCES... LIBS libs...): one Google Benchmark program.
+function(zorva_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
