@@ -51,8 +51,19 @@ void MsgPackWriter::WriteFixUInt8(std::uint8_t v) { ZORVA_PACK(pack_fix_uint8(v)
 void MsgPackWriter::WriteFixUInt16(std::uint16_t v) { ZORVA_PACK(pack_fix_uint16(v)); }
 void MsgPackWriter::WriteFixUInt32(std::uint32_t v) { ZORVA_PACK(pack_fix_uint32(v)); }
 void MsgPackWriter::WriteFixUInt64(std::uint64_t v) { ZORVA_PACK(pack_fix_uint64(v)); }
-void MsgPackWriter::WriteFloat(float v) { ZORVA_PACK(pack_float(v)); }
-void MsgPackWriter::WriteDouble(double v) { ZORVA_PACK(pack_double(v)); }
+// Written by hand: msgpack-cxx's packer turns floats with integral values into integers.
+void MsgPackWriter::WriteFloat(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    buffer_.push_back(0xca);
+    for (int s = 24; s >= 0; s -= 8) buffer_.push_back(static_cast<std::uint8_t>(bits >> s));
+}
+void MsgPackWriter::WriteDouble(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    buffer_.push_back(0xcb);
+    for (int s = 56; s >= 0; s -= 8) buffer_.push_back(static_cast<std::uint8_t>(bits >> s));
+}
 void MsgPackWriter::WriteString(std::string_view v) {
     ZORVA_PACK(pack_str(static_cast<std::uint32_t>(v.size())));
     buffer_.insert(buffer_.end(), v.begin(), v.end());

@@ -46,7 +46,8 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return buffer_; }
     std::vector<std::uint8_t> Take() { return std::move(buffer_); }
     std::size_t Size() const { return buffer_.size(); }
-    void Clear() { buffer_.clear(); }
+    void Clear() { buffer_.clear(); }  // keeps the capacity, so a reused writer does not reallocate
+    void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
 private:
     std::vector<std::uint8_t> buffer_;

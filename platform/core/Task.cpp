@@ -59,12 +59,15 @@ Task<void> FireAndForgetVoid(Task<void> task, std::string context) {
 Task<void> Delay(double seconds, CancellationToken token, TimeKind kind) {
     token.ThrowIfCancellationRequested();
     if (!(seconds > 0)) co_return;
-    co_await detail::TimerAwaiter{seconds, token, kind, false, nullptr};
+    // A named awaiter: g++ 12 may destroy a temporary awaiter of a co_await expression twice.
+    detail::TimerAwaiter awaiter{seconds, token, kind, false, nullptr};
+    co_await awaiter;
 }
 
 Task<void> NextFrame(CancellationToken token) {
     token.ThrowIfCancellationRequested();
-    co_await detail::TimerAwaiter{0, token, TimeKind::Unscaled, true, nullptr};
+    detail::TimerAwaiter awaiter{0, token, TimeKind::Unscaled, true, nullptr};
+    co_await awaiter;
 }
 
 Task<void> WhenAll(std::vector<Task<void>> tasks) {

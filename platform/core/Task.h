@@ -3,6 +3,12 @@
 // completes. Timed awaits (Delay, NextFrame) resume on the loop that was current when they began;
 // a TaskCompletionSource completed from another thread resumes its awaiter on the loop's thread.
 // A task object may be dropped while it runs: the coroutine finishes on its own.
+//
+// Two pitfalls of coroutines in this code base:
+// - g++ 12 can destroy a brace-initialised temporary awaiter of a `co_await` expression twice;
+//   bind such awaiters to a named local first (`Awaiter a{...}; co_await a;`).
+// - A coroutine lambda's captures live in the lambda object, not in the coroutine frame: never let
+//   a capturing coroutine lambda die before its task ends (prefer member or free functions).
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -227,7 +233,8 @@ private:
     };
 
     static Task<T> Run(std::shared_ptr<Shared> s) {
-        co_await WaitAwaiter{s};
+        WaitAwaiter waiter{s};
+        co_await waiter;
         if (s->error) std::rethrow_exception(s->error);
         if constexpr (!std::is_void_v<T>) co_return std::move(*s->value);
     }
