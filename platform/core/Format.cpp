@@ -80,10 +80,14 @@ std::string CustomPattern(double v, std::string_view spec) {
     while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
     if (grouping) intPart = GroupThousands(intPart);
     std::string out = intPart;
-    if (!frac.empty()) out += "." + frac;
-    if (out.empty()) out = "0";
+    if (!frac.empty()) {
+        out += '.';
+        out += frac;
+    }
+    if (out.empty()) out.assign(1, '0');
     bool negative = v < 0 && out.find_first_not_of("0.,") != std::string::npos;
-    return negative ? "-" + out : out;
+    if (negative) out.insert(out.begin(), '-');
+    return out;
 }
 
 }  // namespace
@@ -110,7 +114,8 @@ std::string FormatValue(const FormatArg& arg, std::string_view spec) {
                 bool neg = !s.empty() && s[0] == '-';
                 if (neg) s.erase(0, 1);
                 while (static_cast<int>(s.size()) < precision) s.insert(s.begin(), '0');
-                return neg ? "-" + s : s;
+                if (neg) s.insert(s.begin(), '-');
+                return s;
             }
             case 'X': case 'x': {
                 if (!IsIntegral(arg)) return DefaultText(arg);

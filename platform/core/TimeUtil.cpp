@@ -43,7 +43,9 @@ std::string Fraction(std::int64_t ticks, int digits) {
     if (digits > 7) digits = 7;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%07lld", static_cast<long long>(ticks));
-    return "." + std::string(buf, static_cast<std::size_t>(digits));
+    std::string out(1, '.');
+    out.append(buf, static_cast<std::size_t>(digits));
+    return out;
 }
 
 std::string Civil(const CivilTime& c) {
