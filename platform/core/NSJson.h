@@ -277,6 +277,15 @@ public:
         return value ? std::move(*value) : T{};
     }
     template <class T>
+    static T DeserializeWithDefault(const std::string& json) {
+        return DeserializeWithDefault<T>(std::string_view(json));
+    }
+    template <class T>
+    static T DeserializeWithDefault(const char* json) {
+        if (!json) throw std::invalid_argument("Value cannot be null. (Parameter 'value')");
+        return DeserializeWithDefault<T>(std::string_view(json));
+    }
+    template <class T>
     static T DeserializeWithDefault(const std::optional<std::string>& json) {
         if (!json) throw std::invalid_argument("Value cannot be null. (Parameter 'value')");
         return DeserializeWithDefault<T>(std::string_view(*json));
