@@ -1,0 +1,18 @@
+#include "TestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+namespace OnlineTest {
+
+bool WaitUntil(Core::Loop& loop, const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        loop.Tick(1.0 / 60.0);
+    }
+    return true;
+}
+
+}  // namespace OnlineTest
