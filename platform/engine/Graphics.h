@@ -1,0 +1,152 @@
+#pragma once
+// Graphic components: their data only. The renderer (platform/media) reads them from the draw
+// list; pictures, fonts and textures come from the media layer, which may subclass the handles.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/LayoutInterfaces.h"
+#include "engine/Math.h"
+
+namespace Engine {
+
+// A picture in memory. `pixels` is RGBA8, row 0 at the top, or empty when the pixels live
+// elsewhere (a renderer's texture). Bump `version` when the pixels change.
+struct Texture {
+    virtual ~Texture() = default;
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t version = 0;
+};
+
+// A region of a texture with nine-slice borders (left, bottom, right, top in pixels).
+struct Sprite {
+    virtual ~Sprite() = default;
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    Rect textureRect;
+    float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    float pixelsPerUnit = 100;
+    Vec2 size() const { return textureRect.size(); }
+    bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+};
+
+struct Font {
+    virtual ~Font() = default;
+    std::string name;
+};
+
+enum class GraphicKind { Image, RawImage, Text, RaycastOnly };
+
+class Graphic : public Component, public ILayoutElement {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    virtual GraphicKind kind() const = 0;
+    // Whether a screen point hits this graphic (its rectangle by default).
+    virtual bool IsRaycastHit(Vec2 screen) const;
+    // Layout-relevant data changed: the enclosing layout rebuilds this frame.
+    void SetLayoutDirty();
+    // Alpha of the colour (what fades tween).
+    float alpha() const { return color.a; }
+    void SetAlpha(float a) { color.a = a; }
+    int layoutPriority() const override { return 0; }
+};
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<Sprite> overrideSprite;
+    ImageType type = ImageType::Simple;
+    bool preserveAspect = false;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1;
+
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> s);
+    // The sprite drawn: the override when set.
+    const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite_; }
+    void SetFillAmount(float v) { fillAmount = Clamp01(v); }
+    // Size delta set to the sprite's pixel size.
+    void SetNativeSize();
+    // The drawn rectangle in local space (narrowed to the sprite's aspect when preserveAspect).
+    Rect DrawRect() const;
+
+    GraphicKind kind() const override { return GraphicKind::Image; }
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+};
+
+class RawImage : public Graphic {
+public:
+    std::shared_ptr<Texture> texture;
+    Rect uvRect{0, 0, 1, 1};
+    GraphicKind kind() const override { return GraphicKind::RawImage; }
+};
+
+// Draws nothing; catches pointer rays over its rectangle (blockers, hit areas).
+class RaycastGraphic : public Graphic {
+public:
+    GraphicKind kind() const override { return GraphicKind::RaycastOnly; }
+};
+
+enum class HorizontalAlignment { Left, Center, Right, Justified, Flush, Geometry };
+enum class VerticalAlignment { Top, Middle, Bottom, Baseline, Midline, Capline };
+
+struct TextStyle {
+    float fontSize = 36;
+    bool bold = false;
+    bool richText = true;
+    const Font* font = nullptr;
+};
+
+// Text label data. Changing text, size or font through the setters re-lays the label out.
+class TextLabel : public Graphic {
+public:
+    HorizontalAlignment horizontalAlignment = HorizontalAlignment::Left;
+    VerticalAlignment verticalAlignment = VerticalAlignment::Top;
+    // Left, top, right, bottom insets inside the rectangle.
+    float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    bool richText = true;
+    bool rightToLeft = false;
+    bool bold = false;
+    bool wordWrap = true;
+    bool autoSize = false;
+    float fontSizeMin = 18, fontSizeMax = 72;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    const std::shared_ptr<Font>& font() const { return font_; }
+    void SetFont(std::shared_ptr<Font> f);
+    void SetMargins(float left, float top, float right, float bottom);
+    TextStyle Style(float size) const { return {size, bold, richText, font_.get()}; }
+    // The size the text is drawn at: fontSize, or with autoSize the largest size in
+    // [fontSizeMin, fontSizeMax] (whole steps, at least fontSizeMin) whose text fits the rectangle.
+    float ResolvedFontSize() const;
+    // The text's measured size at its font size, unwrapped.
+    Vec2 PreferredSize() const;
+
+    GraphicKind kind() const override { return GraphicKind::Text; }
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+
+private:
+    std::string text_;
+    float fontSize_ = 36;
+    std::shared_ptr<Font> font_;
+};
+
+}  // namespace Engine

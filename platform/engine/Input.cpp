@@ -1,0 +1,91 @@
+#include "engine/Input.h"
+
+namespace Engine {
+
+void Input::PointerDown(Vec2 p, PointerButton b) {
+    InputEvent e;
+    e.type = InputEvent::Type::PointerDown;
+    e.position = p;
+    e.button = b;
+    Push(std::move(e));
+}
+void Input::PointerUp(Vec2 p, PointerButton b) {
+    InputEvent e;
+    e.type = InputEvent::Type::PointerUp;
+    e.position = p;
+    e.button = b;
+    Push(std::move(e));
+}
+void Input::PointerMove(Vec2 p) {
+    InputEvent e;
+    e.type = InputEvent::Type::PointerMove;
+    e.position = p;
+    Push(std::move(e));
+}
+void Input::Wheel(Vec2 p, Vec2 delta) {
+    InputEvent e;
+    e.type = InputEvent::Type::Wheel;
+    e.position = p;
+    e.wheel = delta;
+    Push(std::move(e));
+}
+void Input::KeyDown(Key k, Modifiers m) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = k;
+    e.modifiers = m;
+    Push(std::move(e));
+}
+void Input::KeyUp(Key k, Modifiers m) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyUp;
+    e.key = k;
+    e.modifiers = m;
+    Push(std::move(e));
+}
+void Input::Text(std::string utf8) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = std::move(utf8);
+    Push(std::move(e));
+}
+
+void Input::BeginFrame() {
+    frame_.clear();
+    frame_.swap(pending_);
+    pressed_.fill(false);
+    released_.fill(false);
+    pointerPressed_ = pointerReleased_ = false;
+    wheel_ = {};
+    text_.clear();
+    for (const InputEvent& e : frame_) {
+        const std::size_t k = Index(e.key);
+        switch (e.type) {
+            case InputEvent::Type::PointerDown:
+                pointerPressed_ = pointerHeld_ = true;
+                pointerPosition_ = e.position;
+                break;
+            case InputEvent::Type::PointerUp:
+                pointerReleased_ = true;
+                pointerHeld_ = false;
+                pointerPosition_ = e.position;
+                break;
+            case InputEvent::Type::PointerMove: pointerPosition_ = e.position; break;
+            case InputEvent::Type::Wheel: wheel_ += e.wheel; break;
+            case InputEvent::Type::KeyDown:
+                modifiers_ = e.modifiers;
+                if (k < kKeys) pressed_[k] = held_[k] = true;
+                break;
+            case InputEvent::Type::KeyUp:
+                modifiers_ = e.modifiers;
+                if (k < kKeys) {
+                    released_[k] = true;
+                    held_[k] = false;
+                }
+                break;
+            case InputEvent::Type::Text: text_ += e.text; break;
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "core/Task.h"
+#include "engine/World.h"
+
+using namespace Engine;
+using Journal = std::vector<std::string>;
+
+namespace {
+Core::Task<void> CheckAfterDelay(NodeHandle h, bool* sawNull) {
+    co_await Core::Delay(0.1);
+    *sawNull = !h;
+}
+}  // namespace
+
+TEST_F(EngineTest, LifeCycleOfAComponentOnAnActiveNode) {
+    Journal& j = journal;
+    Node& n = world.CreateNode("A");
+    n.AddComponent<Recorder>(j, "a");
+    EXPECT_EQ(j, (Journal{"a:Create", "a:Enable"}));
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(j, (Journal{"a:Create", "a:Enable", "a:Start", "a:Update", "a:Late"}));
+    j.clear();
+    n.SetActive(false);
+    n.SetActive(true);
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(j, (Journal{"a:Disable", "a:Enable", "a:Update", "a:Late"}));  // start runs once only
+    j.clear();
+    n.Destroy();
+    EXPECT_TRUE(j.empty()) << "destroy is deferred to the end of the frame";
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(j, (Journal{"a:Update", "a:Late", "a:Disable", "a:Teardown"}));
+}
+
+TEST_F(EngineTest, CreationWaitsForFirstActivationAndTeardownNeedsCreation) {
+    Journal& j = journal;
+    Node& parent = world.CreateNode("P");
+    parent.SetActive(false);
+    Node& child = world.CreateNode("C", &parent);
+    child.AddComponent<Recorder>(j, "c");
+    EXPECT_TRUE(j.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(j, (Journal{"c:Create", "c:Enable"}));
+
+    Journal& k = journal2;
+    Node& never = world.CreateNode("N");
+    never.SetActive(false);
+    never.AddComponent<Recorder>(k, "n");
+    never.DestroyImmediate();
+    EXPECT_TRUE(k.empty()) << "a component never created gets no teardown";
+}
+
+TEST_F(EngineTest, DestroyedSubtreeGetsDisableThenTeardownOnceParentFirst) {
+    Journal& j = journal;
+    Node& p = world.CreateNode("P");
+    Node& c = world.CreateNode("C", &p);
+    p.AddComponent<Recorder>(j, "p");
+    c.AddComponent<Recorder>(j, "c");
+    j.clear();
+    const NodeHandle hc = c.Handle();
+    p.Destroy();
+    p.Destroy();
+    c.Destroy();
+    world.RunFrame(0.01);
+    std::erase_if(j, [](const std::string& s) { return s.ends_with("Start") || s.ends_with("Update") || s.ends_with("Late"); });
+    EXPECT_EQ(j, (Journal{"p:Disable", "c:Disable", "p:Teardown", "c:Teardown"}));
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(world.NodeCount(), 0u);
+}
+
+TEST_F(EngineTest, HandleReadsNullAfterAwaitWhenTheNodeWasDestroyed) {
+    Node& n = world.CreateNode("Card");
+    bool sawNull = false;
+    auto task = CheckAfterDelay(n.Handle(), &sawNull);
+    n.Destroy();
+    world.AdvanceTime(0.2);
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(sawNull);
+    // The slot is reused with a new generation: the old handle stays null.
+    Node& other = world.CreateNode("Other");
+    EXPECT_TRUE(other.Handle());
+}
+
+TEST_F(EngineTest, ElementDelayEndsCancelledWhenTheComponentIsTornDown) {
+    Journal& j = journal;
+    Node& n = world.CreateNode("View");
+    auto& r = n.AddComponent<Recorder>(j, "v");
+    auto task = r.Delay(5);
+    world.AdvanceFrames(2);
+    n.Destroy();
+    world.RunFrame(0.01);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(task.IsCanceled());
+}
+
+TEST_F(EngineTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+    Core::LogCapture capture;
+    Journal& j = journal;
+    Node& a = world.CreateNode("A");
+    a.AddComponent<Recorder>(j, "a").throwInUpdate = true;
+    Node& b = world.CreateNode("B");
+    b.AddComponent<Recorder>(j, "b");
+    world.RunFrame(0.01);
+    EXPECT_TRUE(capture.Contains("boom in a"));
+    EXPECT_NE(std::find(j.begin(), j.end(), "b:Update"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "a:Late"), j.end());
+}
+
+TEST_F(EngineTest, TemplatesRunCreationAfterTheBuilderSetItsValues) {
+    struct Probe : Component {
+        int value = 0, seenAtCreate = -1;
+        void OnCreate() override { seenAtCreate = value; }
+    };
+    world.RegisterTemplate("Badge", [](World& w, Node* parent) -> Node& {
+        Node& root = w.CreateNode("Badge", parent);
+        root.AddComponent<Probe>().value = 7;
+        Node& hidden = w.CreateNode("Hidden", &root);
+        hidden.SetActive(false);
+        hidden.AddComponent<Probe>().value = 3;
+        return root;
+    });
+    Node& parent = world.CreateNode("Parent");
+    Node& badge = world.Instantiate("Badge", &parent);
+    EXPECT_EQ(badge.parent(), &parent);
+    EXPECT_EQ(badge.GetComponent<Probe>()->seenAtCreate, 7);
+    EXPECT_FALSE(badge.Find("Hidden")->GetComponent<Probe>()->IsCreated());
+    EXPECT_EQ(world.FindAll<Probe>().size(), 1u);
+    EXPECT_EQ(world.FindAll<Probe>(true).size(), 2u);
+    EXPECT_EQ(parent.GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_THROW(world.Instantiate("Missing", &parent), std::invalid_argument);
+}
+
+TEST_F(EngineTest, SiblingOrderAndReparenting) {
+    Node& root = world.CreateNode("Root");
+    Node& a = world.CreateNode("A", &root);
+    Node& b = world.CreateNode("B", &root);
+    Node& c = world.CreateNode("C", &root);
+    a.SetAsLastSibling();
+    EXPECT_EQ(root.children(), (std::vector<Node*>{&b, &c, &a}));
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(c.GetSiblingIndex(), 0);
+    EXPECT_THROW(root.SetParent(&a), std::invalid_argument);
+    Node& other = world.CreateNode("Other");
+    other.rect().SetAnchoredPosition({100, 50});
+    b.rect().SetAnchoredPosition({10, 20});
+    const Vec3 before = b.rect().position();
+    b.SetParent(&other, true);
+    EXPECT_NEAR(b.rect().position().x, before.x, 1e-4);
+    EXPECT_NEAR(b.rect().position().y, before.y, 1e-4);
+    b.SetParent(&root, false);
+    EXPECT_EQ(b.rect().anchoredPosition(), (Vec2{-90, -30}));
+    EXPECT_EQ(root.Find("B"), &b);
+    EXPECT_EQ(b.Path(), "Root/B");
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesTheSubtreeOnce) {
+    Journal& j = journal;
+    Node& p = world.CreateNode("P");
+    Node& c = world.CreateNode("C", &p);
+    c.AddComponent<Recorder>(j, "c");
+    j.clear();
+    c.SetActive(false);
+    p.SetActive(false);
+    c.SetActive(true);  // still inactive in the hierarchy
+    EXPECT_EQ(j, (Journal{"c:Disable"}));
+    p.SetActive(true);
+    EXPECT_EQ(j, (Journal{"c:Disable", "c:Enable"}));
+}
+
+TEST_F(EngineTest, TickersRunEachFrameUntilTheirSubscriptionEnds) {
+    int ticks = 0;
+    double last = 0;
+    auto sub = world.AddTicker([&](double dt) {
+        ++ticks;
+        last = dt;
+    });
+    world.AdvanceFrames(3, 0.02);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_DOUBLE_EQ(last, 0.02);
+    sub.Unsubscribe();
+    world.AdvanceFrames(2);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(EngineTest, FrameOrderRunsPostedWorkAfterUpdatesAndRenderHookBeforeLayout) {
+    Journal& j = journal;
+    Node& n = world.CreateNode("N");
+    n.AddComponent<Recorder>(j, "n");
+    world.RunFrame(0.01);
+    j.clear();
+    loop.Post([&] { j.push_back("posted"); });
+    auto sub = world.OnWillRenderCanvases.Subscribe([&] { j.push_back("willRender"); });
+    world.RunFrame(0.01);
+    EXPECT_EQ(j, (Journal{"n:Update", "posted", "n:Late", "willRender"}));
+}
+
+TEST_F(EngineTest, ApplicationNotifications) {
+    bool paused = false, quit = false;
+    auto a = world.OnApplicationPause.Subscribe([&](bool p) { paused = p; });
+    auto b = world.OnApplicationQuit.Subscribe([&] { quit = true; });
+    world.NotifyPause(true);
+    world.NotifyQuit();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(world.quitRequested());
+}
