@@ -17,7 +17,36 @@ std::vector<LogCapture*>& Captures() {
     return c;
 }
 std::atomic<bool> g_stderr{true};
+
+void WriteToSinks(LogLevel level, std::string_view message) noexcept {
+    try {
+        std::lock_guard lock(Mutex());
+        if (g_stderr.load()) {
+            std::fprintf(stderr, "[%s] %.*s\n", Log::LevelName(level), static_cast<int>(message.size()), message.data());
+        }
+        for (auto* c : Captures()) c->Append(level, message);
+    } catch (...) {
+        // Logging never fails the caller.
+    }
+}
+
+class DefaultLogHandler final : public LogHandler {
+public:
+    void LogFormat(LogLevel level, std::string_view message) noexcept override { WriteToSinks(level, message); }
+    void LogException(const std::exception&, std::string_view text) noexcept override {
+        WriteToSinks(LogLevel::Exception, text);
+    }
+};
+
+DefaultLogHandler g_defaultHandler;
+std::atomic<LogHandler*> g_handler{&g_defaultHandler};
 }  // namespace
+
+LogHandler& Log::DefaultHandler() noexcept { return g_defaultHandler; }
+LogHandler& Log::CurrentHandler() noexcept { return *g_handler.load(); }
+LogHandler* Log::SetHandler(LogHandler* handler) noexcept {
+    return g_handler.exchange(handler ? handler : &g_defaultHandler);
+}
 
 struct LogCapture::Impl {
     mutable std::mutex mutex;
@@ -34,17 +63,7 @@ const char* Log::LevelName(LogLevel level) noexcept {
     return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view message) noexcept {
-    try {
-        std::lock_guard lock(Mutex());
-        if (g_stderr.load()) {
-            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
-        }
-        for (auto* c : Captures()) c->Append(level, message);
-    } catch (...) {
-        // Logging never fails the caller.
-    }
-}
+void Log::Write(LogLevel level, std::string_view message) noexcept { CurrentHandler().LogFormat(level, message); }
 
 void Log::Info(std::string_view m) noexcept { Write(LogLevel::Info, m); }
 void Log::Warning(std::string_view m) noexcept { Write(LogLevel::Warning, m); }
@@ -55,7 +74,7 @@ void Log::Exception(const std::exception& e, std::string_view context) noexcept 
         std::string text(context);
         if (!text.empty()) text += ": ";
         text += e.what();
-        Write(LogLevel::Exception, text);
+        CurrentHandler().LogException(e, text);
     } catch (...) {
     }
 }
@@ -87,7 +106,12 @@ void Logger::Write(LogLevel level, std::string_view m) const noexcept {
     }
 }
 
-void Logger::Exception(const std::exception& e) const noexcept { Write(LogLevel::Exception, e.what()); }
+void Logger::Exception(const std::exception& e) const noexcept {
+    try {
+        Log::CurrentHandler().LogException(e, prefix_ + e.what());
+    } catch (...) {
+    }
+}
 
 LogCapture::LogCapture() : impl_(new Impl) {
     std::lock_guard lock(Mutex());

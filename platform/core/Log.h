@@ -14,7 +14,23 @@ struct LogLine {
     std::string text;
 };
 
+// The process's log handler: every log call passes through the installed one, on the thread that
+// logs. A handler that wraps another keeps the previous one (SetHandler's result) and passes calls on.
+class LogHandler {
+public:
+    virtual ~LogHandler() = default;
+    virtual void LogFormat(LogLevel level, std::string_view message) noexcept = 0;
+    // `text` is the line as it is written (context and message).
+    virtual void LogException(const std::exception& e, std::string_view text) noexcept = 0;
+};
+
 namespace Log {
+// Writes to stderr and to the capture sinks.
+LogHandler& DefaultHandler() noexcept;
+LogHandler& CurrentHandler() noexcept;
+// Installs a handler (nullptr restores the default) and returns the one it replaces. The handler
+// must outlive its installation.
+LogHandler* SetHandler(LogHandler* handler) noexcept;
 void Info(std::string_view message) noexcept;
 void Warning(std::string_view message) noexcept;
 void Error(std::string_view message) noexcept;
