@@ -202,7 +202,7 @@ private:
     void WaitForActivePlayerBid();
     void HandleProvisionalBid(ZorvaPlayer& player, ZorvaBidType bid, bool wasConfirming, bool wasFirstRound);
     void PromptGhablekResponder();
-    void HandleGhablekAnswer(ZorvaBidType bid);
+    void HandleGhablekAnswer(ZorvaPlayer& player, ZorvaBidType bid);
     void FinalizeBidding();
     void PromptHokumBidderPickSuit(ZorvaPlayer& bidder);
     void AfterBidding();
@@ -229,6 +229,8 @@ private:
     void ScoreRound(int& winnerTeam);
     void EndOfHand();
     void EndGame();
+    void PromptByState();
+    void PromptIkka(ZorvaPlayer& leader, const Card& card);
     void SetState(State s) { state_ = s; }
     void ScheduleAction(ZorvaAction action, float delay) { if (!disposed_) actionRunner_.Set(action, delay); }
 
@@ -252,6 +254,7 @@ private:
     std::uint64_t LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const;
     void WriteSavedGameFiles();
     void ReplayHistory(const ZorvaGameHistory& history);
+    void FlushReplayWindows(int nextKey);
 
     bool isAIEnabled_ = true;
     ZorvaOptions options_;
@@ -292,6 +295,7 @@ private:
     bool _raiseHandWillRestartBeforeNextDeal = false;
     bool disposed_ = false;
     int stepFailures_ = 0;
+    std::shared_ptr<int> resumeToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace Game::Zorva

@@ -1,0 +1,224 @@
+#include "rules/zorva/ZorvaProject.h"
+
+#include <algorithm>
+
+#include "core/Format.h"
+#include "rules/zorva/ZorvaPlayer.h"
+
+namespace Game::Zorva {
+
+namespace {
+int Rank(const Card& c) { return static_cast<int>(c.Rank); }
+int Suit(const Card& c) { return static_cast<int>(c.Suit); }
+
+bool BySuitThenRankAsc(const Card& a, const Card& b) {
+    return Suit(a) != Suit(b) ? Suit(a) < Suit(b) : Rank(a) < Rank(b);
+}
+
+std::string CanonicalKey(const ZorvaProject& p) {
+    std::vector<Card> cards = p.cards;
+    std::sort(cards.begin(), cards.end(), BySuitThenRankAsc);
+    std::string key;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (i) key += ",";
+        key += Common::SuitName(cards[i].Suit) + ":" + std::to_string(Rank(cards[i]));
+    }
+    return key;
+}
+}  // namespace
+
+int ZorvaProject::GetScore(ZorvaBidType bid) const {
+    const bool hokum = bid == ZorvaBidType::Hokum;
+    switch (type) {
+        case ProjectType::Sira: return hokum ? 2 : 4;
+        case ProjectType::Fifty: return hokum ? 5 : 10;
+        case ProjectType::Hundred: return hokum ? 10 : 20;
+        case ProjectType::FourHundred: return hokum ? 0 : 40;
+        case ProjectType::Zorva: return hokum ? 2 : 0;
+        default: return 0;
+    }
+}
+
+int ZorvaProject::GetRawTablePoints(ZorvaBidType bid) const {
+    const bool hokum = bid == ZorvaBidType::Hokum;
+    switch (type) {
+        case ProjectType::Sira: return 20;
+        case ProjectType::Fifty: return 50;
+        case ProjectType::Hundred: return 100;
+        // 200 raw converts under San to 40 game points, the value GetScore shows; 400 would award 80.
+        case ProjectType::FourHundred: return hokum ? 0 : 200;
+        case ProjectType::Zorva: return hokum ? 20 : 0;
+        default: return 0;
+    }
+}
+
+std::string ZorvaProject::ToString() const {
+    std::string list;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (i) list += ", ";
+        list += cards[i].ToString();
+    }
+    return Core::Format("[ZorvaProject: type={0}, cards=[{1}]]", Game::Zorva::ToString(type), list);
+}
+
+std::optional<ZorvaProject> ZorvaProject::GetProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit>) {
+    if (bid == ZorvaBidType::Pass || cards.size() < 3) return std::nullopt;
+    std::vector<Card> sorted = cards;
+    std::sort(sorted.begin(), sorted.end(), BySuitThenRankAsc);
+    bool run = true, sameRank = true;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (Suit(sorted[i]) != Suit(sorted[0]) || Rank(sorted[i]) != Rank(sorted[i - 1]) + 1) run = false;
+        if (sorted[i].Rank != sorted[0].Rank) sameRank = false;
+    }
+    if (run) {
+        switch (sorted.size()) {
+            case 3: return ZorvaProject(ProjectType::Sira, sorted);
+            case 4: return ZorvaProject(ProjectType::Fifty, sorted);
+            case 5: return ZorvaProject(ProjectType::Hundred, sorted);
+            default: return std::nullopt;
+        }
+    }
+    if (sameRank && sorted.size() == 4) {
+        const CardRank r = sorted[0].Rank;
+        if (r == CardRank::Ace) return ZorvaProject(bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred, sorted);
+        if (r == CardRank::Num10 || r == CardRank::Jack || r == CardRank::Queen || r == CardRank::King)
+            return ZorvaProject(ProjectType::Hundred, sorted);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<ZorvaProject> ZorvaProject::GetZorvaProject(const std::vector<Card>& allPlayerCards, std::optional<CardSuit> trumpSuit) {
+    if (!trumpSuit) return std::nullopt;
+    std::optional<Card> king, queen;
+    for (const Card& c : allPlayerCards) {
+        if (c.Suit != *trumpSuit) continue;
+        if (c.Rank == CardRank::King && !king) king = c;
+        if (c.Rank == CardRank::Queen && !queen) queen = c;
+    }
+    if (!king || !queen) return std::nullopt;
+    return ZorvaProject(ProjectType::Zorva, {*king, *queen});
+}
+
+std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
+    std::vector<Card> copy = cards;
+    std::stable_sort(copy.begin(), copy.end(), [](const Card& a, const Card& b) { return Rank(a) > Rank(b); });
+    for (std::size_t i = 0; i + 4 <= copy.size(); ++i) {
+        if (copy[i].Rank == copy[i + 1].Rank && copy[i].Rank == copy[i + 2].Rank && copy[i].Rank == copy[i + 3].Rank)
+            return GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i) + 4}, bid, trump);
+    }
+    std::sort(copy.begin(), copy.end(), [](const Card& a, const Card& b) {
+        return Suit(a) != Suit(b) ? Suit(a) < Suit(b) : Rank(a) > Rank(b);
+    });
+    auto follows = [&](std::size_t i) {
+        return i < copy.size() && Suit(copy[i]) == Suit(copy[i - 1]) && Rank(copy[i]) == Rank(copy[i - 1]) - 1;
+    };
+    for (std::size_t i = 0; i + 3 <= copy.size(); ++i) {
+        if (!follows(i + 1) || !follows(i + 2)) continue;
+        std::size_t len = 3;
+        if (follows(i + 3)) {
+            len = 4;
+            if (follows(i + 4)) len = 5;
+        }
+        return GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i + len)}, bid, trump);
+    }
+    return std::nullopt;
+}
+
+std::vector<ZorvaProject> ZorvaProject::FindAllValidProjects(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
+    std::vector<ZorvaProject> result;
+    std::vector<Card> copy = cards;
+    while (auto p = FindValidProject(copy, bid, trump)) {
+        for (const Card& c : p->cards) {
+            auto it = std::find(copy.begin(), copy.end(), c);
+            if (it != copy.end()) copy.erase(it);
+        }
+        result.push_back(std::move(*p));
+    }
+    return result;
+}
+
+bool ZorvaProject::TryFindBestTwoProjectPartition(const std::vector<Card>& selected, ZorvaBidType bid, std::optional<CardSuit> trump,
+                                                  std::optional<ZorvaProject>& first, std::optional<ZorvaProject>& second,
+                                                  int& totalScore) {
+    first.reset();
+    second.reset();
+    totalScore = 0;
+    if (selected.empty()) return true;
+
+    struct Candidate {
+        int score = -1, primary = -1, secondary = -1;
+        std::string key;
+        std::optional<ZorvaProject> a, b;
+        bool aHoldsLast = false;  // part a holds the last selected card
+    };
+    Candidate best;
+    bool found = false, ambiguous = false;
+    auto consider = [&](Candidate c) {
+        const auto cmp = std::tie(c.score, c.primary, c.secondary) <=> std::tie(best.score, best.primary, best.secondary);
+        if (!found || cmp > 0) {
+            best = std::move(c);
+            found = true;
+            ambiguous = false;
+        } else if (cmp == 0 && c.key != best.key) {
+            ambiguous = true;
+        }
+    };
+    if (auto whole = GetProject(selected, bid, trump)) {
+        Candidate c;
+        c.score = whole->GetScore(bid);
+        c.primary = c.secondary = static_cast<int>(whole->type);
+        c.key = CanonicalKey(*whole);
+        c.a = std::move(whole);
+        c.aHoldsLast = true;
+        consider(std::move(c));
+    }
+    const std::size_t n = selected.size();
+    if (n > 5 && n < 31) {
+        const std::uint32_t full = (1u << n) - 1;
+        for (std::uint32_t mask = 1; mask < full; ++mask) {
+            std::vector<Card> partA, partB;
+            for (std::size_t i = 0; i < n; ++i) ((mask >> i) & 1u ? partA : partB).push_back(selected[i]);
+            if (partA.size() < 3 || partB.size() < 3) continue;
+            auto pa = GetProject(partA, bid, trump);
+            if (!pa) continue;
+            auto pb = GetProject(partB, bid, trump);
+            if (!pb) continue;
+            Candidate c;
+            c.score = pa->GetScore(bid) + pb->GetScore(bid);
+            c.primary = std::max(static_cast<int>(pa->type), static_cast<int>(pb->type));
+            c.secondary = std::min(static_cast<int>(pa->type), static_cast<int>(pb->type));
+            const std::string ka = CanonicalKey(*pa), kb = CanonicalKey(*pb);
+            c.key = ka < kb ? ka + "|" + kb : kb + "|" + ka;
+            c.aHoldsLast = ((mask >> (n - 1)) & 1u) != 0;
+            c.a = std::move(pa);
+            c.b = std::move(pb);
+            consider(std::move(c));
+        }
+    }
+    if (!found || ambiguous) return false;
+    totalScore = best.score;
+    if (!best.b) {
+        first = std::move(best.a);
+        return true;
+    }
+    ZorvaProject& a = *best.a;
+    ZorvaProject& b = *best.b;
+    bool aFirst;
+    if (a.GetScore(bid) != b.GetScore(bid)) aFirst = a.GetScore(bid) > b.GetScore(bid);
+    else if (a.type != b.type) aFirst = static_cast<int>(a.type) > static_cast<int>(b.type);
+    else aFirst = !best.aHoldsLast;
+    first = aFirst ? std::move(a) : std::move(b);
+    second = aFirst ? std::move(b) : std::move(a);
+    return true;
+}
+
+std::vector<int> ZorvaProject::GetTotalProjectScores(const std::vector<ZorvaPlayer*>& players, ZorvaBidType bid) {
+    std::vector<int> totals{0, 0};
+    for (const ZorvaPlayer* p : players) {
+        for (const auto& project : p->projects) totals[static_cast<std::size_t>(p->teamIndex())] += project.GetScore(bid);
+    }
+    return totals;
+}
+
+}  // namespace Game::Zorva
