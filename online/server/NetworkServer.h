@@ -76,7 +76,10 @@ public:
     using PeerHandler = std::function<void(const PeerPtr&)>;
 
     NetworkServer() : channelGenerator_(-32768, 32767) {}
-    virtual ~NetworkServer() = default;
+    // The scopes' channels come from this server's generator: they are given back now.
+    virtual ~NetworkServer() {
+        for (auto& [channel, scope] : registeredScopes_) scope->Dispose();
+    }
     NetworkServer(const NetworkServer&) = delete;
     NetworkServer& operator=(const NetworkServer&) = delete;
 

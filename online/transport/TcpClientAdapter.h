@@ -42,6 +42,8 @@ public:
     void ApplicationWillQuit() override { TeardownClient(); }
 
     NetworkDispatcher* dispatcher() const { return dispatcher_.get(); }
+    // Library events waiting for the next ticks.
+    std::size_t PendingEvents() const { return client_ ? client_->QueuedEvents() : 0; }
 
 private:
     void SendPingIfDue();

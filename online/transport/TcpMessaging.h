@@ -140,6 +140,7 @@ public:
     bool Connected() const { return connection_ && connection_->IsConnected(); }
     bool Connecting() const { return connection_ && !connection_->IsConnected() && !connection_->IsFinished(); }
     std::size_t Tick(std::size_t maxEvents, const Handlers& handlers);
+    std::size_t QueuedEvents() const { return queue_.Size(); }
     const Settings& settings() const { return settings_; }
 
 private:

@@ -54,6 +54,13 @@ public:
     RecordingScope() : ClientScope("RecordingScope") {}
     std::vector<std::string> calls;
 
+    // Any signal on the scope's channel (for operations the test server offers).
+    void Send(std::int32_t id, const std::function<void(NetworkScopes::SignalWriter&)>& args = {}) {
+        auto w = CreateSignal(id);
+        if (args) args(w);
+        SendSignal(w);
+    }
+
     void Echo(std::int32_t value) override {
         auto w = CreateSignal(EchoId);
         w.Write(value);
@@ -82,7 +89,8 @@ protected:
     }
 };
 
-// Polls the loop in short frames until `done` holds or `seconds` of real time have passed.
-bool WaitUntil(Core::Loop& loop, const std::function<bool()>& done, double seconds = 5.0);
+// Polls the loop in short frames (of `frameStep` seconds on its clock) until `done` holds or
+// `seconds` of real time have passed.
+bool WaitUntil(Core::Loop& loop, const std::function<bool()>& done, double seconds = 5.0, double frameStep = 1.0 / 60.0);
 
 }  // namespace OnlineTest
