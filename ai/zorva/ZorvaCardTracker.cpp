@@ -1,0 +1,359 @@
+#include "ai/zorva/ZorvaCardTracker.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "ai/zorva/ZorvaBidEvaluator.h"
+#include "rules/zorva/ZorvaScoreEvaluator.h"
+
+namespace Game::Zorva {
+
+Cards RankingOrder(Cards cards, std::optional<CardSuit> trump) {
+    CardRanking::SortCards(cards, trump);
+    return cards;
+}
+
+Cards ValueOrder(Cards cards, std::optional<CardSuit> trump) {
+    CardRanking::SortCards(cards, trump);
+    std::stable_sort(cards.begin(), cards.end(), [&](const Card& a, const Card& b) {
+        return ZorvaScoreEvaluator::CardValue(a, trump) > ZorvaScoreEvaluator::CardValue(b, trump);
+    });
+    return cards;
+}
+
+Cards ValueCards(const Cards& cards, std::optional<CardSuit> trump) {
+    Cards out;
+    for (const auto& c : cards)
+        if (ZorvaScoreEvaluator::CardValue(c, trump) != 0) out.push_back(c);
+    return out;
+}
+
+Cards NonValueCards(const Cards& cards, std::optional<CardSuit> trump) {
+    Cards out;
+    for (const auto& c : cards)
+        if (ZorvaScoreEvaluator::CardValue(c, trump) == 0) out.push_back(c);
+    return out;
+}
+
+bool ContainsCard(const Cards& cards, const Card& card) {
+    return std::find(cards.begin(), cards.end(), card) != cards.end();
+}
+
+bool HasSuit(const Cards& cards, CardSuit suit) {
+    return std::any_of(cards.begin(), cards.end(), [suit](const Card& c) { return c.Suit == suit; });
+}
+
+Cards OfSuit(const Cards& cards, CardSuit suit) {
+    Cards out;
+    for (const auto& c : cards)
+        if (c.Suit == suit) out.push_back(c);
+    return out;
+}
+
+// ---- hands -----------------------------------------------------------------------------------
+
+void ZorvaCardTracker::InitializeHands(const std::vector<ZorvaPlayer*>& players, bool clear) {
+    if (hands_.empty())
+        for (const ZorvaPlayer* p : players) hands_.emplace_back(p, Cards{});
+    if (!clear) return;
+    for (const ZorvaPlayer* p : players) {
+        Cards& hand = getPlayerCards(*p);
+        hand.assign(p->cards.begin(), p->cards.end());
+    }
+}
+
+Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) {
+    return const_cast<Cards&>(static_cast<const ZorvaCardTracker&>(*this).getPlayerCards(player));
+}
+
+const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
+    if (hands_.empty()) {
+        std::cout << "player hands null" << std::endl;
+        throw std::logic_error("The card tracker has no hands yet.");
+    }
+    for (const auto& [p, cards] : hands_)
+        if (p == &player) return cards;
+    throw std::logic_error("The card tracker does not know seat " + std::to_string(player.seatingIndex) + ".");
+}
+
+bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCard, const Cards& remainingCards,
+                                             const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players) {
+    InitializeHands(players, true);
+    try {
+        if (!publicCard) throw std::runtime_error("no public card");
+        getPlayerCards(receiver).push_back(*publicCard);
+        std::size_t next = 0;
+        auto take = [&](const ZorvaPlayer& seat, int count) {
+            for (int i = 0; i < count; ++i) {
+                if (next >= remainingCards.size()) throw std::out_of_range("too few undealt cards");
+                getPlayerCards(seat).push_back(remainingCards[next++]);
+            }
+        };
+        const ZorvaPlayer* seat = &receiver;
+        for (std::size_t i = 0; i + 1 < players.size(); ++i) {
+            seat = &seat->nextPlayer();
+            take(*seat, 3);
+        }
+        take(seat->nextPlayer(), 2);
+        return true;
+    } catch (const std::exception&) {
+        std::ostringstream out;
+        out << "UpdatePreBiddingCards encountered an error.\n"
+            << "public card " << (publicCard ? publicCard->ToString() : std::string()) << "\n"
+            << "remaining cards " << remainingCards.size() << "\n"
+            << "receiver " << receiver.name << "\n"
+            << "players " << players.size() << "\n";
+        for (const auto& [p, cards] : hands_) out << p->name << " has " << cards.size() << "\n";
+        std::cout << out.str() << std::flush;
+        InitializeHands(players, true);
+        return false;
+    }
+}
+
+int ZorvaCardTracker::GetHandScore(const ZorvaPlayer& player, ZorvaBidType bidType,
+                                   std::optional<CardSuit> /*optionalTrump*/) const {
+    const Cards& hand = getPlayerCards(player);
+    int score = bidType == ZorvaBidType::Hokum
+                    ? ZorvaBidEvaluator::CalculateTrumpScore(ZorvaBidEvaluator::GetHighestTrumpScore(hand), hand)
+                    : ZorvaBidEvaluator::CalculateNormalScore(hand);
+    std::array<int, 5> perSuit{};
+    for (const auto& c : hand) {
+        const int s = static_cast<int>(c.Suit);
+        if (s >= 0 && s < 5) ++perSuit[static_cast<std::size_t>(s)];
+    }
+    for (int n : perSuit)
+        if (n >= 3) score += n;
+    return score;
+}
+
+// ---- masters ---------------------------------------------------------------------------------
+
+Cards ZorvaCardTracker::getUnseenCards(const ZorvaPlayer& player, std::optional<CardSuit> suit) const {
+    getPlayerCards(player);  // reports a tracker that was never refreshed
+    Cards out;
+    for (const auto& [p, cards] : hands_) {
+        if (p == &player) continue;
+        for (const auto& c : cards)
+            if (!suit || c.Suit == *suit) out.push_back(c);
+    }
+    return out;
+}
+
+std::optional<Card> ZorvaCardTracker::getShayi5Card(Cards& playerCards, Cards& unseenCards,
+                                                    std::optional<CardSuit> trumpSuit) {
+    CardRanking::SortCards(playerCards, trumpSuit);
+    CardRanking::SortCards(unseenCards, trumpSuit);
+    if (playerCards.empty()) return std::nullopt;
+    if (!unseenCards.empty() && !Beats(playerCards.front(), unseenCards.front(), trumpSuit)) return std::nullopt;
+    return playerCards.front();
+}
+
+Cards ZorvaCardTracker::getShayi5Cards(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
+                                       bool getSequence) const {
+    Cards unseen = getUnseenCards(player, suit);
+    Cards mine = OfSuit(getPlayerCards(player), suit);
+    Cards result;
+    while (auto master = getShayi5Card(mine, unseen, trumpSuit)) {
+        result.push_back(*master);
+        mine.erase(mine.begin());
+        if (!getSequence) break;
+    }
+    return result;
+}
+
+SuitCardMap ZorvaCardTracker::getShayi5CardsBySuit(const ZorvaPlayer& player, std::optional<CardSuit> suit,
+                                                   std::optional<CardSuit> trumpSuit, bool getSequence) const {
+    SuitCardMap map;
+    for (std::size_t i = 0; i < kAllSuits.size(); ++i)
+        if (!suit || *suit == kAllSuits[i]) map[i] = getShayi5Cards(player, kAllSuits[i], trumpSuit, getSequence);
+    return map;
+}
+
+int ZorvaCardTracker::getShayi5CardsCount(const ZorvaPlayer& player, const Cards* legalCards,
+                                          std::optional<CardSuit> suit, std::optional<CardSuit> trumpSuit,
+                                          bool getSequence) const {
+    int count = 0;
+    for (const Cards& list : getShayi5CardsBySuit(player, suit, trumpSuit, getSequence))
+        for (const auto& c : list)
+            if (!legalCards || ContainsCard(*legalCards, c)) ++count;
+    return count;
+}
+
+bool ZorvaCardTracker::isCardShayi5(const ZorvaPlayer& player, const Card& card, std::optional<CardSuit> trumpSuit,
+                                    bool checkInHand) const {
+    Cards others = getUnseenCards(player, card.Suit);
+    if (checkInHand)
+        for (const auto& c : getPlayerCards(player))
+            if (c.Suit == card.Suit) others.push_back(c);
+    if (others.empty()) return true;
+    const CardRanking& ranking = CardRanking::getRanking(trumpSuit, card.Suit);
+    const Card& strongest = others[static_cast<std::size_t>(ranking.GetHighestRankingIndex(others))];
+    return Beats(card, strongest, trumpSuit);
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromShayi5Suits(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit) const {
+    SuitList out;
+    for (CardSuit suit : kAllSuits) {
+        Cards mine = OfSuit(getPlayerCards(player), suit);
+        Cards unseen = getUnseenCards(player, suit);
+        if (mine.size() < 2 || unseen.empty()) continue;
+        CardRanking::SortCards(mine, trumpSuit);
+        auto higher = std::count_if(unseen.begin(), unseen.end(),
+                                    [&](const Card& u) { return Beats(u, mine.front(), trumpSuit); });
+        if (higher == 1) out.push_back(suit);
+    }
+    return out;
+}
+
+SuitList ZorvaCardTracker::FilterSuitsByHeld(const ZorvaPlayer& player, const SuitList& suits, bool valueCards,
+                                             std::optional<CardSuit> trumpSuit) const {
+    const Cards& hand = getPlayerCards(player);
+    Cards held = valueCards ? ValueCards(hand, trumpSuit) : NonValueCards(hand, trumpSuit);
+    SuitList out;
+    for (CardSuit s : suits)
+        if (HasSuit(held, s)) out.push_back(s);
+    return out;
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromShayi5NonValueSuits(const ZorvaPlayer& player,
+                                                             std::optional<CardSuit> trumpSuit) const {
+    return FilterSuitsByHeld(player, getOneAwayFromShayi5Suits(player, trumpSuit), false, trumpSuit);
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromShayi5ValueSuits(const ZorvaPlayer& player,
+                                                          std::optional<CardSuit> trumpSuit) const {
+    return FilterSuitsByHeld(player, getOneAwayFromShayi5Suits(player, trumpSuit), true, trumpSuit);
+}
+
+// ---- voids -----------------------------------------------------------------------------------
+
+bool ZorvaCardTracker::isPlayerCutting(const ZorvaPlayer& player, CardSuit suit) const {
+    return !HasSuit(getPlayerCards(player), suit);
+}
+
+bool ZorvaCardTracker::isFriendCutting(const ZorvaPlayer& player, CardSuit suit) const {
+    return isPlayerCutting(player.teammatePlayer(), suit);
+}
+
+bool ZorvaCardTracker::isEnemyCutting(const ZorvaPlayer& player, CardSuit suit, EnemyLocation location) const {
+    const ZorvaPlayer& enemy =
+        location == EnemyLocation::right ? player.nextPlayer() : player.teammatePlayer().nextPlayer();
+    return isPlayerCutting(enemy, suit);
+}
+
+bool ZorvaCardTracker::areEnemiesCutting(const ZorvaPlayer& player, CardSuit suit, bool checkAny) const {
+    bool right = isEnemyCutting(player, suit, EnemyLocation::right);
+    bool left = isEnemyCutting(player, suit, EnemyLocation::left);
+    return checkAny ? (right || left) : (right && left);
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromCutSuits(const ZorvaPlayer& player) const {
+    SuitList out;
+    const Cards& hand = getPlayerCards(player);
+    for (CardSuit suit : kAllSuits)
+        if (std::count_if(hand.begin(), hand.end(), [suit](const Card& c) { return c.Suit == suit; }) == 1)
+            out.push_back(suit);
+    return out;
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromCutNonValueSuits(const ZorvaPlayer& player,
+                                                          std::optional<CardSuit> trumpSuit) const {
+    return FilterSuitsByHeld(player, getOneAwayFromCutSuits(player), false, trumpSuit);
+}
+
+SuitList ZorvaCardTracker::getOneAwayFromCutValueSuits(const ZorvaPlayer& player,
+                                                       std::optional<CardSuit> trumpSuit) const {
+    return FilterSuitsByHeld(player, getOneAwayFromCutSuits(player), true, trumpSuit);
+}
+
+// ---- winning cards ---------------------------------------------------------------------------
+
+Cards ZorvaCardTracker::getPossibleEatsForFriend(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit) const {
+    Cards list = getPlayerCards(player);
+    for (const Cards& masters : getShayi5CardsBySuit(player, std::nullopt, trumpSuit, true))
+        for (const auto& m : masters) std::erase(list, m);
+    if (list.empty()) return list;
+    const ZorvaPlayer& partner = player.teammatePlayer();
+    for (CardSuit s : kAllSuits) {
+        bool fails;
+        if (trumpSuit && s != *trumpSuit) {
+            const CardSuit t = *trumpSuit;
+            fails = (isEnemyCutting(player, s, EnemyLocation::left) && !isEnemyCutting(player, t, EnemyLocation::left)) ||
+                    (isEnemyCutting(player, s, EnemyLocation::right) && !isEnemyCutting(player, t, EnemyLocation::right)) ||
+                    (isPlayerCutting(partner, s) && isPlayerCutting(partner, t));
+        } else {
+            fails = !(!isPlayerCutting(partner, s) && areEnemiesCutting(player, s, false));
+        }
+        if (fails) std::erase_if(list, [s](const Card& c) { return c.Suit == s; });
+    }
+    return list;
+}
+
+int ZorvaCardTracker::getPossibleEatsForFriendCount(const ZorvaPlayer& player, const Cards* legalCards,
+                                                    std::optional<CardSuit> trumpSuit) const {
+    int n = 0;
+    for (const auto& c : getPossibleEatsForFriend(player, trumpSuit))
+        if (!legalCards || ContainsCard(*legalCards, c)) ++n;
+    return n;
+}
+
+Cards ZorvaCardTracker::getPossibleEatsSelf(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit) const {
+    Cards out;
+    for (const Cards& masters : getShayi5CardsBySuit(player, std::nullopt, trumpSuit, true))
+        out.insert(out.end(), masters.begin(), masters.end());
+    return out;
+}
+
+int ZorvaCardTracker::getPossibleEatsSelfCount(const ZorvaPlayer& player, const Cards* legalCards,
+                                               std::optional<CardSuit> trumpSuit) const {
+    int n = 0;
+    for (const auto& c : getPossibleEatsSelf(player, trumpSuit))
+        if (!legalCards || ContainsCard(*legalCards, c)) ++n;
+    return n;
+}
+
+bool ZorvaCardTracker::CanPlayerEat(const ZorvaPlayer& player, const Card& card, std::optional<CardSuit>,
+                                    std::optional<CardSuit> optionalTrumpSuit) {
+    return std::any_of(player.cards.begin(), player.cards.end(),
+                       [&](const Card& c) { return Beats(c, card, optionalTrumpSuit); });
+}
+
+bool ZorvaCardTracker::AnyOpponentCanEat(const ZorvaPlayer& player, const Card& card, int numberOfOpponentsNext,
+                                         std::optional<CardSuit> trump) {
+    const ZorvaPlayer* opponent = &player.nextPlayer();
+    for (int i = 0; i < numberOfOpponentsNext; ++i) {
+        if (CanPlayerEat(*opponent, card, std::nullopt, trump)) return true;
+        opponent = &opponent->teammatePlayer();
+    }
+    return false;
+}
+
+Cards ZorvaCardTracker::GetDiscards(const ZorvaPlayer& player, int numberOfOpponentsNext, std::optional<CardSuit>,
+                                    std::optional<CardSuit> optionalTrumpSuit) {
+    Cards out;
+    for (const auto& c : player.cards)
+        if (AnyOpponentCanEat(player, c, numberOfOpponentsNext, optionalTrumpSuit)) out.push_back(c);
+    return out;
+}
+
+Cards ZorvaCardTracker::GetIkkas(const ZorvaPlayer& player, int numberOfOpponentsNext, std::optional<CardSuit>,
+                                 std::optional<CardSuit> optionalTrumpSuit) {
+    Cards out;
+    for (const auto& c : player.cards)
+        if (!AnyOpponentCanEat(player, c, numberOfOpponentsNext, optionalTrumpSuit)) out.push_back(c);
+    return out;
+}
+
+Cards ZorvaCardTracker::GetEatingCards(const Cards& legalCards, const ZorvaTrick& trick,
+                                       std::optional<CardSuit> optionalTrumpSuit) {
+    Cards out;
+    if (trick.IsEmpty() || !trick.currentWinningPlayer) return out;
+    const Card& winning = trick.currentWinningCard();
+    for (const auto& c : legalCards)
+        if (Beats(c, winning, optionalTrumpSuit)) out.push_back(c);
+    return out;
+}
+
+}  // namespace Game::Zorva

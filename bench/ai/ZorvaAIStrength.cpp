@@ -1,0 +1,23 @@
+// Win rates of the shipped tree over a fixed set of seeded games, each seed played twice with the
+// sides swapped: against uniformly random legal moves and against the least tree.
+//   zorva_ai_strength [pairs]   (default 500 pairs = 1000 games per opponent)
+#include <cstdio>
+#include <cstdlib>
+
+#include "ZorvaMatch.h"
+#include "core/Log.h"
+
+int main(int argc, char** argv) {
+    using namespace ZorvaMatch;
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : 500;
+    if (pairs <= 0) return 2;
+    Core::Log::SetStderrEnabled(false);
+    auto shipped = Policy::Tree(LoadBuiltTree("zorva"));
+    Score vsRandom = PlaySwapped(100000, pairs, shipped, Policy::Random());
+    Score vsLeast = PlaySwapped(200000, pairs, shipped, Policy::Tree(LoadBuiltTree("least")));
+    std::printf("shipped vs random: %d/%d = %.1f %% (unfinished %d)\n", vsRandom.wins, vsRandom.games,
+                100.0 * vsRandom.Rate(), vsRandom.unfinished);
+    std::printf("shipped vs least:  %d/%d = %.1f %% (unfinished %d)\n", vsLeast.wins, vsLeast.games,
+                100.0 * vsLeast.Rate(), vsLeast.unfinished);
+    return vsRandom.Rate() >= 0.90 && vsLeast.Rate() >= 0.65 ? 0 : 1;
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "ai/zorva/ZorvaCardTracker.h"
+
+using namespace Game::Zorva;
+using Game::Common::CardRank;
+
+namespace {
+
+constexpr auto H = CardSuit::Hearts, S = CardSuit::Spades, D = CardSuit::Diamonds, Cl = CardSuit::Clubs;
+Card C(CardRank r, CardSuit s) { return Card(r, s); }
+
+// Four seats whose real hands the test sets; the tracker copies them.
+class TrackerTable : public ::testing::Test {
+protected:
+    ZorvaPlayerHandler seats;
+    ZorvaCardTracker tracker;
+    ZorvaPlayer& Seat(int i) { return seats[i]; }
+    void Deal(std::vector<std::vector<Card>> hands) {
+        for (int i = 0; i < 4; ++i) {
+            Seat(i).cards.assign(hands[static_cast<std::size_t>(i)].begin(), hands[static_cast<std::size_t>(i)].end());
+            Seat(i).name = "Seat" + std::to_string(i);
+        }
+        tracker.UpdateCards(seats.AllPlayers());
+    }
+};
+
+TEST_F(TrackerTable, HandScoreAddsLongSuits) {
+    Deal({{C(CardRank::Jack, S), C(CardRank::Num9, S), C(CardRank::Ace, S), C(CardRank::Ace, H), C(CardRank::King, H),
+           C(CardRank::Num7, Cl), C(CardRank::Num8, Cl), C(CardRank::Num10, Cl)},
+          {}, {}, {}});
+    EXPECT_EQ(tracker.GetHandScore(Seat(0), ZorvaBidType::Hokum, std::nullopt), 63);
+    // San values plain points (A 11 + A 11 + K 4 + J 2 + 10 10 = 38) plus the two long suits.
+    EXPECT_EQ(tracker.GetHandScore(Seat(0), ZorvaBidType::San, std::nullopt), 44);
+}
+
+TEST_F(TrackerTable, MastersAndSequences) {
+    Deal({{C(CardRank::Ace, H), C(CardRank::King, H), C(CardRank::Num7, S)},
+          {C(CardRank::Num10, H)},
+          {C(CardRank::Ace, S), C(CardRank::Num10, S)},
+          {C(CardRank::Num8, D)}});
+    // San: the King does not beat the 10, so the sequence is the Ace alone.
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), H, std::nullopt, true), (Cards{C(CardRank::Ace, H)}));
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), S, std::nullopt, false), Cards{});
+    // A seat holding all that is left of a suit: all of it is master.
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(2), S, std::nullopt, true).size(), 2u);  // both beat the 7 of seat 0
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(3), D, std::nullopt, true), (Cards{C(CardRank::Num8, D)}));
+    EXPECT_TRUE(tracker.isCardShayi5(Seat(3), C(CardRank::Num8, D), std::nullopt, false));
+    // With checkInHand a card the seat holds is never its own master.
+    EXPECT_FALSE(tracker.isCardShayi5(Seat(3), C(CardRank::Num8, D), std::nullopt, true));
+    EXPECT_FALSE(tracker.isCardShayi5(Seat(0), C(CardRank::King, H), std::nullopt, false));
+
+    auto map = tracker.getShayi5CardsBySuit(Seat(0), std::nullopt, std::nullopt, true);
+    EXPECT_EQ(map.size(), 5u);
+    EXPECT_TRUE(map[4].empty());
+    EXPECT_EQ(tracker.getShayi5CardsCount(Seat(2), nullptr, std::nullopt, std::nullopt, true), 2);
+    EXPECT_EQ(tracker.getShayi5CardsCount(Seat(2), nullptr, H, std::nullopt, true), 0);
+    Cards legal{C(CardRank::Num10, S)};
+    EXPECT_EQ(tracker.getShayi5CardsCount(Seat(2), &legal, std::nullopt, std::nullopt, true), 1);
+}
+
+TEST_F(TrackerTable, OneAwaySuitsAndVoids) {
+    Deal({{C(CardRank::King, H), C(CardRank::Num7, H), C(CardRank::Queen, S), C(CardRank::Jack, D)},
+          {C(CardRank::Ace, H), C(CardRank::Ace, S), C(CardRank::Num7, Cl)},
+          {C(CardRank::Num10, S)},
+          {C(CardRank::Num8, D)}});
+    // Hearts: two cards, only the Ace beats the King. Spades: a single card is never listed.
+    EXPECT_EQ(tracker.getOneAwayFromShayi5Suits(Seat(0), std::nullopt), (SuitList{H}));
+    EXPECT_EQ(tracker.getOneAwayFromShayi5ValueSuits(Seat(0), std::nullopt), (SuitList{H}));
+    EXPECT_EQ(tracker.getOneAwayFromShayi5NonValueSuits(Seat(0), std::nullopt), (SuitList{H}));
+    EXPECT_EQ(tracker.getOneAwayFromCutSuits(Seat(0)), (SuitList{S, D}));
+    EXPECT_EQ(tracker.getOneAwayFromCutValueSuits(Seat(0), std::nullopt), (SuitList{S, D}));
+    EXPECT_EQ(tracker.getOneAwayFromCutNonValueSuits(Seat(0), std::nullopt), SuitList{});
+    EXPECT_TRUE(tracker.isFriendCutting(Seat(0), H));
+    EXPECT_FALSE(tracker.isEnemyCutting(Seat(0), Cl, ZorvaCardTracker::EnemyLocation::right));
+    EXPECT_TRUE(tracker.isEnemyCutting(Seat(0), Cl, ZorvaCardTracker::EnemyLocation::left));
+    EXPECT_TRUE(tracker.areEnemiesCutting(Seat(0), Cl, true));
+    EXPECT_FALSE(tracker.areEnemiesCutting(Seat(0), Cl, false));
+    EXPECT_TRUE(tracker.areEnemiesCutting(Seat(0), S, false) == false);
+}
+
+TEST_F(TrackerTable, DiscardsIkkasAndEatingCards) {
+    Deal({{C(CardRank::Ace, H), C(CardRank::Num7, S)},
+          {C(CardRank::Num10, S)},
+          {},
+          {C(CardRank::King, H)}});
+    EXPECT_TRUE(ZorvaCardTracker::GetDiscards(Seat(0), 0, std::nullopt, std::nullopt).empty());
+    EXPECT_EQ(ZorvaCardTracker::GetIkkas(Seat(0), 0, std::nullopt, std::nullopt).size(), 2u);
+    EXPECT_EQ(ZorvaCardTracker::GetDiscards(Seat(0), 2, std::nullopt, std::nullopt), (Cards{C(CardRank::Num7, S)}));
+    EXPECT_EQ(ZorvaCardTracker::GetIkkas(Seat(0), 2, std::nullopt, std::nullopt), (Cards{C(CardRank::Ace, H)}));
+    // Under Spades trump the 10 of Spades cuts the Ace of Hearts.
+    EXPECT_EQ(ZorvaCardTracker::GetDiscards(Seat(0), 1, std::nullopt, S).size(), 2u);
+}
+
+TEST_F(TrackerTable, PossibleEatsForFriendInSanNeedsPartnerAndVoidEnemies) {
+    Deal({{C(CardRank::Num7, H), C(CardRank::Num8, S), C(CardRank::Ace, D)},
+          {C(CardRank::Num9, S)},
+          {C(CardRank::Ace, H), C(CardRank::Ace, S)},
+          {C(CardRank::Num10, Cl)}});
+    // Hearts: partner holds it, both enemies void: kept. Spades: the right enemy holds it. The Ace of
+    // Diamonds is the seat's own master and never a card for the partner.
+    EXPECT_EQ(tracker.getPossibleEatsForFriend(Seat(0), std::nullopt), (Cards{C(CardRank::Num7, H)}));
+    EXPECT_EQ(tracker.getPossibleEatsSelf(Seat(0), std::nullopt), (Cards{C(CardRank::Ace, D)}));
+}
+
+TEST_F(TrackerTable, FailedPredictionLeavesRealHands) {
+    Deal({{C(CardRank::Ace, H)}, {}, {}, {}});
+    testing::internal::CaptureStdout();
+    bool ok = tracker.UpdatePreBiddingCards(C(CardRank::Num7, S), Cards{C(CardRank::Num8, S)}, Seat(0), seats.AllPlayers());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("UpdatePreBiddingCards encountered an error.\npublic card "), std::string::npos);
+    EXPECT_NE(out.find("remaining cards 1\nreceiver Seat0\nplayers 4\n"), std::string::npos);
+    EXPECT_NE(out.find("Seat1 has 1\n"), std::string::npos);  // as far as the rebuild got
+    EXPECT_EQ(tracker.getPlayerCards(Seat(0)), (Cards{C(CardRank::Ace, H)}));
+}
+
+TEST(ZorvaCardTrackerOrders, ValueOrderBreaksTiesByRanking) {
+    Cards cards{C(CardRank::Num7, H), C(CardRank::Num9, H), C(CardRank::Ace, H), C(CardRank::Num8, H)};
+    EXPECT_EQ(ValueOrder(cards, std::nullopt),
+              (Cards{C(CardRank::Ace, H), C(CardRank::Num9, H), C(CardRank::Num8, H), C(CardRank::Num7, H)}));
+    EXPECT_EQ(ValueOrder(cards, H).front(), C(CardRank::Num9, H));  // 14 under trump
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Headless whole games between two computer policies, one per side, for self-play checks and the
+// strength figures. Shared by the tests and the benchmark.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ai/behaviors/BehaviorTree.h"
+
+namespace ZorvaMatch {
+
+namespace B = Game::Libs::Behaviors;
+
+struct Policy {
+    std::shared_ptr<const B::BehaviorTree> tree;  // null: uniformly random legal moves
+    static Policy Random() { return {}; }
+    static Policy Tree(std::shared_ptr<const B::BehaviorTree> t) { return {std::move(t)}; }
+};
+
+struct Result {
+    bool finished = false;
+    int winnerTeam = -1;
+    int hands = 0;
+    int decisions = 0;  // tree decisions taken
+    int refusals = 0;   // tree moves the engine refused
+    int fallbacks = 0;  // tree runs that reached no acceptable action
+};
+
+// Plays one game with `team0` deciding for seats 0 and 2 and `team1` for seats 1 and 3.
+Result Play(std::int32_t seed, const Policy& team0, const Policy& team1);
+
+struct Score {
+    int games = 0;
+    int wins = 0;      // games won by policy A
+    int unfinished = 0;
+    double Rate() const { return games ? static_cast<double>(wins) / games : 0.0; }
+};
+
+// `pairs` seeds from `firstSeed`; each seed is played twice with the sides swapped, so both
+// policies hold the same deals and partners.
+Score PlaySwapped(std::int32_t firstSeed, int pairs, const Policy& a, const Policy& b);
+
+// Loads a compiled tree from the build's asset folder (throws when missing).
+std::shared_ptr<const B::BehaviorTree> LoadBuiltTree(const std::string& name);
+
+}  // namespace ZorvaMatch
