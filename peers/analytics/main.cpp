@@ -1,0 +1,36 @@
+// The analytics double as a program: serves "/batch" on loopback and prints each accepted event.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "peers/analytics/AnalyticsPeer.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+    Peers::AnalyticsPeer peer;
+    if (peer.Start(port) < 0) {
+        std::fprintf(stderr, "analytics peer: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("analytics peer listening on %s (POST /batch)\n", peer.BaseUrl().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::size_t shown = 0;
+    while (!g_stop) {
+        peer.WaitForRequests(shown + 1, 0.5);
+        auto events = peer.Events();
+        for (; shown < events.size(); ++shown) std::printf("%s\n", events[shown].dump().c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
