@@ -151,6 +151,7 @@ TEST_F(LoopbackTest, QueuedEventsAreHandedOverAtMostAHundredPerFrame) {
     ServerHarness server;
     TestClient c;
     ConnectAndEnter(c, server.port);
+    ASSERT_TRUE(WaitFrozen([&] { return c.adapter->pongs == 1; }, 5));  // no pong among the burst
     c.lobby->calls.clear();
     c.lobby->Send(Ids::RequestBurst, [](SignalWriter& w) { w.Write(std::int32_t{150}); });
     // Wait without ticking, until all 150 messages wait in the transport's queue.
