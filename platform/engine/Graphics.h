@@ -44,6 +44,8 @@ enum class GraphicKind { Image, RawImage, Text, RaycastOnly };
 class Graphic : public Component, public ILayoutElement {
 public:
     Color color = Color::White();
+    // Multiplied into the drawn colour by state transitions (selectables), so `color` stays authored.
+    Color stateTint = Color::White();
     bool raycastTarget = true;
 
     virtual GraphicKind kind() const = 0;

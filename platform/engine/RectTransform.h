@@ -14,6 +14,7 @@ enum class Edge { Left, Right, Top, Bottom };
 class RectTransform {
 public:
     explicit RectTransform(Node& owner) : node_(&owner) {}
+    Node& node() const { return *node_; }
 
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }

@@ -16,7 +16,7 @@ DrawList BuildDrawList(World& world) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->isActiveAndEnabled() || g->kind() == GraphicKind::RaycastOnly) continue;
             if (perLayer.size() <= static_cast<std::size_t>(s.layer)) perLayer.resize(s.layer + 1);
-            Color col = g->color;
+            Color col = g->color * g->stateTint;
             col.a *= s.group.alpha;
             perLayer[s.layer].push_back(DrawItem{g, &node, s.world, s.rect, col, s.group.alpha, s.clip, 0});
         }

@@ -1,0 +1,34 @@
+#pragma once
+// Tweens of the properties screens animate. Each targets the node it animates (destroying the
+// node kills the tween) with the animated object as the target key, so Kill(&object) stops it.
+#include "engine/Canvas.h"
+#include "engine/Graphics.h"
+#include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
+#include "engine/Tween.h"
+
+namespace Engine::Tweens {
+
+Tween AnchorPos(RectTransform& rt, Vec2 to, double duration);
+Tween AnchorPosX(RectTransform& rt, float to, double duration);
+Tween AnchorPosY(RectTransform& rt, float to, double duration);
+Tween AnchorMaxY(RectTransform& rt, float to, double duration);
+Tween SizeDelta(RectTransform& rt, Vec2 to, double duration);
+Tween Move(RectTransform& rt, Vec3 worldTo, double duration);
+Tween LocalMove(RectTransform& rt, Vec3 to, double duration);
+Tween LocalMoveX(RectTransform& rt, float to, double duration);
+Tween Scale(RectTransform& rt, Vec3 to, double duration);
+Tween Scale(RectTransform& rt, float to, double duration);
+Tween ScaleY(RectTransform& rt, float to, double duration);
+Tween LocalRotate(RectTransform& rt, Vec3 eulerTo, double duration, RotateMode mode = RotateMode::Fast);
+Tween Rotate(RectTransform& rt, Vec3 worldEulerTo, double duration, RotateMode mode = RotateMode::Fast);
+Tween Color(Graphic& g, Engine::Color to, double duration);
+Tween Fade(Graphic& g, float to, double duration);
+Tween Fade(CanvasGroup& g, float to, double duration);
+Tween FillAmount(Image& img, float to, double duration);
+Tween Value(Slider& s, float to, double duration);
+Tween NormalizedPos(ScrollRect& s, Vec2 to, double duration);
+Tween HorizontalNormalizedPos(ScrollRect& s, float to, double duration);
+Tween VerticalNormalizedPos(ScrollRect& s, float to, double duration);
+
+}  // namespace Engine::Tweens
