@@ -61,7 +61,8 @@ int Card::CompareTo(const Card& other) const {
 std::string Card::ToString() const { return GetCardName(Rank, Suit, "-"); }
 
 std::string Card::GetCardName(CardRank rank, CardSuit suit, const std::string& separator) {
-    return TableEntry(CardNums(), static_cast<int>(rank)) + separator + SuitName(suit);
+    const int index = static_cast<int>(rank) + (suit == CardSuit::Jokers ? 13 : 0);
+    return TableEntry(CardNums(), index) + separator + SuitName(suit);
 }
 
 std::string Card::GetDisplayCardName(CardRank rank, CardSuit suit) {
