@@ -1,0 +1,135 @@
+#include "media/FontLibrary.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace Media {
+
+namespace fs = std::filesystem;
+
+namespace {
+void EnsureTtf() {
+    if (!TTF_WasInit() && TTF_Init() != 0) Core::Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+}
+
+std::vector<fs::path> Existing(std::vector<fs::path> paths) {
+    std::error_code ec;
+    std::erase_if(paths, [&](const fs::path& p) { return !fs::exists(p, ec); });
+    return paths;
+}
+}  // namespace
+
+FontLibrary::FontLibrary() {
+    EnsureTtf();
+    const fs::path noto = "/usr/share/fonts/truetype/noto", dejavu = "/usr/share/fonts/truetype/dejavu";
+    SetChain({noto / "NotoSans-Regular.ttf", noto / "NotoSansArabic-Regular.ttf", dejavu / "DejaVuSans.ttf"},
+             {noto / "NotoSans-Bold.ttf", noto / "NotoSansArabic-Bold.ttf", dejavu / "DejaVuSans-Bold.ttf"});
+    if (regular_.empty()) Core::Log::Error("No fonts found: install fonts-noto-core and fonts-dejavu-core");
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+}
+
+void FontLibrary::SetChain(std::vector<fs::path> regular, std::vector<fs::path> bold) {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    glyphs_.clear();
+    faceOf_.clear();
+    regular_ = Existing(std::move(regular));
+    bold_ = Existing(std::move(bold));
+    if (bold_.size() != regular_.size()) bold_ = regular_;  // bold then comes from the style flag
+}
+
+TTF_Font* FontLibrary::Open(int face, int pixelSize, bool bold) {
+    const auto key = std::make_tuple(face, pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const auto& chain = bold ? bold_ : regular_;
+    if (face < 0 || face >= static_cast<int>(chain.size())) return nullptr;
+    TTF_Font* f = TTF_OpenFont(chain[static_cast<std::size_t>(face)].c_str(), pixelSize);
+    if (!f) {
+        Core::Log::Error(std::string("Font could not be opened: ") + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (bold && bold_ == regular_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    fonts_[key] = f;
+    return f;
+}
+
+int FontLibrary::FaceFor(char32_t c, bool bold) {
+    const auto key = std::make_pair(c, bold);
+    if (auto it = faceOf_.find(key); it != faceOf_.end()) return it->second;
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(regular_.size()); ++i) {
+        TTF_Font* f = Open(i, 16, bold);
+        if (f && TTF_GlyphIsProvided32(f, c)) {
+            found = i;
+            break;
+        }
+    }
+    faceOf_[key] = found;
+    return found;
+}
+
+FontMetrics FontLibrary::Metrics(int pixelSize, bool bold) {
+    FontMetrics m;
+    TTF_Font* f = Open(0, std::max(1, pixelSize), bold);
+    if (!f) {
+        m.ascent = pixelSize;
+        m.lineSkip = pixelSize + pixelSize / 5;
+        return m;
+    }
+    m.ascent = TTF_FontAscent(f);
+    m.descent = TTF_FontDescent(f);
+    m.lineSkip = TTF_FontLineSkip(f);
+    return m;
+}
+
+const Glyph& FontLibrary::GetGlyph(char32_t c, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    const auto key = std::make_tuple(c, pixelSize, bold);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g;
+    const int face = FaceFor(c, bold);
+    TTF_Font* f = Open(face, pixelSize, bold);
+    TTF_Font* primary = Open(0, pixelSize, bold);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (f && TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        g.advance = advance;
+        if (c != U' ' && c != U'\t') {
+            SDL_Color white{255, 255, 255, 255};
+            if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c, white)) {
+                SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(s);
+                if (rgba) {
+                    // The surface's top is the face's ascent line; shift to the primary face's.
+                    const int shift = primary ? TTF_FontAscent(primary) - TTF_FontAscent(f) : 0;
+                    g.width = rgba->w;
+                    g.height = rgba->h + std::max(0, shift);
+                    g.coverage.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+                    for (int y = 0; y < rgba->h; ++y) {
+                        const int dy = y + shift;
+                        if (dy < 0 || dy >= g.height) continue;
+                        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+                        for (int x = 0; x < rgba->w; ++x)
+                            g.coverage[static_cast<std::size_t>(dy) * g.width + x] = row[x * 4 + 3];
+                    }
+                    SDL_FreeSurface(rgba);
+                }
+            }
+        }
+    }
+    return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+FontLibrary& FontLibrary::Shared() {
+    static FontLibrary library;
+    return library;
+}
+
+}  // namespace Media

@@ -1,0 +1,57 @@
+#pragma once
+// The fonts labels draw with, opened through SDL_ttf per pixel size, with a fallback chain so that
+// Arabic (Noto Sans Arabic) and anything else DejaVu covers is found. Keeps a glyph cache: each
+// glyph of a face and size is rasterised once. Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace Media {
+
+struct Glyph {
+    int width = 0, height = 0;          // of the coverage bitmap
+    int offsetX = 0;                    // from the pen position to the bitmap's left edge
+    int advance = 0;
+    std::vector<std::uint8_t> coverage; // width × height, 0..255, row 0 at the top (the line's ascent)
+};
+
+struct FontMetrics {
+    int ascent = 0, descent = 0, lineSkip = 0;
+};
+
+class FontLibrary {
+public:
+    // The default chain: Noto Sans, Noto Sans Arabic, DejaVu Sans (each with its bold face).
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Faces are tried in order for each character; missing files are skipped.
+    void SetChain(std::vector<std::filesystem::path> regular, std::vector<std::filesystem::path> bold);
+    bool HasFaces() const { return !regular_.empty(); }
+
+    // The face index of the chain that has `c` (0 when none does).
+    int FaceFor(char32_t c, bool bold);
+    const Glyph& GetGlyph(char32_t c, int pixelSize, bool bold);
+    // Metrics of the first face, which sets the line height.
+    FontMetrics Metrics(int pixelSize, bool bold);
+    std::size_t CachedGlyphCount() const { return glyphs_.size(); }
+
+    static FontLibrary& Shared();
+
+private:
+    TTF_Font* Open(int face, int pixelSize, bool bold);
+    std::vector<std::filesystem::path> regular_, bold_;
+    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;
+    std::map<std::pair<char32_t, bool>, int> faceOf_;
+};
+
+}  // namespace Media

@@ -1,0 +1,267 @@
+#include "media/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/RectTransform.h"
+#include "media/TextShaper.h"
+
+namespace Media {
+
+namespace {
+
+int PixelSize(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
+
+// Arabic joining over the letters of the whole text (sprites excluded), keeping each survivor's style.
+void ShapeItems(RichText& rt) {
+    std::u32string letters;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < rt.items.size(); ++i) {
+        if (rt.items[i].sprite >= 0) continue;
+        letters.push_back(rt.items[i].c);
+        at.push_back(i);
+    }
+    bool anyRtl = std::any_of(letters.begin(), letters.end(), TextShaper::IsRightToLeftChar);
+    if (!anyRtl) return;
+    std::vector<int> survivors;
+    TextShaper::ShapeCodePoints(letters, &survivors);
+    std::vector<bool> keep(rt.items.size(), true);
+    for (std::size_t i : at) keep[i] = false;
+    for (std::size_t k = 0; k < survivors.size(); ++k) {
+        const std::size_t idx = at[static_cast<std::size_t>(survivors[k])];
+        keep[idx] = true;
+        rt.items[idx].c = letters[k];
+    }
+    std::vector<RichItem> out;
+    for (std::size_t i = 0; i < rt.items.size(); ++i)
+        if (keep[i]) out.push_back(rt.items[i]);
+    rt.items = std::move(out);
+}
+
+struct Measured {
+    RichItem item;
+    float advance;
+};
+
+void FinishLine(std::vector<Measured>& run, TextLayoutResult& out, bool rtl, FontLibrary& fonts, float scale,
+                const RichStyle& baseStyle) {
+    // Trailing blanks take no room.
+    while (!run.empty() && run.back().item.sprite < 0 && (run.back().item.c == U' ' || run.back().item.c == U'\t'))
+        run.pop_back();
+    TextLine line;
+    std::u32string chars;
+    for (const auto& m : run) chars.push_back(m.item.sprite >= 0 ? char32_t(0xFFFC) : m.item.c);
+    const auto order = TextShaper::VisualOrder(chars, rtl);
+    float x = 0;
+    float ascent = 0, height = 0;
+    auto account = [&](const RichStyle& s) {
+        const auto m = fonts.Metrics(PixelSize(s.size, scale), s.bold);
+        ascent = std::max(ascent, static_cast<float>(m.ascent));
+        height = std::max(height, static_cast<float>(m.lineSkip));
+    };
+    for (int idx : order) {
+        const auto& m = run[static_cast<std::size_t>(idx)];
+        PlacedItem p{chars[static_cast<std::size_t>(idx)], m.item.style, m.item.sprite, x, m.advance};
+        if (p.sprite < 0 && p.c == U' ') ++line.spaces;
+        line.items.push_back(p);
+        x += m.advance;
+        account(out.rich.styles[static_cast<std::size_t>(m.item.style)]);
+    }
+    if (run.empty()) account(baseStyle);
+    line.width = x;
+    line.ascent = ascent;
+    line.height = height;
+    out.width = std::max(out.width, line.width);
+    out.height += line.height;
+    out.lines.push_back(std::move(line));
+    run.clear();
+}
+
+}  // namespace
+
+TextLayoutResult LayOutText(std::string_view text, const Engine::TextStyle& style, float scale, float maxWidth,
+                            bool rightToLeft, FontLibrary& fonts) {
+    TextLayoutResult out;
+    out.rich = ParseRichText(text, style.fontSize, style.bold, style.richText);
+    ShapeItems(out.rich);
+    const RichStyle baseStyle = out.rich.styles.front();
+    std::vector<Measured> line;
+    float width = 0;
+    int lastBreak = -1;  // index in `line` of the last blank
+    for (const auto& item : out.rich.items) {
+        if (item.sprite < 0 && item.c == U'\n') {
+            FinishLine(line, out, rightToLeft, fonts, scale, baseStyle);
+            width = 0;
+            lastBreak = -1;
+            continue;
+        }
+        if (item.sprite < 0 && item.c == U'\r') continue;
+        const auto& s = out.rich.styles[static_cast<std::size_t>(item.style)];
+        const int px = PixelSize(s.size, scale);
+        float advance = item.sprite >= 0 ? static_cast<float>(px) : static_cast<float>(fonts.GetGlyph(item.c, px, s.bold).advance);
+        const bool blank = item.sprite < 0 && (item.c == U' ' || item.c == U'\t');
+        if (maxWidth > 0 && !blank && width + advance > maxWidth + 0.01f && !line.empty()) {
+            if (lastBreak >= 0) {
+                std::vector<Measured> rest(line.begin() + lastBreak + 1, line.end());
+                line.resize(static_cast<std::size_t>(lastBreak));
+                FinishLine(line, out, rightToLeft, fonts, scale, baseStyle);
+                line = std::move(rest);
+            } else {
+                FinishLine(line, out, rightToLeft, fonts, scale, baseStyle);
+            }
+            width = 0;
+            for (const auto& m : line) width += m.advance;
+            lastBreak = -1;
+        }
+        if (blank) lastBreak = static_cast<int>(line.size());
+        line.push_back({item, advance});
+        width += advance;
+    }
+    FinishLine(line, out, rightToLeft, fonts, scale, baseStyle);
+    return out;
+}
+
+Engine::Vec2 FontTextMeasurer::Measure(std::string_view text, const Engine::TextStyle& style, float maxWidth) const {
+    std::string key;
+    key.reserve(text.size() + 32);
+    key.append(text);
+    key += '\x1f';
+    key += std::to_string(style.fontSize) + (style.bold ? "b" : "r") + (style.richText ? "t" : "p") + std::to_string(maxWidth);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const auto layout = LayOutText(text, style, 1.0f, maxWidth, false, fonts_);
+    Engine::Vec2 size{layout.width, layout.height};
+    if (cache_.size() > 4096) cache_.clear();
+    cache_.emplace(std::move(key), size);
+    return size;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale) {
+    if (label.text().empty() || !(scale > 0)) return nullptr;
+    const Engine::Rect r = label.rectTransform().rect();
+    const int width = static_cast<int>(std::ceil(r.width * scale));
+    const int height = static_cast<int>(std::ceil(r.height * scale));
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+    const Engine::Color c = label.color;
+    std::string key = label.text();
+    key += '\x1f';
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%d|%d|%.3f|%.3f|%d%d%d%d|%d|%d|%.1f,%.1f,%.1f,%.1f|%.3f,%.3f,%.3f|%p", width,
+                  height, static_cast<double>(scale), static_cast<double>(label.ResolvedFontSize()), label.bold,
+                  label.richText, label.rightToLeft, label.wordWrap, static_cast<int>(label.horizontalAlignment),
+                  static_cast<int>(label.verticalAlignment), static_cast<double>(label.marginLeft),
+                  static_cast<double>(label.marginTop), static_cast<double>(label.marginRight),
+                  static_cast<double>(label.marginBottom), static_cast<double>(c.r), static_cast<double>(c.g),
+                  static_cast<double>(c.b), static_cast<const void*>(label.font().get()));
+    key += buffer;
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(std::move(key), Entry{Draw(label, scale, width, height), 0}).first;
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+}
+
+void LabelRenderer::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > static_cast<std::uint64_t>(keepFrames); });
+}
+
+std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& label, float scale, int width, int height) {
+    ++renders_;
+    auto tex = std::make_shared<Engine::Texture>();
+    tex->name = "label";
+    tex->width = width;
+    tex->height = height;
+    tex->pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    const float size = label.ResolvedFontSize();
+    const Engine::TextStyle style = label.Style(size);
+    const float left = label.marginLeft * scale, right = label.marginRight * scale;
+    const float top = label.marginTop * scale, bottom = label.marginBottom * scale;
+    const float areaWidth = static_cast<float>(width) - left - right;
+    const float areaHeight = static_cast<float>(height) - top - bottom;
+    const auto layout = LayOutText(label.text(), style, scale, label.wordWrap ? areaWidth : 0, label.rightToLeft, fonts_);
+
+    using VA = Engine::VerticalAlignment;
+    float y = top;
+    switch (label.verticalAlignment) {
+        case VA::Top: break;
+        case VA::Bottom: y = top + areaHeight - layout.height; break;
+        default: y = top + (areaHeight - layout.height) / 2; break;
+    }
+    auto blend = [&](int px, int py, float r, float g, float b, float a) {
+        if (px < 0 || py < 0 || px >= width || py >= height || a <= 0) return;
+        std::uint8_t* d = &tex->pixels[(static_cast<std::size_t>(py) * width + px) * 4];
+        const float da = d[3] / 255.0f;
+        const float oa = a + da * (1 - a);
+        if (oa <= 0) return;
+        auto mix = [&](int i, float s) {
+            const float dv = d[i] / 255.0f;
+            d[i] = static_cast<std::uint8_t>(std::lround(std::clamp((s * a + dv * da * (1 - a)) / oa, 0.0f, 1.0f) * 255));
+        };
+        mix(0, r);
+        mix(1, g);
+        mix(2, b);
+        d[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+    };
+    using HA = Engine::HorizontalAlignment;
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
+        const auto& line = layout.lines[li];
+        const bool lastLine = li + 1 == layout.lines.size();
+        float x = left;
+        float extraPerSpace = 0;
+        switch (label.horizontalAlignment) {
+            case HA::Left: break;
+            case HA::Right: x = left + areaWidth - line.width; break;
+            case HA::Center:
+            case HA::Geometry: x = left + (areaWidth - line.width) / 2; break;
+            case HA::Justified:
+            case HA::Flush:
+                if ((!lastLine || label.horizontalAlignment == HA::Flush) && line.spaces > 0 && line.width < areaWidth)
+                    extraPerSpace = (areaWidth - line.width) / static_cast<float>(line.spaces);
+                else if (label.rightToLeft)
+                    x = left + areaWidth - line.width;
+                break;
+        }
+        const float baseline = y + line.ascent;
+        float spacesSeen = 0;
+        for (const auto& item : line.items) {
+            const auto& st = layout.rich.styles[static_cast<std::size_t>(item.style)];
+            const Engine::Color col = st.color ? *st.color : Engine::Color{label.color.r, label.color.g, label.color.b, 1};
+            const float ix = x + item.x + spacesSeen * extraPerSpace;
+            const int px = std::max(1, static_cast<int>(std::lround(st.size * scale)));
+            if (item.sprite >= 0) {
+                auto sprite = sprites_ ? sprites_(layout.rich.sprites[static_cast<std::size_t>(item.sprite)]) : nullptr;
+                if (!sprite || !sprite->texture || sprite->texture->pixels.empty()) continue;
+                const auto& t = *sprite->texture;
+                const Engine::Rect tr = sprite->textureRect.width > 0 ? sprite->textureRect
+                                                                      : Engine::Rect{0, 0, float(t.width), float(t.height)};
+                const float spriteTop = baseline - px * 0.85f;
+                for (int sy = 0; sy < px; ++sy)
+                    for (int sx = 0; sx < px; ++sx) {
+                        const int tx = std::clamp(static_cast<int>(tr.x + (sx + 0.5f) / px * tr.width), 0, t.width - 1);
+                        const int ty = std::clamp(static_cast<int>(t.height - (tr.y + (sy + 0.5f) / px * tr.height) ),
+                                                  0, t.height - 1);
+                        const std::uint8_t* s = &t.pixels[(static_cast<std::size_t>(ty) * t.width + tx) * 4];
+                        blend(static_cast<int>(ix) + sx, static_cast<int>(spriteTop) + sy, s[0] / 255.0f, s[1] / 255.0f,
+                              s[2] / 255.0f, s[3] / 255.0f * col.a);
+                    }
+                continue;
+            }
+            if (item.c == U' ') ++spacesSeen;
+            const Glyph& g = fonts_.GetGlyph(item.c, px, st.bold);
+            const auto m = fonts_.Metrics(px, st.bold);
+            const int gx = static_cast<int>(std::lround(ix)) + g.offsetX;
+            const int gy = static_cast<int>(std::lround(baseline - static_cast<float>(m.ascent)));
+            for (int yy = 0; yy < g.height; ++yy)
+                for (int xx = 0; xx < g.width; ++xx) {
+                    const std::uint8_t cov = g.coverage[static_cast<std::size_t>(yy) * g.width + xx];
+                    if (cov) blend(gx + xx, gy + yy, col.r, col.g, col.b, cov / 255.0f * col.a);
+                }
+        }
+        y += line.height;
+    }
+    return tex;
+}
+
+}  // namespace Media

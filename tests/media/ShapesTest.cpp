@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "media/Sprites.h"
+
+namespace {
+
+std::uint8_t AlphaAt(const Engine::Texture& t, int x, int y) {
+    return t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4 + 3];
+}
+
+TEST(Shapes, GeneratedShapesHaveTheirOutlines) {
+    auto circle = Media::Shapes::Circle(64, {1, 0, 0, 1});
+    EXPECT_EQ(AlphaAt(*circle, 32, 32), 255);
+    EXPECT_EQ(AlphaAt(*circle, 0, 0), 0);
+    EXPECT_GE(AlphaAt(*circle, 32, 0), 250);  // the top edge touches the rim
+    EXPECT_EQ(circle->pixels[(32 * 64 + 32) * 4], 255);
+
+    auto ring = Media::Shapes::Ring(64, 6, {1, 1, 1, 1});
+    EXPECT_EQ(AlphaAt(*ring, 32, 32), 0);
+    EXPECT_EQ(AlphaAt(*ring, 32, 2), 255);
+    EXPECT_EQ(AlphaAt(*ring, 32, 12), 0);
+
+    auto rounded = Media::Shapes::RoundedRect(100, 60, 20, {1, 1, 1, 1}, 4, {0, 0, 0, 1});
+    EXPECT_EQ(AlphaAt(*rounded, 0, 0), 0);        // the corner is cut
+    EXPECT_EQ(AlphaAt(*rounded, 50, 0), 255);     // the straight edge is not
+    EXPECT_EQ(rounded->pixels[(1 * 100 + 50) * 4], 0);     // border colour
+    EXPECT_EQ(rounded->pixels[(30 * 100 + 50) * 4], 255);  // fill colour
+
+    auto gradient = Media::Shapes::Gradient(4, 11, {1, 0, 0, 1}, {0, 0, 1, 1});
+    EXPECT_EQ(gradient->pixels[0], 255);
+    EXPECT_EQ(gradient->pixels[(10 * 4) * 4 + 2], 255);
+    EXPECT_NEAR(gradient->pixels[(5 * 4) * 4], 128, 1);
+}
+
+TEST(Shapes, DegenerateSizesStayValid) {
+    auto t = Media::Shapes::RoundedRect(0, -5, 100, {1, 1, 1, 1});
+    EXPECT_EQ(t->width, 1);
+    EXPECT_EQ(t->pixels.size(), 4u);
+}
+
+TEST(SpriteLibrary, NamesAreCaseInsensitiveAndLoadsStayInTheFolder) {
+    Media::SpriteLibrary library;
+    library.Register("Coin", Media::MakeSprite(Media::Shapes::Circle(8, {1, 1, 0, 1})));
+    EXPECT_TRUE(library.Find("coin"));
+    EXPECT_TRUE(library.Find("COIN"));
+    EXPECT_FALSE(library.Find("gem"));
+    EXPECT_FALSE(library.Load("/tmp", "../etc/passwd"));
+    EXPECT_FALSE(library.Load("/nonexistent", "gem"));
+    EXPECT_FALSE(Media::SpriteLibrary::LoadTexture("/nonexistent/x.png"));
+}
+
+}  // namespace

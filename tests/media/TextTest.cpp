@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "media/RichText.h"
+#include "media/TextLayout.h"
+#include "media/TextShaper.h"
+
+namespace {
+
+using Media::DecodeUtf8;
+using Media::EncodeUtf8;
+
+TEST(TextShaper, ArabicLettersTakeTheirJoiningForms) {
+    struct Case {
+        std::u32string input;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {U"\u0628\u064a\u062a", U"\uFE91\uFEF4\uFE96"},           // beh initial, yeh medial, teh final
+        {U"\u0644\u0627", U"\uFEFB"},                              // lam-alef ligature
+        {U"\u0645\u0631\u062d\u0628\u0627", U"\uFEE3\uFEAE\uFEA3\uFE92\uFE8E"},  // reh does not join to the left
+        {U"\u0628", U"\uFE8F"},                                    // isolated
+        {U"\u067e\u06cc", U"\uFB58\uFBFD"},                        // Persian peh and yeh
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUtf8(Media::TextShaper::Shape(EncodeUtf8(c.input))), c.expected) << EncodeUtf8(c.input);
+}
+
+TEST(TextShaper, TagsDigitsAndLatinStayAsWritten) {
+    EXPECT_EQ(Media::TextShaper::Shape(""), "");
+    EXPECT_EQ(Media::TextShaper::Shape("Hello 123"), "Hello 123");
+    // Letters join across a colour tag; the tag and the digits are untouched.
+    const std::string in = EncodeUtf8(U"<color=#FF0000>\u0628</color>\u064a\u062a 42 <sprite name=coin>");
+    EXPECT_EQ(DecodeUtf8(Media::TextShaper::Shape(in)),
+              U"<color=#FF0000>\uFE91</color>\uFEF4\uFE96 42 <sprite name=coin>");
+    // Shaping twice changes nothing more.
+    EXPECT_EQ(Media::TextShaper::Shape(Media::TextShaper::Shape(in)), Media::TextShaper::Shape(in));
+}
+
+TEST(TextShaper, DisplayOrderOfALine) {
+    std::u32string rtl = U"\uFE91\uFEF4\uFE96 12";
+    auto order = Media::TextShaper::VisualOrder(rtl, true);
+    // Right to left: the digits (kept in their own order) come first on the left, the word last.
+    EXPECT_EQ(order, (std::vector<int>{4, 5, 3, 2, 1, 0}));
+    std::u32string mixed = U"ab \u0628\u064a c";
+    EXPECT_EQ(Media::TextShaper::VisualOrder(mixed, false), (std::vector<int>{0, 1, 2, 4, 3, 5, 6}));
+    std::u32string brackets = U"\u0628(\u064a)";
+    Media::TextShaper::VisualOrder(brackets, true);
+    EXPECT_EQ(brackets, U"\u0628)\u064a(");  // mirrored inside right-to-left text
+}
+
+TEST(TextShaper, MalformedUtf8DecodesAsReplacement) {
+    EXPECT_EQ(DecodeUtf8("a\xff" "b\xe2\x82"), U"a\uFFFDb\uFFFD\uFFFD");
+    EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate is not a character
+}
+
+TEST(RichText, TagsAreParsedCaseInsensitively) {
+    auto rt = Media::ParseRichText("a<B>b</b><SIZE=50%>c</size><color=#00FF0080>d</color><Sprite name=\"Coin\">e", 40,
+                                   false, true);
+    ASSERT_EQ(rt.items.size(), 6u);
+    auto style = [&](std::size_t i) { return rt.styles[static_cast<std::size_t>(rt.items[i].style)]; };
+    EXPECT_FALSE(style(0).bold);
+    EXPECT_TRUE(style(1).bold);
+    EXPECT_FLOAT_EQ(style(2).size, 20);
+    ASSERT_TRUE(style(3).color);
+    EXPECT_FLOAT_EQ(style(3).color->g, 1);
+    EXPECT_NEAR(style(3).color->a, 0.5f, 0.01f);
+    EXPECT_EQ(rt.items[4].sprite, 0);
+    EXPECT_EQ(rt.sprites[0], "Coin");
+    EXPECT_FALSE(style(5).color);
+}
+
+TEST(RichText, UnknownOrBrokenTagsShowAsText) {
+    for (const char* text : {"<i>x", "<size=abc>x", "<color=nope>x", "a < b", "<sprite>"}) {
+        auto rt = Media::ParseRichText(text, 40, false, true);
+        EXPECT_EQ(rt.items.size(), DecodeUtf8(text).size()) << text;
+    }
+    EXPECT_EQ(Media::ParseRichText("<b>x", 40, false, false).items.size(), 4u);  // rich text off
+}
+
+TEST(TextLayout, WrapsAtBlanksAndMeasures) {
+    Media::FontLibrary& fonts = Media::FontLibrary::Shared();
+    ASSERT_TRUE(fonts.HasFaces());
+    Engine::TextStyle style;
+    style.fontSize = 40;
+    const auto one = Media::LayOutText("alpha beta gamma", style, 1, 0, false, fonts);
+    ASSERT_EQ(one.lines.size(), 1u);
+    const auto wrapped = Media::LayOutText("alpha beta gamma", style, 1, one.width * 0.6f, false, fonts);
+    EXPECT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_LE(wrapped.width, one.width * 0.6f + 0.5f);
+    EXPECT_NEAR(wrapped.height, one.height * 2, 1);
+    EXPECT_EQ(Media::LayOutText("a\nb\n", style, 1, 0, false, fonts).lines.size(), 3u);
+    // A word longer than the line breaks inside.
+    EXPECT_GT(Media::LayOutText("abcdefghijklmnop", style, 1, 60, false, fonts).lines.size(), 2u);
+
+    Media::FontTextMeasurer measurer;
+    const auto size = measurer.Measure("alpha beta gamma", style, 0);
+    EXPECT_FLOAT_EQ(size.x, one.width);
+    Engine::TextStyle big = style;
+    big.fontSize = 80;
+    EXPECT_NEAR(measurer.Measure("alpha beta gamma", big, 0).x, 2 * size.x, size.x * 0.1f);
+    EXPECT_EQ(measurer.Measure("<b></b>", style, 0).x, 0);
+}
+
+TEST(FontLibrary, ArabicFallsBackToAnArabicFace) {
+    Media::FontLibrary& fonts = Media::FontLibrary::Shared();
+    EXPECT_EQ(fonts.FaceFor(U'a', false), 0);
+    EXPECT_NE(fonts.FaceFor(U'\uFE91', false), 0);
+    EXPECT_GT(fonts.GetGlyph(U'\uFE91', 40, false).advance, 0);
+    const auto before = fonts.CachedGlyphCount();
+    fonts.GetGlyph(U'\uFE91', 40, false);
+    EXPECT_EQ(fonts.CachedGlyphCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "MediaScene.h"
+#include "core/Loop.h"
+#include "media/Renderers.h"
+
+extern char** environ;
+
+// The system's D-Bus and OpenGL driver libraries that SDL loads keep a few allocations until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+}
+
+namespace {
+
+// A virtual display of our own (Xvfb), or the one the environment names.
+class Display : public ::testing::Environment {
+public:
+    static inline std::string problem;
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) return;
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            problem = "no pipe";
+            return;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1600x900x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(fds[0]);
+            pid_ = 0;
+            problem = "Xvfb could not be started and DISPLAY is not set";
+            return;
+        }
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) {
+            problem = "Xvfb did not report a display";
+            return;
+        }
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+[[maybe_unused]] auto* const display = ::testing::AddGlobalTestEnvironment(new Display);
+
+TEST(WindowTest, SceneOpensInAResizableWindow) {
+    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Core::Loop loop;
+    Engine::World world{loop};
+    Engine::WorldScope scope{world};
+    Media::SpriteLibrary sprites;
+    Media::LabelRenderer labels;
+    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
+    std::unique_ptr<Media::WindowRenderer> window;
+    try {
+        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva window test");
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "No display for the window test: " << e.what();
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->window(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_TRUE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_RESIZABLE);
+
+    world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+    world.SetRenderer(window.get());
+    MediaTest::BuildScene(world, sprites, Media::MakeSprite(Media::Shapes::RoundedRect(32, 32, 0, {1, 0, 0, 1})));
+    int dw = 0, dh = 0;
+    window->DrawableSize(dw, dh);
+    world.screen().SetSize(dw, dh);
+    world.AdvanceFrames(2);
+    ASSERT_EQ(window->frame().width, 1280);
+    const auto panel = MediaTest::CanvasToScreen({350, -250});
+    const std::uint8_t* px = window->frame().At(int(panel.x), int(panel.y));
+    EXPECT_NEAR(px[2], 0.8 * 255, 3);
+
+    // A resize gives a new drawable size, and the next frame follows it.
+    SDL_SetWindowSize(window->window(), 1000, 600);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    window->DrawableSize(dw, dh);
+    world.screen().SetSize(dw, dh);
+    world.AdvanceFrames(1);
+    EXPECT_EQ(window->frame().width, dw);
+    EXPECT_EQ(window->frame().height, dh);
+}
+
+}  // namespace
