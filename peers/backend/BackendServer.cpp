@@ -1,0 +1,155 @@
+#include "peers/backend/BackendServer.h"
+
+#include <httplib.h>
+
+#include "core/NSJson.h"
+#include "peers/backend/BackendStore.h"
+
+namespace Peers::Backend {
+
+std::optional<std::string> JournalEntry::Header(const std::string& name) const {
+    for (const auto& [k, v] : headers)
+        if (Core::Detail::ToLowerAscii(k) == Core::Detail::ToLowerAscii(name)) return v;
+    return std::nullopt;
+}
+
+BackendServer::BackendServer(BackendOptions options)
+    : options_(std::move(options)),
+      store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds)),
+      server_(std::make_unique<httplib::Server>()) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+        const std::string m = method;
+        auto handler = [this, m](const httplib::Request& req, httplib::Response& res) { Handle(req, res, m); };
+        if (m == "GET") server_->Get(".*", handler);
+        else if (m == "POST") server_->Post(".*", handler);
+        else if (m == "PUT") server_->Put(".*", handler);
+        else server_->Delete(".*", handler);
+    }
+    AddAuthRoutes(*this);
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+bool BackendServer::Bind(int port) {
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        return port_ > 0;
+    }
+    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+    return true;
+}
+
+int BackendServer::Start(int port) {
+    if (!Bind(port)) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+    return port_;
+}
+
+bool BackendServer::Listen(int port, const std::function<void(int)>& onListening) {
+    if (!Bind(port)) return false;
+    onListening(port_);
+    return server_->listen_after_bind();
+}
+
+void BackendServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string BackendServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void BackendServer::AddRoute(const std::string& method, const std::string& path, RouteHandler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{method, path}] = std::move(handler);
+}
+
+std::vector<JournalEntry> BackendServer::Journal() const {
+    std::lock_guard lock(mutex_);
+    return journal_;
+}
+
+std::size_t BackendServer::Count(const std::string& method, const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& e : journal_) n += e.method == method && e.path == path;
+    return n;
+}
+
+void BackendServer::ClearJournal() {
+    std::lock_guard lock(mutex_);
+    journal_.clear();
+}
+
+void BackendServer::SetFault(const std::string& method, const std::string& path, RouteFault fault) {
+    std::lock_guard lock(mutex_);
+    faults_[{method, path}] = std::move(fault);
+}
+
+void BackendServer::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::string BackendServer::ErrorBody(const std::string& errorType, const std::string& message, const std::string& errorEnum) {
+    Core::Json j = Core::Json::object();
+    j["errorType"] = errorType;
+    j["message"] = message;
+    if (!errorEnum.empty()) j["errorEnum"] = errorEnum;
+    return Core::NSJson::Dump(j);
+}
+
+void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, const std::string& method) {
+    JournalEntry entry;
+    entry.method = method;
+    entry.path = req.path;
+    const auto q = req.target.find('?');
+    if (q != std::string::npos) entry.query = req.target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) entry.headers[k] = v;
+    entry.body = req.body;
+
+    RouteRequest request{entry, {}, std::nullopt};
+    for (const auto& [k, v] : req.params) request.query[k] = v;
+    if (auto auth = entry.Header("Authorization"); auth && auth->rfind("Bearer ", 0) == 0) request.bearer = auth->substr(7);
+
+    std::optional<RouteFault> fault;
+    RouteHandler handler;
+    {
+        std::unique_lock lock(mutex_);
+        journal_.push_back(entry);
+        if (auto f = faults_.find({method, req.path}); f != faults_.end()) {
+            fault = f->second;
+            if (f->second.times > 0 && --f->second.times == 0) faults_.erase(f);
+        }
+        if (auto r = routes_.find({method, req.path}); r != routes_.end()) handler = r->second;
+        if (fault && fault->neverAnswer) {
+            stopped_.wait(lock, [this] { return stopping_; });
+            return;
+        }
+    }
+    if (fault) {
+        res.status = fault->status;
+        res.set_content(fault->body, fault->contentType);
+        return;
+    }
+    Answer answer;
+    if (!handler) {
+        answer = {404, ErrorBody("NotFound", "No route " + method + " " + req.path)};
+    } else {
+        try {
+            answer = handler(request);
+        } catch (const std::exception& e) {
+            answer = {400, ErrorBody("ValidationError", std::string("Unreadable request: ") + e.what())};
+        }
+    }
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+}
+
+}  // namespace Peers::Backend

@@ -1,0 +1,115 @@
+#pragma once
+// The back-end double: an HTTP server on 127.0.0.1 that speaks the back end's routes with real state
+// in SQLite, and records every request in a journal for tests. Routes are registered by groups
+// (auth today); each group adds its handlers to the router, so later groups add theirs the same way.
+// The server answers on its own threads; the journal, the store and the fault hooks are locked.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Peers::Backend {
+
+class BackendStore;
+
+struct JournalEntry {
+    std::string method;
+    std::string path;
+    std::string query;  // the raw query text, without "?"
+    std::map<std::string, std::string> headers;
+    std::string body;
+    std::optional<std::string> Header(const std::string& name) const;
+};
+
+// A fixed answer for one route (method and path), for fault tests.
+struct RouteFault {
+    int status = 500;
+    std::string body;
+    std::string contentType = "application/json";
+    bool neverAnswer = false;  // hold the request until the server stops
+    int times = -1;            // how many requests it applies to; -1 for all
+};
+
+struct Answer {
+    int status = 200;
+    std::string body;
+};
+
+// What a route handler sees.
+struct RouteRequest {
+    const JournalEntry& entry;
+    std::map<std::string, std::string> query;  // percent-decoded
+    std::optional<std::string> bearer;          // the token of "Authorization: Bearer <token>"
+};
+
+using RouteHandler = std::function<Answer(const RouteRequest&)>;
+
+struct BackendOptions {
+    std::string databasePath = ":memory:";
+    double accessTokenSeconds = 15 * 60;
+    double refreshTokenSeconds = 30 * 24 * 3600;
+};
+
+class BackendServer {
+public:
+    explicit BackendServer(BackendOptions options = {});
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Listens on 127.0.0.1 (port 0 chooses a free one) on a thread of its own; returns the port.
+    int Start(int port = 0);
+    // Serves on the calling thread until Stop (the executable's main).
+    bool Listen(int port, const std::function<void(int)>& onListening);
+    void Stop();
+    int Port() const { return port_; }
+    std::string BaseUrl() const;
+
+    void AddRoute(const std::string& method, const std::string& path, RouteHandler handler);
+
+    std::vector<JournalEntry> Journal() const;
+    std::size_t Count(const std::string& method, const std::string& path) const;
+    void ClearJournal();
+
+    void SetFault(const std::string& method, const std::string& path, RouteFault fault);
+    void ClearFaults();
+
+    BackendStore& Store() { return *store_; }
+
+    // The error body of the back end.
+    static std::string ErrorBody(const std::string& errorType, const std::string& message,
+                                 const std::string& errorEnum = {});
+
+private:
+    void Handle(const httplib::Request& req, httplib::Response& res, const std::string& method);
+    bool Bind(int port);
+
+    BackendOptions options_;
+    std::unique_ptr<BackendStore> store_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::vector<JournalEntry> journal_;
+    std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+    std::map<std::pair<std::string, std::string>, RouteFault> faults_;
+};
+
+// The auth routes ("/auth/...") with accounts, hashed passwords, issued tokens and refresh.
+void AddAuthRoutes(BackendServer& server);
+
+}  // namespace Peers::Backend

@@ -1,0 +1,59 @@
+#pragma once
+// The double's state in SQLite: accounts with salted PBKDF2 password hashes, and issued tokens (only
+// their SHA-256 is stored) with expiry. Every statement is prepared with bound values. Thread-safe.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "api/contracts/AuthContracts.h"
+
+struct sqlite3;
+
+namespace Peers::Backend {
+
+struct Account {
+    std::int32_t id = 0;
+    std::optional<std::string> username;
+    std::optional<std::string> email;
+    bool isGuest = false;
+};
+
+class BackendStore {
+public:
+    BackendStore(const std::string& path, double accessSeconds, double refreshSeconds);
+    ~BackendStore();
+    BackendStore(const BackendStore&) = delete;
+    BackendStore& operator=(const BackendStore&) = delete;
+
+    // nullopt when the user name or e-mail is taken.
+    std::optional<std::int32_t> CreateAccount(const std::string& username, const std::string& email,
+                                              const std::string& password);
+    std::int32_t GuestFor(const std::string& deviceId);
+    // The account whose e-mail (or else user name) and password match.
+    std::optional<std::int32_t> CheckPassword(const std::string& emailOrEmpty, const std::string& username,
+                                              const std::string& password);
+    bool UpgradeGuest(std::int32_t userId, const std::string& username, const std::string& email,
+                      const std::string& password);
+    bool SetPassword(std::int32_t userId, const std::string& password);
+    bool SetEmail(std::int32_t userId, const std::string& email);
+    void DeleteAccount(std::int32_t userId);
+    std::optional<Account> Find(std::int32_t userId);
+    bool NameOrEmailTaken(const std::string& username, const std::string& email);
+
+    API::Contracts::JwtTokens IssueTokens(std::int32_t userId);
+    std::optional<std::int32_t> UserOfAccessToken(const std::string& token);
+    // A valid refresh token is used up by the call (tokens rotate).
+    std::optional<std::int32_t> ConsumeRefreshToken(const std::string& token);
+    // Test hook: every access token issued so far is expired.
+    void ExpireAccessTokens();
+
+private:
+    void Exec(const char* sql);
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+    double accessSeconds_;
+    double refreshSeconds_;
+};
+
+}  // namespace Peers::Backend

@@ -1,0 +1,44 @@
+// The back-end double on loopback: zorva_backend [--port N] [--db FILE]. Port 0 (the default) chooses
+// a free port and prints it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "peers/backend/BackendServer.h"
+
+int main(int argc, char** argv) {
+    int port = 0;
+    Peers::Backend::BackendOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--port" || arg == "-p") && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || value < 0 || value > 65535) {
+                std::fprintf(stderr, "invalid port: %s\n", argv[i]);
+                return 2;
+            }
+            port = static_cast<int>(value);
+        } else if (arg == "--db" && i + 1 < argc) {
+            options.databasePath = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--port N] [--db FILE]\n", argv[0]);
+            return 2;
+        }
+    }
+    try {
+        Peers::Backend::BackendServer server(options);
+        const bool ok = server.Listen(port, [](int chosen) {
+            std::printf("listening on 127.0.0.1:%d\n", chosen);
+            std::fflush(stdout);
+        });
+        if (!ok) {
+            std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "back-end double failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
