@@ -291,3 +291,27 @@ TEST(Options, TimerResolutionAndJson) {
     EXPECT_EQ(ZorvaDealAnimationTiming::ScaleToTarget(0, 2.2f), 0.f);
     EXPECT_FLOAT_EQ(ZorvaDealAnimationTiming::ScaleToTarget(4.4f, 2.2f), 2.f);
 }
+
+#include "rules/zorva/ZorvaPlayerStatistics.h"
+
+TEST(Statistics, IncrementDocuments) {
+    ZorvaPlayerStatisticsCollection c;
+    c.RecordMatchResult(1, true, 152);
+    for (int i = 0; i < 3; ++i) c.IncrementCardsPlayed(1, S::Hearts);
+    c.RecordMatchResult(2, false, std::nullopt);
+    c.IncrementCardsPlayed(3, S::Clubs);
+    c.IncrementProjectsDeclared(4, 0);
+    const auto docs = c.GetActivePlayerStatistics();
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(docs[0].second, R"({"totalWins":1,"heartsCardsPlayed":3,"currentWinStreak":1,"highestScoreInMatch":152})");
+    EXPECT_EQ(docs[1].second, R"({"totalLosses":1,"currentWinStreak":0})");
+    EXPECT_EQ(docs[2].second, R"({"clubsCardsPlayed":1})");
+    EXPECT_EQ(c.GetActivePlayerStatistics(), docs);
+    c.RecordMatchResult(5, true, std::nullopt);
+    c.RecordMatchResult(5, true, std::nullopt);
+    c.RecordMatchResult(5, false, std::nullopt);
+    EXPECT_EQ(c.playerStats[5].highestWinStreak, 2);
+    EXPECT_EQ(c.playerStats[5].currentWinStreak, 0);
+    EXPECT_EQ(ZorvaPlayerStatistics::FromJson(R"({"sanBidWins":4})").sanBidWins, 4);
+    EXPECT_THROW(ZorvaPlayerStatistics::FromJson(R"({"sanBidWins":"x"})"), std::invalid_argument);
+}
