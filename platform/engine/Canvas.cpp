@@ -83,7 +83,7 @@ GroupState EffectiveGroupState(const Node& node) {
     for (const Node* n = &node; n; n = n->parent()) {
         bool stop = false;
         for (auto& c : n->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            CanvasGroup* g = c->roles().canvasGroup;
             if (!g || !g->isActiveAndEnabled()) continue;
             s.alpha *= g->alpha;
             s.interactable = s.interactable && g->interactable;

@@ -16,6 +16,27 @@ class Node;
 class World;
 class RectTransform;
 struct NodeHandle;
+class Graphic;
+class CanvasGroup;
+class Canvas;
+class RectMask;
+class ILayoutElement;
+class ILayoutSelfController;
+class ILayoutGroup;
+class ILayoutIgnorer;
+
+// What a component is to the tree walks, found once when it is attached (the walks run every
+// frame over every node and must not cast each time).
+struct ComponentRoles {
+    Graphic* graphic = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+    Canvas* canvas = nullptr;
+    RectMask* mask = nullptr;
+    ILayoutElement* layoutElement = nullptr;
+    ILayoutSelfController* selfController = nullptr;
+    ILayoutGroup* layoutGroup = nullptr;
+    ILayoutIgnorer* layoutIgnorer = nullptr;
+};
 
 class Component {
 public:
@@ -47,6 +68,7 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    const ComponentRoles& roles() const { return roles_; }
 
 protected:
     virtual void OnCreate() {}
@@ -74,6 +96,7 @@ private:
     bool tornDown_ = false;
     std::size_t updateSlot_ = static_cast<std::size_t>(-1);
     std::unique_ptr<Core::CancellationSource> destroySource_;
+    ComponentRoles roles_;
 };
 
 }  // namespace Engine

@@ -17,7 +17,7 @@ struct HitCollector {
         if (!s.group.blocksRaycasts) return false;  // nothing below can catch the ray
         if (s.clip && !s.clip->Contains(point)) return false;
         for (auto& c : node.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            Graphic* g = c->roles().graphic;
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             if (!Hits(s, g)) continue;
             if (perLayer.size() <= static_cast<std::size_t>(s.layer)) perLayer.resize(s.layer + 1);
@@ -30,6 +30,13 @@ struct HitCollector {
     }
 
     bool Hits(const detail::WalkState& s, const Graphic* g) const {
+        const auto& m = s.world.m;
+        if (m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[0][0] != 0 && m[1][1] != 0) {
+            // Unrotated: undo the scale and translation directly.
+            const Vec2 local{(point.x - m[3][0]) / m[0][0], (point.y - m[3][1]) / m[1][1]};
+            if (!s.rect.Contains(local)) return false;
+            return g->kind() == GraphicKind::Text || g->IsRaycastHit(point);
+        }
         Mat4 inv;
         if (!s.world.InverseAffine(inv)) return false;
         const Vec3 a = inv.MultiplyPoint({point.x, point.y, 0});

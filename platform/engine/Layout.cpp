@@ -9,10 +9,9 @@
 namespace Engine {
 
 namespace {
-template <class I>
-bool HasRunning(const Node& n) {
+bool HasRunningGroup(const Node& n) {
     for (auto& c : n.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+        if (c->roles().layoutGroup && c->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -28,7 +27,7 @@ void CollectActive(Node& n, std::vector<Node*>& out) {
 void LayoutSystem::MarkDirty(Node& node) {
     if (rebuilding_ || allDirty_) return;
     Node* root = &node;
-    while (root->parent() && HasRunning<ILayoutGroup>(*root->parent())) root = root->parent();
+    while (root->parent() && HasRunningGroup(*root->parent())) root = root->parent();
     const NodeHandle h = root->Handle();
     if (std::find(dirty_.begin(), dirty_.end(), h) == dirty_.end()) dirty_.push_back(h);
 }
@@ -57,7 +56,7 @@ void LayoutSystem::Rebuild() {
 
 void LayoutSystem::ForceRebuildImmediate(Node& node) {
     Node* root = &node;
-    while (root->parent() && HasRunning<ILayoutGroup>(*root->parent())) root = root->parent();
+    while (root->parent() && HasRunningGroup(*root->parent())) root = root->parent();
     if (root->activeInHierarchy()) RebuildSubtree(*root);
 }
 
@@ -69,7 +68,7 @@ void LayoutSystem::RebuildSubtree(Node& root) {
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             for (auto& c : (*it)->components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) {
+                if (auto* e = c->roles().layoutElement) {
                     world_.Guard("layout", [&] {
                         if (vertical) e->CalculateLayoutInputVertical();
                         else e->CalculateLayoutInputHorizontal();
@@ -84,8 +83,8 @@ void LayoutSystem::RebuildSubtree(Node& root) {
             for (int pass = 0; pass < 2; ++pass) {
                 for (auto& c : n->components()) {
                     if (!c->isActiveAndEnabled()) continue;
-                    ILayoutController* ctl = pass == 0 ? static_cast<ILayoutController*>(dynamic_cast<ILayoutSelfController*>(c.get()))
-                                                       : static_cast<ILayoutController*>(dynamic_cast<ILayoutGroup*>(c.get()));
+                    ILayoutController* ctl = pass == 0 ? static_cast<ILayoutController*>(c->roles().selfController)
+                                                       : static_cast<ILayoutController*>(c->roles().layoutGroup);
                     if (!ctl) continue;
                     world_.Guard("layout", [&] {
                         if (vertical) ctl->SetLayoutVertical();
@@ -111,9 +110,8 @@ float Property(const Node& node, Get get, float fallback) {
     float value = fallback;
     int best = INT_MIN;
     for (auto& c : node.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-        if (!e) continue;
+        const ILayoutElement* e = c->roles().layoutElement;
+        if (!e || !c->isActiveAndEnabled()) continue;
         const int priority = e->layoutPriority();
         if (priority < best) continue;
         const float v = get(*e);
@@ -148,7 +146,7 @@ float GetFlexibleSize(const Node& n, int axis) {
 bool IgnoresLayout(const Node& n) {
     for (auto& c : n.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* i = dynamic_cast<const ILayoutIgnorer*>(c.get()); i && i->ignoreLayout()) return true;
+        if (auto* i = c->roles().layoutIgnorer; i && i->ignoreLayout()) return true;
     }
     return false;
 }
@@ -158,12 +156,11 @@ bool IgnoresLayout(const Node& n) {
 
 void LayoutGroup::SetDirty() { node().world().MarkLayoutDirty(node()); }
 
-std::vector<Node*> LayoutGroup::RectChildren() const {
-    std::vector<Node*> out;
+void LayoutGroup::CollectRectChildren() {
+    rectChildren_.clear();
     for (Node* c : node().children())
-        if (c->activeInHierarchy() && !LayoutUtility::IgnoresLayout(*c)) out.push_back(c);
-    if (reverseArrangement) std::reverse(out.begin(), out.end());
-    return out;
+        if (c->activeInHierarchy() && !LayoutUtility::IgnoresLayout(*c)) rectChildren_.push_back(c);
+    if (reverseArrangement) std::reverse(rectChildren_.begin(), rectChildren_.end());
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
@@ -219,7 +216,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     const bool alongOtherAxis = isVertical ^ (axis == 1);
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     for (Node* child : children) {
         float min, pref, flex;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, pref, flex);
@@ -254,7 +251,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     const float alignmentOnAxis = GetAlignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical ^ (axis == 1);
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     auto scaleOf = [&](const Node& c) {
         if (!useScale) return 1.0f;
         return axis == 0 ? c.rect().localScale().x : c.rect().localScale().y;
@@ -304,6 +301,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
 }
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+    CollectRectChildren();
     const int count = static_cast<int>(RectChildren().size());
     int minColumns, preferredColumns;
     const int k = std::max(1, constraintCount);
@@ -338,7 +336,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
 }
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     const int count = static_cast<int>(children.size());
     if (axis == 0) {
         for (Node* c : children) {

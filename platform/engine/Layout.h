@@ -71,8 +71,10 @@ public:
 protected:
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
-    // The children the group arranges: active, not ignoring layout, in (reversed) order.
-    std::vector<Node*> RectChildren() const;
+    // The children the group arranges: active, not ignoring layout, in (reversed) order. Found
+    // in the horizontal input step and reused by the three steps after it.
+    const std::vector<Node*>& RectChildren() const { return rectChildren_; }
+    void CollectRectChildren();
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
     float GetAlignmentOnAxis(int axis) const;
@@ -80,6 +82,7 @@ protected:
     static void SetChildAlongAxis(Node& child, int axis, float pos, float size);
 
     float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
+    std::vector<Node*> rectChildren_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -98,7 +101,7 @@ protected:
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
-    void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, false); }
+    void CalculateLayoutInputHorizontal() override { CollectRectChildren(); CalcAlongAxis(0, false); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
     // The two placement steps are virtual so a subclass (a snapping row) can take them over.
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
@@ -107,7 +110,7 @@ public:
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
-    void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, true); }
+    void CalculateLayoutInputHorizontal() override { CollectRectChildren(); CalcAlongAxis(0, true); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }

@@ -4,6 +4,9 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "engine/Canvas.h"
+#include "engine/Graphics.h"
+#include "engine/Layout.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -105,6 +108,16 @@ std::string Node::Path() const {
 void Node::AttachComponent(std::unique_ptr<Component> c) {
     if (destroyed_) throw std::logic_error("Cannot add a component to a destroyed node");
     c->node_ = this;
+    Component* raw = c.get();
+    ComponentRoles& r = c->roles_;
+    r.graphic = dynamic_cast<Graphic*>(raw);
+    r.canvasGroup = dynamic_cast<CanvasGroup*>(raw);
+    r.canvas = dynamic_cast<Canvas*>(raw);
+    r.mask = dynamic_cast<RectMask*>(raw);
+    r.layoutElement = dynamic_cast<ILayoutElement*>(raw);
+    r.selfController = dynamic_cast<ILayoutSelfController*>(raw);
+    r.layoutGroup = dynamic_cast<ILayoutGroup*>(raw);
+    r.layoutIgnorer = dynamic_cast<ILayoutIgnorer*>(raw);
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->OnComponentAdded(ref);

@@ -13,7 +13,7 @@ DrawList BuildDrawList(World& world) {
     auto visit = [&](Node& node, const detail::WalkState& s) {
         if (s.group.alpha <= 0) return false;  // an invisible group hides its subtree
         for (auto& c : node.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            Graphic* g = c->roles().graphic;
             if (!g || !g->isActiveAndEnabled() || g->kind() == GraphicKind::RaycastOnly) continue;
             if (perLayer.size() <= static_cast<std::size_t>(s.layer)) perLayer.resize(s.layer + 1);
             Color col = g->color * g->stateTint;

@@ -72,19 +72,20 @@ private:
         bool masked = false;
         for (auto& c : node.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+            const ComponentRoles& roles = c->roles();
+            if (auto* g = roles.canvasGroup) {
                 if (g->ignoreParentGroups) s.group = GroupState{};
                 s.group.alpha *= g->alpha;
                 s.group.interactable = s.group.interactable && g->interactable;
                 s.group.blocksRaycasts = s.group.blocksRaycasts && g->blocksRaycasts;
-            } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+            } else if (auto* cv = roles.canvas) {
                 if (cv->overrideSorting && !layerRoot) {
                     WalkState layered = parent;
                     layered.layer = NewLayer(cv->sortingOrder);
                     Walk(node, layered, parentRect, true);
                     return;
                 }
-            } else if (dynamic_cast<RectMask*>(c.get())) {
+            } else if (roles.mask) {
                 masked = true;
             }
         }
