@@ -48,12 +48,13 @@ thread_local bool manualTicking = false;
 NetworkDispatcher::NetworkDispatcher(std::string name, INetworkDispatcher* listener)
     : name_(std::move(name)), state_(std::make_shared<State>()) {
     state_->listener = listener;
+    auto* loop = Core::Loop::CurrentOrNull();
+    // A thread that ticks its transports itself also tells them when to quit.
+    if (!loop || manualTicking) return;
     {
         std::lock_guard lock(RegistryMutex());
         Registry().insert(this);
     }
-    auto* loop = Core::Loop::CurrentOrNull();
-    if (!loop || manualTicking) return;
     state_->loop = loop;
     Schedule(state_);
 }

@@ -23,7 +23,8 @@ public:
     bool TicksEveryFrame() const;
     const std::string& Name() const { return name_; }
 
-    // The application is quitting: every live dispatcher stops, tells its listener and goes away.
+    // The application is quitting: every dispatcher ticking per frame stops, tells its listener and
+    // goes away (the server thread tells its own).
     static void ApplicationQuit();
     static std::size_t LiveCount();
     // For a thread that ticks its transports itself (no per-frame ticking of dispatchers made there).

@@ -224,6 +224,25 @@ TEST_F(LoopbackTest, ClientDropsAServerSendingAnOversizedOrEmptyFrame) {
     }
 }
 
+TEST_F(LoopbackTest, FirstFrameAfterConnectingSendsAFramedPing) {
+    OnlineTest::RawSocket listener;
+    const int port = listener.Listen();
+    TestClient c;
+    c.client.Connect("127.0.0.1", port);
+    OnlineTest::RawSocket conn(listener.Accept(5000));
+    ASSERT_TRUE(Wait([&] { return c.client.IsConnected(); }));
+    const auto before = DateTime::UtcNow().ToBinary();
+    ASSERT_TRUE(WaitFrozen([&] { return c.adapter->PendingEvents() == 0; }, 1));
+    const auto frame = conn.Read(14, 5000);
+    ASSERT_EQ(frame.size(), 14u);
+    EXPECT_EQ(OnlineTest::Hex(std::span<const std::uint8_t>(frame).first(6)), "00 00 00 0a 5f cf");
+    SignalReader r(std::span<const std::uint8_t>(frame).subspan(4));
+    EXPECT_EQ(r.ReadInt16(), ScopeChannel::Ping);
+    const auto sent = r.ReadDateTime();
+    EXPECT_EQ(sent.kind, DateTimeKind::Utc);
+    EXPECT_LE(std::abs(sent.ToBinary() - before), 50'000'000);  // within 5 s of now
+}
+
 TEST_F(LoopbackTest, SilentServerIsDroppedAfterTheIdleTimeout) {
     OnlineTest::RawSocket listener;
     const int port = listener.Listen();
@@ -246,6 +265,16 @@ TEST_F(LoopbackTest, OversizedSendIsRefusedAndTheConnectionStays) {
     c.lobby->Send(Ids::Echo, [](SignalWriter& w) { w.Write(std::int32_t{4}); });
     ASSERT_TRUE(Wait([&] { return c.lobby->calls.size() == 2; }));
     EXPECT_TRUE(c.client.IsConnected());
+}
+
+TEST_F(LoopbackTest, ApplicationQuitTearsTheTransportDown) {
+    ServerHarness server;
+    TestClient c;
+    ConnectAndEnter(c, server.port);
+    NetworkDispatcher::ApplicationQuit();
+    EXPECT_FALSE(c.adapter->IsSetup());
+    EXPECT_EQ(c.adapter->dispatcher(), nullptr);
+    EXPECT_TRUE(c.reasons.empty());  // the closing is not reported
 }
 
 // The server on the test's own loop: its per-frame ticker must come back after a restart.

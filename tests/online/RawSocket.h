@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,19 @@ public:
             }
         }
         return false;
+    }
+    // Reads exactly n bytes, waiting at most `ms` in all; fewer when the time runs out.
+    std::vector<std::uint8_t> Read(std::size_t n, int ms) {
+        std::vector<std::uint8_t> out;
+        for (int waited = 0; out.size() < n && waited < ms; waited += 10) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            std::uint8_t buf[256];
+            const auto got = ::recv(fd_, buf, std::min(sizeof buf, n - out.size()), 0);
+            if (got <= 0) break;
+            out.insert(out.end(), buf, buf + got);
+        }
+        return out;
     }
     int fd() const { return fd_; }
 

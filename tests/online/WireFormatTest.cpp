@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
+#include "online/scopes/CompiledProperty.h"
+#include "online/scopes/NSDebug.h"
 #include "online/scopes/SignalHash.h"
 #include "online/scopes/SignalInvocationMap.h"
 #include "online/scopes/SignalReader.h"
@@ -309,6 +311,52 @@ TEST_F(InvocationMapTest, DuplicateIdFailsAndHeldSignalsReplayInOrderFromCopies)
     map.ProcessQueuedSignals();
     EXPECT_EQ(seen, (std::vector<int>{3, 4}));
     EXPECT_EQ(map.QueuedCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameworkLogTest, LinesCarryTheirCategory) {
+    Core::LogCapture log;
+    NSDebug::LogWarning("x");
+    NSDebug::LogError("TcpClientAdapter", "y");
+    NSDebug::LogNetworkError("10.0.0.1", "ConnectionRefused");
+    NSDebug::LogNetworkError("", "HostUnreachable");
+    const auto warnings = log.Texts(Core::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "[NetworkScopes] x");
+    EXPECT_EQ(log.Texts(Core::LogLevel::Error), std::vector<std::string>{"[TcpClientAdapter] y"});
+    const auto infos = log.Texts(Core::LogLevel::Info);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0], "[NetworkScopes] Network error (ConnectionRefused) encountered for 10.0.0.1");
+    EXPECT_EQ(infos[1], "[NetworkScopes] Network error (HostUnreachable) encountered for ");
+}
+
+struct Holder {
+    int Value() const { return hidden; }
+
+private:
+    friend struct HolderAccess;
+    int hidden = 1;
+};
+struct HolderAccess {
+    static CompiledProperty<Holder, long> Property() { return CompiledProperty<Holder, long>::FromMember("hidden", &Holder::hidden); }
+};
+
+TEST(CompiledPropertyTest, ReadsAndReplacesAMemberThatIsNotSettable) {
+    Holder h;
+    const auto p = HolderAccess::Property();
+    EXPECT_EQ(p.Name(), "hidden");
+    EXPECT_EQ(p.Get(h), 1L);
+    p.Set(h, 42L);
+    EXPECT_EQ(h.Value(), 42);
+    // The collection's own accessor replaces its map as a whole.
+    const auto bytes = Bytes("01 07 00");
+    SignalReader r(bytes);
+    const auto statuses = DeserializePlayerStatusCollection(r);
+    EXPECT_EQ(statuses.Statuses().size(), 1u);
+    EXPECT_EQ(statuses.GetPlayerStatus(7), PlayerOnlineStatus::InMatchmaker);
 }
 
 }  // namespace
