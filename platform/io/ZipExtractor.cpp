@@ -72,6 +72,14 @@ std::string CheckLinkTarget(const std::vector<std::string>& linkSegments, std::s
 
 [[noreturn]] void Throw(const std::string& what) { throw ZipError(what); }
 
+// ".<name><suffix>" (built by appending: g++ 12 warns falsely about "." + string here).
+std::string HiddenSibling(const fs::path& target, const char* suffix) {
+    std::string name(".");
+    name += target.filename().string();
+    name += suffix;
+    return name;
+}
+
 void CheckCancel(const ZipExtractOptions& o) { o.token.ThrowIfCancellationRequested(); }
 
 // No entry may be written through a link that an earlier entry created.
@@ -173,7 +181,7 @@ void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtra
 
 void MoveIntoPlace(const fs::path& partial, const fs::path& target) {
     std::error_code ec;
-    fs::path old = target.parent_path() / ("." + target.filename().string() + ".old");
+    fs::path old = target.parent_path() / HiddenSibling(target, ".old");
     fs::remove_all(old, ec);
     const bool hadTarget = fs::exists(fs::symlink_status(target, ec));
     if (hadTarget) {
@@ -223,9 +231,7 @@ std::string CheckEntryName(std::string_view name) {
     return {};
 }
 
-fs::path PartialFolderFor(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".partial");
-}
+fs::path PartialFolderFor(const fs::path& target) { return target.parent_path() / HiddenSibling(target, ".partial"); }
 
 void ExtractFromMemory(std::span<const std::uint8_t> archive, const fs::path& target, const ZipExtractOptions& options) {
     if (archive.empty()) Throw("The zip archive is empty");  // libzip would read it as an archive without entries

@@ -139,20 +139,52 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
             continue;
         }
         float u = u0 + (xFirst + 0.5f) * duDx, v = v0 + (xFirst + 0.5f) * dvDx;
-        for (int x = xFirst; x <= xLast; ++x, d += 4, u += duDx, v += dvDx) {
-            const float cu = Engine::Clamp01(u), cv = Engine::Clamp01(v);
-            if (q.radial && !InRadial(*q.radial, cu, cv)) continue;
-            if (!tex) {
-                Blend(d, tintR, tintG, tintB, tintA);
+        // Fixed point below holds texture sizes up to 16384.
+        if (q.radial || !tex || tex->width > 16384 || tex->height > 16384) {
+            for (int x = xFirst; x <= xLast; ++x, d += 4, u += duDx, v += dvDx) {
+                const float cu = Engine::Clamp01(u), cv = Engine::Clamp01(v);
+                if (q.radial && !InRadial(*q.radial, cu, cv)) continue;
+                if (!tex) {
+                    Blend(d, tintR, tintG, tintB, tintA);
+                    continue;
+                }
+                const int tx2 = std::clamp(static_cast<int>((q.uv.x + cu * q.uv.width) * tex->width), 0, tex->width - 1);
+                const int ty2 = std::clamp(static_cast<int>((1 - (q.uv.y + cv * q.uv.height)) * tex->height), 0, tex->height - 1);
+                const std::uint8_t* s = &tex->pixels[(static_cast<std::size_t>(ty2) * tex->width + tx2) * 4];
+                const int a = Mul(s[3], tintA);
+                if (a) Blend(d, Mul(s[0], tintR), Mul(s[1], tintG), Mul(s[2], tintB), a);
+            }
+            continue;
+        }
+        // Texel coordinates step linearly along the row: 16.16 fixed point.
+        const float texU = (q.uv.x + u * q.uv.width) * tex->width;
+        const float texV = (1 - (q.uv.y + v * q.uv.height)) * tex->height;
+        const float stepU = duDx * q.uv.width * tex->width, stepV = -dvDx * q.uv.height * tex->height;
+        auto fu = static_cast<std::int32_t>(texU * 65536.0f), fv = static_cast<std::int32_t>(texV * 65536.0f);
+        const auto dfu = static_cast<std::int32_t>(stepU * 65536.0f), dfv = static_cast<std::int32_t>(stepV * 65536.0f);
+        const std::int32_t maxU = tex->width - 1, maxV = tex->height - 1;
+        const std::uint8_t* texels = tex->pixels.data();
+        const bool plainTint = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
+        if (plainTint && dfv == 0) {
+            // Upright quads (the common case): one texture row for the whole span.
+            const std::uint8_t* rowTexels = texels + static_cast<std::size_t>(std::clamp(fv >> 16, 0, maxV)) * tex->width * 4;
+            for (int x = xFirst; x <= xLast; ++x, d += 4, fu += dfu) {
+                const std::uint8_t* s = rowTexels + std::clamp(fu >> 16, 0, maxU) * 4;
+                if (s[3] == 255) std::memcpy(d, s, 4);
+                else if (s[3]) Blend(d, s[0], s[1], s[2], s[3]);
+            }
+            continue;
+        }
+        for (int x = xFirst; x <= xLast; ++x, d += 4, fu += dfu, fv += dfv) {
+            const std::int32_t iu = std::clamp(fu >> 16, 0, maxU), iv = std::clamp(fv >> 16, 0, maxV);
+            const std::uint8_t* s = texels + (static_cast<std::size_t>(iv) * tex->width + iu) * 4;
+            if (plainTint) {
+                if (s[3] == 255) std::memcpy(d, s, 4);
+                else if (s[3]) Blend(d, s[0], s[1], s[2], s[3]);
                 continue;
             }
-            const float su = q.uv.x + cu * q.uv.width, sv = q.uv.y + cv * q.uv.height;
-            const int tx2 = std::clamp(static_cast<int>(su * tex->width), 0, tex->width - 1);
-            const int ty2 = std::clamp(static_cast<int>((1 - sv) * tex->height), 0, tex->height - 1);
-            const std::uint8_t* s = &tex->pixels[(static_cast<std::size_t>(ty2) * tex->width + tx2) * 4];
             const int a = Mul(s[3], tintA);
-            if (a == 0) continue;
-            Blend(d, Mul(s[0], tintR), Mul(s[1], tintG), Mul(s[2], tintB), a);
+            if (a) Blend(d, Mul(s[0], tintR), Mul(s[1], tintG), Mul(s[2], tintB), a);
         }
     }
 }

@@ -56,7 +56,9 @@ protected:
     }
 
     std::shared_ptr<Engine::Sprite> RedSquareFromPng() {
-        const auto file = std::filesystem::path(ZORVA_BINARY_DIR) / "media-red-square.png";
+        // Tests run in parallel processes: each writes its own file.
+        const auto file = std::filesystem::path(ZORVA_BINARY_DIR) /
+                          (std::string("media-red-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         std::vector<std::uint8_t> red(64 * 64 * 4);
         for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
         Io::Files::WriteAtomic(file, std::span<const std::uint8_t>(Media::EncodePng(64, 64, red)));
