@@ -82,6 +82,7 @@ HttpResult ThreadHttpSender::Perform(const HttpRequestData& request, double maxS
     client.set_read_timeout(sec, usec);
     client.set_write_timeout(sec, usec);
     client.set_keep_alive(false);
+    client.set_url_encode(false);  // the target is sent exactly as the caller encoded it
 
     httplib::Request req;
     req.method = request.method;
