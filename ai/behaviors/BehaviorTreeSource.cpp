@@ -232,7 +232,13 @@ std::string DumpTest(const Condition& c) {
     if (auto* b = dynamic_cast<const BoolCondition*>(&c)) return property + " == " + (b->value ? "true" : "false");
     if (auto* i = dynamic_cast<const IntCondition*>(&c)) {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
-        std::string op = i->modifier >= 0 && i->modifier <= 5 ? ops[i->modifier] : "#" + std::to_string(i->modifier);
+        std::string op;
+        if (i->modifier >= 0 && i->modifier <= 5) {
+            op = ops[i->modifier];
+        } else {
+            op = std::to_string(i->modifier);
+            op.insert(op.begin(), '#');
+        }
         return property + " " + op + " " + std::to_string(i->value);
     }
     if (auto* e = dynamic_cast<const EnumCondition*>(&c))

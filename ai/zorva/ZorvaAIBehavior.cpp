@@ -43,6 +43,12 @@ void ZorvaAIBehavior::Fallback(const char* what) const {
                  std::to_string(HasSeat() ? Seat().seatingIndex : -1) + "; playing the default.");
 }
 
+void ZorvaAIBehavior::Refused(const std::string& move) {
+    ++refusedCount_;
+    kLog.Warning("The engine refused the behaviour tree's " + move + " for seat " + std::to_string(Seat().seatingIndex) +
+                 "; replacing it.");
+}
+
 // ---- turns -----------------------------------------------------------------------------------
 
 void ZorvaAIBehavior::RunBidEvent() {
@@ -149,7 +155,7 @@ void ZorvaAIBehavior::OnBehaviorBidAction(Behaviors::IActionHandler* action) {
     }
     // A bid the rules still refuse is an authoring error; the default move follows instead.
     decided_ = TryBid(bid);
-    if (!decided_) ++refusedCount_;
+    if (!decided_) Refused("bid " + ToString(bid));
 }
 
 ZorvaBidType ZorvaAIBehavior::ChooseGhablekFallback() const {
@@ -163,7 +169,7 @@ void ZorvaAIBehavior::OnBehaviorSuitAction(Behaviors::IActionHandler* action) {
     auto* suitAction = dynamic_cast<SuitAction*>(action);
     if (!suitAction) return;
     decided_ = TrySwitchTrump(suitAction->cardSuit);
-    if (!decided_) ++refusedCount_;
+    if (!decided_) Refused("trump suit " + Common::SuitName(suitAction->cardSuit));
 }
 
 void ZorvaAIBehavior::OnBehaviorDoubleAction(Behaviors::IActionHandler* action) {
@@ -181,7 +187,7 @@ void ZorvaAIBehavior::OnBehaviorDoubleAction(Behaviors::IActionHandler* action) 
         const auto next = static_cast<ZorvaDoublingType>(static_cast<int>(current) + 1);
         // A refused double would leave the seat waiting past its deadline: skip instead.
         if (!game_.Double(seat, next)) {
-            ++refusedCount_;
+            Refused("double " + ToString(next));
             game_.SkipDouble(seat.seatingIndex);
         }
         return;
@@ -200,7 +206,8 @@ void ZorvaAIBehavior::OnBehaviorPlayAction(Behaviors::IActionHandler* action) {
         decided_ = true;
         return;
     }
-    ++refusedCount_;
+    Refused("card " + card->ToString() + " (" +
+            ZorvaBehaviorRegistry().Find<PlayAction::PlayType>()->EnumName(static_cast<int>(playAction->playType)) + ")");
     if (auto any = GetAnyCard()) decided_ = game_.PlayCard(seat, *any, PlaySource::AIPlayer);
 }
 

@@ -104,6 +104,7 @@ private:
     int CountLegalRulers() const;
 
     void Fallback(const char* what) const;
+    void Refused(const std::string& move);
     void DefaultBid();
     void DefaultSuit();
     bool TryBid(ZorvaBidType bid);

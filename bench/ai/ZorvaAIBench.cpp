@@ -12,16 +12,6 @@ namespace {
 using namespace Game::Zorva;
 namespace B = Game::Libs::Behaviors;
 
-ZorvaPlayTimers Fast() {
-    ZorvaPlayTimers t = ZorvaPlayTimers::ZeroTimers();
-    for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay,
-                     &t.delayEndTrick, &t.postRoundDelay, &t.capotDisplayTimer, &t.projectDisplayTimer,
-                     &t.delayQuickRestartHand, &t.postGameOverDelay})
-        *f = 0.001f;
-    t.autoBidTimer = t.autoPlayTimer = t.autoMiscActTimer = 1000.f;
-    return t;
-}
-
 // A game driven by the shipped tree up to the first moment `ready` holds.
 struct Position {
     Core::Loop loop;
@@ -32,7 +22,7 @@ struct Position {
     template <class Ready>
     explicit Position(Ready ready) {
         Core::Log::SetStderrEnabled(false);
-        game.SetPlayTimers(Fast());
+        game.SetPlayTimers(ZorvaMatch::FastTimers());
         ai = &ZorvaAIBehavior::EnableAIBehaviors(game, ZorvaMatch::LoadBuiltTree("zorva"));
         game.StartGame();
         for (int i = 0; i < 5000 && !ready(game); ++i) loop.AdvanceFrames(1, 1.0 / 60);

@@ -77,6 +77,8 @@ public:
     bool ShouldAnnounceIkka(const Card& card) override { return Side().ShouldAnnounceIkka(card); }
 };
 
+}  // namespace
+
 ZorvaPlayTimers FastTimers() {
     ZorvaPlayTimers t = ZorvaPlayTimers::ZeroTimers();
     for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay,
@@ -87,8 +89,6 @@ ZorvaPlayTimers FastTimers() {
     t.ikkaTimer = 1.f;
     return t;
 }
-
-}  // namespace
 
 Result Play(std::int32_t seed, const Policy& team0, const Policy& team1) {
     Core::Loop loop;

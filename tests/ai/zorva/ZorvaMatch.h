@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/behaviors/BehaviorTree.h"
+#include "rules/zorva/ZorvaOptions.h"
 
 namespace ZorvaMatch {
 
@@ -25,6 +26,9 @@ struct Result {
     int refusals = 0;   // tree moves the engine refused
     int fallbacks = 0;  // tree runs that reached no acceptable action
 };
+
+// Step delays of 1 ms (each step runs in its own frame) and seat time-outs far away.
+Game::Zorva::ZorvaPlayTimers FastTimers();
 
 // Plays one game with `team0` deciding for seats 0 and 2 and `team1` for seats 1 and 3.
 Result Play(std::int32_t seed, const Policy& team0, const Policy& team1);
