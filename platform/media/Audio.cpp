@@ -23,6 +23,19 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file)
     return FromWavBytes(bytes, file.stem().string());
 }
 
+Core::Task<std::shared_ptr<AudioClip>> AudioClip::LoadWavAsync(std::filesystem::path file, Io::BackgroundWorker& worker) {
+    auto source = std::make_shared<Core::TaskCompletionSource<std::shared_ptr<AudioClip>>>();
+    auto task = source->TakeTask();
+    worker.Enqueue([source, file = std::move(file)] {
+        try {
+            source->TrySetResult(LoadWav(file));
+        } catch (...) {
+            source->TrySetException(std::current_exception());
+        }
+    });
+    return task;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t> bytes, std::string name) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw std::runtime_error(std::string("WAV could not be read: ") + SDL_GetError());

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Task.h"
+#include "io/BackgroundWorker.h"
+
 namespace Media {
 
 class AudioClip {
@@ -17,6 +20,9 @@ public:
     // Decodes a WAV file (any format SDL reads) to float samples. Throws std::runtime_error.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file);
     static std::shared_ptr<AudioClip> FromWavBytes(std::span<const std::uint8_t> bytes, std::string name = {});
+    // Reads and decodes on the worker; resumes on the calling loop. Faults as LoadWav throws.
+    static Core::Task<std::shared_ptr<AudioClip>> LoadWavAsync(std::filesystem::path file,
+                                                               Io::BackgroundWorker& worker = Io::BackgroundWorker::Shared());
     // A clip made from samples (interleaved when channels > 1).
     static std::shared_ptr<AudioClip> FromSamples(std::vector<float> samples, int channels, int frequency, std::string name = {});
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/Log.h"
+#include "io/DeviceInfo.h"
 #include "io/Files.h"
 
 namespace Media {
@@ -102,6 +103,7 @@ void WindowRenderer::Render(const Engine::DrawList& list) {
                                      frame_.height);
         textureWidth_ = frame_.width;
         textureHeight_ = frame_.height;
+        Io::DeviceInfo::SetScreenResolution(frame_.width, frame_.height);
         if (!texture_) {
             Core::Log::Error(std::string("Frame texture could not be made: ") + SDL_GetError());
             return;

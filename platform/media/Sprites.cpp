@@ -109,6 +109,16 @@ std::shared_ptr<Engine::Texture> TextureFromImage(Io::DecodedImage image, std::s
     return t;
 }
 
+Core::Task<std::shared_ptr<Engine::Texture>> DownloadTextureAsync(Io::HttpService& http, std::string url,
+                                                                  Io::ImageLimits limits, Core::CancellationToken token) {
+    auto result = co_await Io::DownloadImageAsync(http, url, limits, token);
+    if (!result.image) {
+        Core::Log::Warning("Image download failed (" + result.error + ")");
+        co_return nullptr;
+    }
+    co_return TextureFromImage(std::move(*result.image), url);
+}
+
 std::shared_ptr<Engine::Texture> SpriteLibrary::LoadTexture(const std::filesystem::path& file, const Io::ImageLimits& limits) {
     try {
         const auto bytes = Io::Files::ReadAllBytes(file);

@@ -27,6 +27,11 @@ std::shared_ptr<Engine::Texture> Gradient(int width, int height, Engine::Color f
 std::shared_ptr<Engine::Sprite> MakeSprite(std::shared_ptr<Engine::Texture> texture, std::string name = {},
                                            float border = 0);
 std::shared_ptr<Engine::Texture> TextureFromImage(Io::DecodedImage image, std::string name = {});
+// A texture downloaded by address (https, or http to loopback) and decoded within the limits; null
+// on any failure (the reason is logged).
+Core::Task<std::shared_ptr<Engine::Texture>> DownloadTextureAsync(Io::HttpService& http, std::string url,
+                                                                  Io::ImageLimits limits = {},
+                                                                  Core::CancellationToken token = {});
 
 class SpriteLibrary {
 public:

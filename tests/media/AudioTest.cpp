@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Loop.h"
+#include "io/Files.h"
 #include "media/Audio.h"
 
 namespace {
@@ -131,6 +132,49 @@ TEST_F(AudioTest, SpectrumPeaksAtTheToneWithLittleLeakage) {
     EXPECT_NEAR(quiet[16], bins[16] / 2, 1e-4);
     std::vector<float> odd(60);
     EXPECT_THROW(source.GetSpectrumData(odd, 0, Media::FftWindow::BlackmanHarris), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioTest, SpeechLevelsFallBetweenTheLipSyncThresholds) {
+    // Mean of the 64 bins, as the talking avatar reads it: quiet noise rests, speech-loud noise moves the mouth.
+    auto meanFor = [&](float amplitude) {
+        std::vector<float> noise(8000);
+        std::uint32_t seed = 12345;
+        for (auto& s : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        }
+        Media::AudioSource source(output);
+        source.PlayOneShot(Media::AudioClip::FromSamples(std::move(noise), 1, 8000));
+        loop.AdvanceTime(0.5);
+        std::vector<float> bins(64);
+        source.GetSpectrumData(bins, 0, Media::FftWindow::BlackmanHarris);
+        double sum = 0;
+        for (float b : bins) sum += b;
+        return sum / 64;
+    };
+    EXPECT_LT(meanFor(0.005f), 0.0005);
+    const double speech = meanFor(0.2f);
+    EXPECT_GT(speech, 0.003);
+    EXPECT_LT(speech, 0.05);
+}
+
+TEST_F(AudioTest, ClipsLoadOffTheMainThread) {
+    const auto file = std::filesystem::temp_directory_path() / "zorva-media-async.wav";
+    const auto bytes = Wav(Sine(440, 0.1, 8000, 0.5f), 1, 8000);
+    Io::Files::WriteAtomic(file, std::span<const std::uint8_t>(bytes));
+    Io::BackgroundWorker worker;
+    auto ok = Media::AudioClip::LoadWavAsync(file, worker);
+    auto missing = Media::AudioClip::LoadWavAsync(file.string() + ".none", worker);
+    worker.WaitIdle();
+    loop.DrainPosted();
+    ASSERT_TRUE(ok.IsCompleted());
+    EXPECT_NEAR(ok.Get()->length(), 0.1, 1e-3);
+    EXPECT_TRUE(missing.IsFaulted());
+    std::filesystem::remove(file);
 }
 
 }  // namespace

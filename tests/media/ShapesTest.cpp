@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
+#include "core/Loop.h"
+#include "media/Renderers.h"
 #include "media/Sprites.h"
 
 namespace {
@@ -47,6 +50,45 @@ TEST(SpriteLibrary, NamesAreCaseInsensitiveAndLoadsStayInTheFolder) {
     EXPECT_FALSE(library.Load("/tmp", "../etc/passwd"));
     EXPECT_FALSE(library.Load("/nonexistent", "gem"));
     EXPECT_FALSE(Media::SpriteLibrary::LoadTexture("/nonexistent/x.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// An HTTP service answering from memory: the interface is what services program against.
+class CannedHttp : public Io::HttpService {
+public:
+    Io::HttpResponse answer;
+    std::vector<std::string> urls;
+    Core::Task<Io::HttpResponse> SendAsync(Io::HttpRequest request, Core::CancellationToken) override {
+        urls.push_back(request.url);
+        Io::HttpResponse r = answer;
+        if (request.maxResponseBytes && r.body.size() > request.maxResponseBytes) r = {0, {}, {}, "Response too large"};
+        co_return r;
+    }
+};
+
+TEST(DownloadTexture, DecodesOrGivesNothing) {
+    Core::Loop loop;
+    Core::LoopScope scope(loop);
+    CannedHttp http;
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+    http.answer.status = 200;
+    http.answer.body = Media::EncodePng(4, 4, rgba);
+    auto ok = Media::DownloadTextureAsync(http, "https://cdn.example/a.png");
+    ASSERT_TRUE(ok.IsCompleted());
+    auto tex = ok.Get();
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width, 4);
+    EXPECT_EQ(tex->pixels, rgba);
+
+    Core::LogCapture capture;
+    auto small = Media::DownloadTextureAsync(http, "https://cdn.example/a.png", {.maxBytes = 10, .maxWidth = 4096, .maxHeight = 4096});
+    EXPECT_FALSE(small.Get());
+    http.answer.status = 404;
+    EXPECT_FALSE(Media::DownloadTextureAsync(http, "https://cdn.example/b.png").Get());
+    EXPECT_EQ(capture.Count(Core::LogLevel::Warning), 2u);
 }
 
 }  // namespace
