@@ -34,6 +34,26 @@ public:
         AddTypedErrorEvent(BareTypeName<TErr>(), EnumText(errorEnum));
     }
 
+    // A web-API error (API::Contracts::APIError): a validation error is the one whose validation
+    // error is itself.
+    template <class TError>
+        requires requires(const TError& e) {
+            e.message();
+            e.GetValidationError();
+        }
+    void AddErrorEvent(const TError& error, bool ignoreIfValidationError) {
+        auto validation = error.GetValidationError();
+        bool isValidation = validation && static_cast<const void*>(validation.get()) == static_cast<const void*>(&error);
+        AddErrorEvent(std::string_view(error.message()), isValidation, ignoreIfValidationError);
+    }
+    // An error carrying an endpoint's own enumeration (API::Contracts::APIErrorOf<TErr>).
+    template <class TError>
+        requires requires(const TError& e) { e.EnumText(); }
+    void AddErrorEvent(const TError& error) {
+        auto entry = ErrorEvent::Create("API Error", error.EnumText(), ErrorEvent::ErrorSource::APIClient);
+        AddEvent(entry, false);
+    }
+
     DiagnosticEventCursor GetRecentEvents(std::int32_t count);
     // Counted in the database; -1 when it cannot be counted.
     std::int64_t GetEventCount();

@@ -131,3 +131,35 @@ TEST(AnalyticsServiceAgainstPeer, TheSameExceptionLoggedTwiceGivesOneReport) {
 }
 
 }  // namespace
+
+#include "services/net/IoHttpSender.h"
+
+namespace {
+
+TEST(IoHttpSender, CarriesBatchesOverTheEngineHttpService) {
+    Peers::AnalyticsPeer peer;
+    ASSERT_GT(peer.Start(), 0);
+    Core::Loop loop;
+    Core::LoopScope scope(loop);
+    Io::CurlHttpService curl;
+    IoHttpSender sender(curl, &curl);
+    {
+        PostHogClient client("phc_test", PostHogClientOptions{peer.BaseUrl()}, sender, loop, nullptr, nullptr,
+                             std::make_unique<ManualFlushTimer>());
+        client.Capture("1", "First");
+        client.Flush();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (client.IsFlushing() && std::chrono::steady_clock::now() < deadline) {
+            curl.WaitForActivity(20);
+            loop.Tick(1.0 / 60);
+        }
+        EXPECT_FALSE(client.IsFlushing());
+        client.Capture("1", "AtQuit");
+    }  // the destructor's last batch goes through the blocking path
+    auto events = peer.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "First");
+    EXPECT_EQ(events[1]["event"], "AtQuit");
+}
+
+}  // namespace

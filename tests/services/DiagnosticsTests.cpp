@@ -168,6 +168,40 @@ TEST(DiagnosticsService, TypedErrorsUseTheEnumTypeAndMemberName) {
     EXPECT_FALSE(kv.message.has_value());
 }
 
+// The shape of the web-API client's errors.
+struct FakeValidation;
+struct FakeApiError {
+    virtual ~FakeApiError() = default;
+    std::string text;
+    std::string message() const { return text; }
+    virtual std::shared_ptr<const FakeApiError> GetValidationError() const { return nullptr; }
+};
+struct FakeValidation : FakeApiError, std::enable_shared_from_this<FakeValidation> {
+    std::shared_ptr<const FakeApiError> GetValidationError() const override { return shared_from_this(); }
+};
+struct FakeEnumError : FakeApiError {
+    std::string EnumText() const { return "PurchaseError.NotEnoughCoins"; }
+};
+
+TEST(DiagnosticsService, WebApiErrorsSkipOnlyRealValidationErrors) {
+    TempFolder folder;
+    DiagnosticsDatabase db(folder / "events.db");
+    DiagnosticsService service(db, 5000);
+    auto validation = std::make_shared<FakeValidation>();
+    validation->text = "Validation error";
+    service.AddErrorEvent(*validation, true);
+    EXPECT_EQ(service.GetEventCount(), 0);
+    FakeApiError plain;
+    plain.text = "BadGateway";
+    service.AddErrorEvent(plain, true);
+    FakeEnumError typed;
+    service.AddErrorEvent(typed);
+    auto read = service.GetRecentEvents(5).ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(dynamic_cast<ErrorEvent&>(*read[0]).message, "PurchaseError.NotEnoughCoins");
+    EXPECT_EQ(dynamic_cast<ErrorEvent&>(*read[1]).message, "BadGateway");
+}
+
 TEST(DiagnosticsDatabase, DamagedFileIsSetAsideAndANewOneStarted) {
     TempFolder folder;
     auto file = folder / "events.db";
