@@ -140,7 +140,9 @@ void NetworkClient::DidConnect() {
 }
 
 void NetworkClient::DidFailToConnect() {
-    LogConnection("[" + ClientNamespace() + "] Failed to connect to " + Address(lastHost_, lastPort_));
+    std::string line = "[";
+    line.append(ClientNamespace()).append("] Failed to connect to ").append(Address(lastHost_, lastPort_));
+    LogConnection(line);
     OnConnectFailed.Raise();
     OnStateChanged.Raise(State());
     if (AutoRetryFailedConnection && !disposed_) StartReconnect(AutoReconnectDelay);

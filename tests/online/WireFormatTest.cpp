@@ -1,6 +1,8 @@
 // Golden bytes of every value encoding, the id table, and decoding errors that drop one message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "TestSupport.h"
@@ -357,6 +359,28 @@ TEST(CompiledPropertyTest, ReadsAndReplacesAMemberThatIsNotSettable) {
     const auto statuses = DeserializePlayerStatusCollection(r);
     EXPECT_EQ(statuses.Statuses().size(), 1u);
     EXPECT_EQ(statuses.GetPlayerStatus(7), PlayerOnlineStatus::InMatchmaker);
+}
+
+}  // namespace
+
+namespace {
+
+// A local date-time carries the UTC instant on the wire and the device's wall clock in memory.
+TEST(DateTimeTest, LocalValuesConvertWithTheDeviceZone) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "AST-3", 1);  // three hours east of UTC, no daylight saving
+    tzset();
+    const auto local = DateTime::LocalFromUtc(Jan2024());
+    const auto utc = DateTime::FromUtc(Jan2024());
+    EXPECT_EQ(local.ticks - utc.ticks, 3LL * 3600 * DateTime::TicksPerSecond);
+    EXPECT_EQ(Written([&](SignalWriter& w) { w.Write(local); }), "d3 88 dc 0a 5c 99 00 c0 00");
+    const auto back = DateTime::FromBinary(local.ToBinary());
+    EXPECT_EQ(back, local);
+    EXPECT_EQ(back.ToUtcTime(), Jan2024());
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
