@@ -19,18 +19,21 @@ struct Position {
     ZorvaGameCore game{4242, ZorvaOptions{}};
     ZorvaAIBehavior* ai = nullptr;
 
+    bool ready = false;
+
     template <class Ready>
-    explicit Position(Ready ready) {
+    explicit Position(Ready isReady) {
         Core::Log::SetStderrEnabled(false);
         game.SetPlayTimers(ZorvaMatch::FastTimers());
         ai = &ZorvaAIBehavior::EnableAIBehaviors(game, ZorvaMatch::LoadBuiltTree("zorva"));
         game.StartGame();
-        for (int i = 0; i < 5000 && !ready(game); ++i) loop.AdvanceFrames(1, 1.0 / 60);
+        for (int i = 0; i < 5000 && !(ready = isReady(game)); ++i) loop.AdvanceFrames(1, 1.0 / 60);
     }
 };
 
 void BM_BidDecision(benchmark::State& state) {
     Position p([](ZorvaGameCore& g) { return g.state() == ZorvaGameState::Bidding; });
+    if (!p.ready) state.SkipWithError("no bidding position reached");
     const auto& tree = p.ai->BehaviorTree();
     for (auto _ : state) {
         p.ai->cardTracker().UpdateCards(p.game.Players().AllPlayers());
@@ -45,6 +48,7 @@ void BM_PlayDecision(benchmark::State& state) {
     Position p([](ZorvaGameCore& g) {
         return g.state() == ZorvaGameState::Playing && g.currentTrick() && g.currentTrick()->cards.size() == 2;
     });
+    if (!p.ready) state.SkipWithError("no playing position reached");
     const auto& tree = p.ai->BehaviorTree();
     for (auto _ : state) {
         p.ai->cardTracker().UpdateCards(p.game.Players().AllPlayers());
