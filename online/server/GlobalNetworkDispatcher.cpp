@@ -132,6 +132,8 @@ void ServerNetworkThread::RunAsync() {
             const auto t1 = StopWatchExtensions::GetTimestamp();
             try {
                 for (std::size_t i = 0; i < dispatchers_.size(); ++i) dispatchers_[i]->TickNetwork();
+            } catch (const Core::OperationCanceledException&) {
+                break;  // a cancellation that escapes a pass ends the thread
             } catch (const std::exception& e) {
                 NSDebug::LogException(e);  // the dispatchers after it wait for the next pass
             }
@@ -142,6 +144,8 @@ void ServerNetworkThread::RunAsync() {
             const auto t2 = StopWatchExtensions::GetTimestamp();
             try {
                 for (std::size_t i = 0; i < matchmakerTickers_.size(); ++i) matchmakerTickers_[i]();
+            } catch (const Core::OperationCanceledException&) {
+                break;
             } catch (const std::exception& e) {
                 NSDebug::LogException(e);
             }

@@ -105,6 +105,19 @@ TEST(ServerThreadTest, ContinuationsRunOnTheThreadAfterTheTickers) {
     EXPECT_GE(Metrics::serverThread.load(), Metrics::networkLoop.load());
 }
 
+TEST(ServerThreadTest, CancellationEscapingAPassEndsTheThread) {
+    struct Cancelling : INetworkDispatcher {
+        void TickNetwork() override { throw Core::OperationCanceledException(); }
+        void ApplicationWillQuit() override {}
+    } cancelling;
+    ServerNetworkThread t;
+    t.RegisterNetworkDispatcher(&cancelling);
+    Core::CancellationSource stop;
+    t.Initialize(stop.Token());
+    EXPECT_TRUE(WaitFor([&] { return !t.IsRunning(); }));
+    t.Join();
+}
+
 TEST(ServerThreadTest, CompletedContextRefusesPostsFromOtherThreads) {
     SingleThreadSynchronizationContext context(std::thread::id{});
     int runs = 0;

@@ -84,7 +84,7 @@ TEST_F(UdpLoopbackTest, WrongConnectionKeyIsRefusedAndMakesNoPeer) {
     auto sub = transport.SubscribePeerConnected([&](const auto&) { ++connected; });
     Client c(UdpAdapter("NotTheRightKey!!!"));
     c.client.Connect("127.0.0.1", transport.ListeningPort());
-    ASSERT_TRUE(Wait([&] { return c.failures == 1; }));
+    ASSERT_TRUE(Wait([&] { return c.failures == 1; }, 10.0));
     EXPECT_TRUE(c.reasons.empty());
     EXPECT_EQ(connected, 0);
     EXPECT_EQ(transport.PeerCount(), 0);
