@@ -76,7 +76,16 @@ int FontLibrary::FaceFor(char32_t c, bool bold) {
     return found;
 }
 
+void FontLibrary::Trim(bool glyphsToo) {
+    if (glyphsToo && glyphs_.size() > 20000) glyphs_.clear();
+    if (fonts_.size() > 96) {
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        fonts_.clear();
+    }
+}
+
 FontMetrics FontLibrary::Metrics(int pixelSize, bool bold) {
+    Trim(false);  // glyph references handed out stay valid
     FontMetrics m;
     TTF_Font* f = Open(0, std::max(1, pixelSize), bold);
     if (!f) {
@@ -94,6 +103,7 @@ const Glyph& FontLibrary::GetGlyph(char32_t c, int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     const auto key = std::make_tuple(c, pixelSize, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Trim(true);
     Glyph g;
     const int face = FaceFor(c, bold);
     TTF_Font* f = Open(face, pixelSize, bold);

@@ -39,6 +39,7 @@ public:
 
     // The face index of the chain that has `c` (0 when none does).
     int FaceFor(char32_t c, bool bold);
+    // Valid until the next GetGlyph call.
     const Glyph& GetGlyph(char32_t c, int pixelSize, bool bold);
     // Metrics of the first face, which sets the line height.
     FontMetrics Metrics(int pixelSize, bool bold);
@@ -48,6 +49,9 @@ public:
 
 private:
     TTF_Font* Open(int face, int pixelSize, bool bold);
+    // Bounds the caches (sizes change with the window); called before any font is opened. A glyph
+    // reference from GetGlyph stays valid until the next GetGlyph.
+    void Trim(bool glyphsToo);
     std::vector<std::filesystem::path> regular_, bold_;
     std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;

@@ -78,6 +78,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
     const float a00 = m[0][0], a01 = m[1][0], a10 = m[0][1], a11 = m[1][1];
     const float tx = m[3][0], ty = m[3][1];
     const float det = a00 * a11 - a01 * a10;
+    if (!std::isfinite(det) || !std::isfinite(tx) || !std::isfinite(ty)) return;
     if (std::fabs(det) < 1e-6f) return;  // seen edge-on
     const float i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
 
@@ -97,7 +98,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
     maxX = std::min(maxX, bounds.xMax());
     minY = std::max(minY, bounds.y);
     maxY = std::min(maxY, bounds.yMax());
-    if (minX >= maxX || minY >= maxY) return;
+    if (!(minX < maxX) || !(minY < maxY)) return;  // also false for NaN
 
     const int tintR = static_cast<int>(std::lround(Engine::Clamp01(q.tint.r) * 255));
     const int tintG = static_cast<int>(std::lround(Engine::Clamp01(q.tint.g) * 255));

@@ -138,8 +138,9 @@ Engine::Vec2 FontTextMeasurer::Measure(std::string_view text, const Engine::Text
 // ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale) {
-    if (label.text().empty() || !(scale > 0)) return nullptr;
+    if (label.text().empty() || !(scale > 0) || !std::isfinite(scale)) return nullptr;
     const Engine::Rect r = label.rectTransform().rect();
+    if (!std::isfinite(r.width * scale) || !std::isfinite(r.height * scale)) return nullptr;
     const int width = static_cast<int>(std::ceil(r.width * scale));
     const int height = static_cast<int>(std::ceil(r.height * scale));
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "MediaScene.h"
 #include "core/Loop.h"
@@ -243,6 +244,34 @@ TEST_F(PictureTest, CaptureIsEncodedOffTheMainThread) {
     auto decoded = Io::DecodeImage(Io::Files::ReadAllBytes(file), {});
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->rgba, renderer.frame().pixels);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoftwareRasterizer, DegenerateQuadsDrawNothingAndNeverCrash) {
+    Media::Frame frame;
+    frame.Resize(64, 48);
+    frame.Clear({0, 0, 0, 1});
+    const auto before = frame.pixels;
+    auto quad = [](Engine::Mat4 m) {
+        return Media::QuadDraw{m, {-10, -10, 20, 20}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1}, std::nullopt, std::nullopt};
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Engine::Mat4 edgeOn = Engine::Mat4::TRS({32, 24, 0}, Engine::Quat::Euler({0, 90, 0}), {1, 1, 1});
+    Engine::Mat4 bad = Engine::Mat4::Identity();
+    bad.m[3][0] = nan;
+    Engine::Mat4 far = Engine::Mat4::TRS({1e30f, -1e30f, 0}, Engine::Quat::Identity(), {1, 1, 1});
+    Engine::Mat4 huge = Engine::Mat4::TRS({32, 24, 0}, Engine::Quat::Identity(), {inf, 1, 1});
+    for (const auto& m : {edgeOn, bad, far, huge}) Media::SoftwareRasterizer::DrawQuad(frame, quad(m));
+    EXPECT_EQ(frame.pixels, before);
+    // A flip half-way (60° about y) narrows the card to half its width.
+    Engine::Mat4 turned = Engine::Mat4::TRS({32, 24, 0}, Engine::Quat::Euler({0, 60, 0}), {1, 1, 1});
+    Media::SoftwareRasterizer::DrawQuad(frame, quad(turned));
+    int lit = 0;
+    for (int x = 0; x < 64; ++x) lit += frame.At(x, 24)[0] == 255;
+    EXPECT_EQ(lit, 10);
 }
 
 }  // namespace
