@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "MediaScene.h"
 #include "core/Loop.h"
+#include "media/Audio.h"
 #include "media/Renderers.h"
 
 extern char** environ;
@@ -123,6 +125,38 @@ TEST(WindowTest, SceneOpensInAResizableWindow) {
     world.AdvanceFrames(1);
     EXPECT_EQ(window->frame().width, dw);
     EXPECT_EQ(window->frame().height, dh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MixerOutput, PlaysAndStopsThroughSdlMixer) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<Media::MixerAudioOutput> mixer;
+    try {
+        mixer = std::make_unique<Media::MixerAudioOutput>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "No audio device: " << e.what();
+    }
+    // One second of a tone as a 16-bit WAV in memory.
+    std::vector<std::uint8_t> wav{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                  0x40, 0x1f, 0, 0, 0x80, 0x3e, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0x80, 0x3e, 0, 0};
+    for (int i = 0; i < 8000; ++i) {
+        const auto v = static_cast<std::int16_t>(8000 * std::sin(i * 0.3));
+        wav.push_back(static_cast<std::uint8_t>(v & 0xff));
+        wav.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+    }
+    const auto riff = static_cast<std::uint32_t>(wav.size() - 8);
+    for (int k = 0; k < 4; ++k) wav[4 + k] = static_cast<std::uint8_t>(riff >> (8 * k));
+    auto clip = Media::AudioClip::FromWavBytes(wav, "tone");
+    const int handle = mixer->Start(*clip, 0.5f, false);
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(mixer->IsAlive(handle));
+    mixer->SetVolume(handle, 0.2f);
+    mixer->Stop(handle);
+    EXPECT_FALSE(mixer->IsAlive(handle));
+    clip->outputData.reset();  // the chunk goes before the mixer closes
 }
 
 }  // namespace
