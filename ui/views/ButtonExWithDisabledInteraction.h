@@ -1,0 +1,41 @@
+#pragma once
+// A button that explains itself when pressed while disabled: it gives a little and shows a short
+// text in an info bubble.
+#include <functional>
+#include <optional>
+
+#include "app/shell/InfoPanel.h"
+#include "ui/text/LocalizationTerm.h"
+#include "ui/views/ButtonEx.h"
+
+namespace Velmo::Frontend {
+
+class ButtonExWithDisabledInteraction : public ButtonEx {
+public:
+    using LabelTermSetter = std::function<void(Engine::TextLabel& label, const LocalizationTerm& term)>;
+
+    std::optional<LocalizationTerm> disabledTranslationTerm;
+    bool showInfoPanelWhenDisabled = true;
+    InfoPanel::DisplayPosition infoPanelPosition = InfoPanel::DisplayPosition::Over;
+    bool isInfoPanelShown = false;
+
+    // How a text key reaches a label (the language layer installs its setter); none leaves the
+    // bubble's label as the template made it.
+    static LabelTermSetter setLabelTerm;
+
+    void OnPointerDown(Engine::PointerEventData& e) override;
+    void OnPointerUp(Engine::PointerEventData& e) override;
+    float originalScale() const { return originalScale_; }
+
+protected:
+    void OnStart() override;
+    void OnTeardown() override;
+
+private:
+    void ShowInfoPanel();
+    float originalScale_ = 1;
+    char tweenIdTag_ = 0;
+    Engine::TweenKey PressTweenId() const { return &tweenIdTag_; }
+};
+
+}  // namespace Velmo::Frontend
