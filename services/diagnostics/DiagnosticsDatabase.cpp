@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "io/AppPaths.h"
 
 namespace Services {
 
@@ -115,6 +116,8 @@ std::vector<std::unique_ptr<DiagnosticEvent>> DiagnosticEventCursor::ReadAll() {
     while (auto e = Next()) all.push_back(std::move(e));
     return all;
 }
+
+std::filesystem::path DiagnosticsDatabase::DefaultFile() { return Io::AppPaths::Current().persistentData / FileName; }
 
 DiagnosticsDatabase::DiagnosticsDatabase(std::filesystem::path file) : file_(std::move(file)) {}
 

@@ -46,6 +46,9 @@ public:
     DiagnosticsDatabase& operator=(const DiagnosticsDatabase&) = delete;
 
     static constexpr const char* CollectionName = "DiagnosticEvent";
+    static constexpr const char* FileName = "events.db";
+    // "events.db" in the persistent data folder (GameDb.GetDiagEventsDbPath).
+    static std::filesystem::path DefaultFile();
 
     const std::filesystem::path& File() const { return file_; }
     // Opens on first use; false while the database is off for the run.
