@@ -919,7 +919,9 @@ bool ZorvaGameCore::PlayCard(const Card& card, PlaySource source) {
     return PlayCard(*Players_.ActivePlayer, card, source);
 }
 
-bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& card, PlaySource) {
+bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySource) {
+    // A copy: the caller's reference may point into this seat's hand, which RemoveCard changes.
+    const Card card = cardRef;
     CancelPendingTimeout();
     // A lead waiting for its Ikka answer takes no further card (the leader is still the active seat).
     if (state_ != State::Playing || &player != Players_.ActivePlayer || !currentTrick_ || currentTrick_->IsFull() ||
