@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/shell/InfoPanel.h"
-#include "ui/text/LocalizationTerm.h"
+#include "ui/text/Term.h"
 #include "ui/views/ButtonEx.h"
 
 namespace Velmo::Frontend {

@@ -1,0 +1,16 @@
+#pragma once
+// Builders of the shared templates the shell ships for the framework's own widgets: the info
+// bubble and the environment badge.
+#include "app/shell/GameAssets.h"
+#include "engine/World.h"
+
+namespace Velmo::Frontend::SharedTemplates {
+
+constexpr const char* kInfoPanel = "InfoPanel";
+constexpr const char* kStagingIndicator = "StagingIndicator";
+
+void Register(Engine::World& world);
+// The shared group with these two templates filled in.
+SharedAssets WithSharedTemplates(SharedAssets shared);
+
+}  // namespace Velmo::Frontend::SharedTemplates
