@@ -3,6 +3,7 @@
 // that record their hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "engine/Graphics.h"
 #include "engine/World.h"
 #include "ui/views/BaseView.h"
+#include "ui/views/Popup.h"
+#include "ui/views/Scene.h"
 #include "ui/views/View.h"
+#include "ui/views/ViewSystemAssets.h"
 
 namespace UiTest {
 
@@ -27,10 +31,13 @@ struct UiFixture : ::testing::Test {
     Engine::Canvas* canvas = nullptr;
 
     UiFixture() {
+        Core::Log::SetStderrEnabled(false);
         world.screen().SetSize(1920, 1080);
         Engine::Node& root = world.CreateNode("Canvas");
         canvas = &root.AddComponent<Engine::Canvas>();
         root.rect().SetSizeDelta({1920, 1080});
+        Velmo::Frontend::ViewSystemAssets::RegisterTemplates(world);
+        Velmo::Frontend::ViewSystem::Initialize(Velmo::Frontend::ViewSystemAssets::DefaultConfig());
         world.RunFrame(kFrame);
     }
     Engine::Node& Root() { return canvas->node(); }
@@ -68,6 +75,37 @@ class OtherView : public TestView {
 public:
     std::string ClassName() const override { return "OtherView"; }
 };
+
+class TestScene : public Recording<Velmo::Frontend::Scene> {
+public:
+    std::string ClassName() const override { return "TestScene"; }
+};
+
+class TestPopup : public Recording<Velmo::Frontend::Popup> {
+public:
+    std::string ClassName() const override { return "TestPopup"; }
+};
+
+class OtherPopup : public TestPopup {
+public:
+    std::string ClassName() const override { return "OtherPopup"; }
+};
+
+// A template whose root is a full-stretch node with a canvas group and a T, set up by `setup`.
+template <class T>
+Velmo::Frontend::Template<T> MakeTemplate(std::string name, std::function<void(T&)> setup = nullptr) {
+    return Velmo::Frontend::Template<T>(Velmo::Frontend::TemplateRef(
+        [name, setup](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+            Engine::Node& n = w.CreateNode(name, parent);
+            n.rect().StretchToParent();
+            auto& group = n.AddComponent<Engine::CanvasGroup>();
+            T& v = n.AddComponent<T>();
+            v.canvas = Engine::Ref<Engine::CanvasGroup>(&group);
+            if (setup) setup(v);
+            return n;
+        },
+        name));
+}
 
 // A full-stretch node with a component T and a canvas group.
 template <class T>
