@@ -1,5 +1,6 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -238,6 +239,37 @@ struct RotationTween : TweenCore {
         Vec3 v = fromEuler + (toEuler - fromEuler) * e;
         if (loopType == LoopType::Incremental) v = v + (toEuler - fromEuler) * static_cast<float>(loopIndex);
         if (set) set(Quat::Euler(v));
+    }
+};
+
+// Moves through offsets from the start value, one equal slice of the (eased) time each; the last
+// offset is zero, so the tween ends where it began. Shakes and punches are such paths.
+struct PathTween : TweenCore {
+    std::function<Vec3()> get;
+    std::function<void(Vec3)> set;
+    std::function<std::vector<Vec3>()> makePath;
+    std::vector<Vec3> offsets;
+    Vec3 from;
+    bool snapping = false;
+    double duration = 0;
+    double LoopDuration() const override { return duration; }
+    void Startup() override {
+        from = get ? get() : Vec3{};
+        offsets = makePath ? makePath() : std::vector<Vec3>{};
+    }
+    void ApplyAt(double pos, int loopIndex) override {
+        float t = duration > 0 ? static_cast<float>(pos / duration) : 1.0f;
+        if (loopType == LoopType::Yoyo && (loopIndex % 2) == 1) t = 1 - t;
+        Vec3 v = from;
+        if (!offsets.empty()) {
+            const float x = Clamp01(EaseValue(ease, t, overshoot)) * static_cast<float>(offsets.size());
+            const std::size_t i = std::min(static_cast<std::size_t>(x), offsets.size() - 1);
+            const Vec3 prev = i == 0 ? Vec3{} : offsets[i - 1];
+            const float frac = Clamp01(x - static_cast<float>(i));
+            v = from + prev + (offsets[i] - prev) * frac;
+        }
+        if (snapping) v = {std::round(v.x), std::round(v.y), std::round(v.z)};
+        if (set) set(v);
     }
 };
 
@@ -488,6 +520,61 @@ Tween TweenManager::DelayedCall(double delay, std::function<void()> fn, bool ign
     c->onComplete = std::move(fn);
     c->ignoreTimeScale = ignoreTimeScale;
     c->ease = Ease::Linear;
+    return Add(c);
+}
+
+namespace {
+std::shared_ptr<detail::PathTween> NewPath(std::function<Vec3()> get, std::function<void(Vec3)> set, double duration,
+                                           bool snapping, Ease ease) {
+    auto c = std::make_shared<detail::PathTween>();
+    c->get = std::move(get);
+    c->set = std::move(set);
+    c->duration = duration > 0 ? duration : 0;
+    c->snapping = snapping;
+    c->ease = ease;
+    return c;
+}
+int PathMoves(int vibrato, double duration) { return std::max(2, static_cast<int>(std::max(0, vibrato) * duration)); }
+}  // namespace
+
+Tween TweenManager::Shake(std::function<Vec3()> get, std::function<void(Vec3)> set, double duration, Vec3 strength,
+                          int vibrato, float randomness, bool snapping, bool fadeOut) {
+    auto c = NewPath(std::move(get), std::move(set), duration, snapping, defaultEase);
+    randomness = std::clamp(std::isfinite(randomness) ? randomness : 0.0f, 0.0f, 180.0f);
+    const int moves = PathMoves(vibrato, c->duration);
+    c->makePath = [this, strength, randomness, fadeOut, moves] {
+        std::uniform_real_distribution<float> full(0, 360), turn(-randomness, randomness), unit(-1, 1);
+        std::vector<Vec3> path;
+        path.reserve(static_cast<std::size_t>(moves));
+        float angle = full(random_);
+        for (int i = 0; i + 1 < moves; ++i) {
+            if (i > 0) angle += 180 + (randomness > 0 ? turn(random_) : 0.0f);
+            const float decay = fadeOut ? 1 - static_cast<float>(i) / static_cast<float>(moves - 1) : 1;
+            const float rad = angle * kPi / 180;
+            path.push_back(Vec3{std::cos(rad) * strength.x, std::sin(rad) * strength.y,
+                                strength.z != 0 ? unit(random_) * strength.z : 0.0f} * decay);
+        }
+        path.push_back({});
+        return path;
+    };
+    return Add(c);
+}
+
+Tween TweenManager::Punch(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 punch, double duration,
+                          int vibrato, float elasticity, bool snapping) {
+    auto c = NewPath(std::move(get), std::move(set), duration, snapping, defaultEase);
+    elasticity = std::isfinite(elasticity) ? Clamp01(elasticity) : 1.0f;
+    const int moves = PathMoves(vibrato, c->duration);
+    c->makePath = [punch, elasticity, moves] {
+        std::vector<Vec3> path;
+        path.reserve(static_cast<std::size_t>(moves));
+        for (int i = 0; i + 1 < moves; ++i) {
+            const float decay = static_cast<float>(moves - 1 - i) / static_cast<float>(moves - 1);
+            path.push_back(punch * (decay * (i % 2 == 0 ? 1.0f : -elasticity)));
+        }
+        path.push_back({});
+        return path;
+    };
     return Add(c);
 }
 

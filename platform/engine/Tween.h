@@ -4,8 +4,10 @@
 // where it stands; completing jumps it to its end and runs its completion callback. A tween
 // whose target node is destroyed is killed silently. Awaiting a tween ends when it completes or
 // is killed, never with an error. The default ease is OutQuad. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/Task.h"
@@ -119,6 +121,17 @@ public:
     // A callback after a delay (unscaled by default, as the tweening library's delayed calls).
     Tween DelayedCall(double delay, std::function<void()> fn, bool ignoreTimeScale = true);
     Sequence NewSequence();
+    // Shakes a value about its start value: vibrato moves a second, each turning about
+    // 180 ± randomness degrees from the last, reaching `strength` on each axis (shrinking to
+    // nothing with fadeOut), and back to the start value at the end. Snapping rounds to whole units.
+    Tween Shake(std::function<Vec3()> get, std::function<void(Vec3)> set, double duration, Vec3 strength,
+                int vibrato = 10, float randomness = 90, bool snapping = false, bool fadeOut = true);
+    // Punches a value by `punch` and lets it spring back: vibrato swings a second, each smaller than
+    // the last, going past the start value by `elasticity` (0..1) of a swing, ending at the start.
+    Tween Punch(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 punch, double duration,
+                int vibrato = 10, float elasticity = 1, bool snapping = false);
+    // Seeds the random source of shakes (tests); by default it is seeded from the system.
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
 
     // Kill or complete every tween whose id or target is `key`. Returns how many.
     int Kill(TweenKey key, bool complete = false);
@@ -144,6 +157,7 @@ private:
     World& world_;
     std::vector<std::shared_ptr<detail::TweenCore>> active_;
     bool updating_ = false;
+    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/TweenShortcuts.h"
 
+#include <utility>
+
 #include "engine/World.h"
 
 namespace Engine::Tweens {
@@ -25,7 +27,60 @@ Tween OnComponent(C& c, T to, double duration, Get get, Set set) {
     t.SetTarget(c.node(), &c);
     return t;
 }
+
+// A shake or punch of a node property seen as a Vec3 (getter and setter through the handle).
+template <class Get, class Set>
+std::pair<std::function<Vec3()>, std::function<void(Vec3)>> Accessors(Node& n, Get get, Set set) {
+    const NodeHandle h = n.Handle();
+    return {[h, get] { Node* p = h.Get(); return p ? get(*p) : Vec3{}; }, [h, set](Vec3 v) { if (Node* p = h.Get()) set(*p, v); }};
+}
+Vec3 AnchorPos3(Node& p) { const Vec2 a = p.rect().anchoredPosition(); return {a.x, a.y, 0}; }
+void SetAnchorPos3(Node& p, Vec3 v) { p.rect().SetAnchoredPosition({v.x, v.y}); }
+Vec3 LocalPos(Node& p) { return p.rect().localPosition(); }
+void SetLocalPos(Node& p, Vec3 v) { p.rect().SetLocalPosition(v); }
+Vec3 LocalScale(Node& p) { return p.rect().localScale(); }
+void SetLocalScale(Node& p, Vec3 v) { p.rect().SetLocalScale(v); }
+Vec3 LocalEuler(Node& p) { return p.rect().localEulerAngles(); }
+void SetLocalEuler(Node& p, Vec3 v) { p.rect().SetLocalEulerAngles(v); }
+
+template <class Get, class Set>
+Tween ShakeOf(RectTransform& rt, Get get, Set set, double d, Vec3 strength, int vibrato, float randomness, bool snapping,
+              bool fadeOut) {
+    auto [g, s] = Accessors(rt.node(), get, set);
+    Tween t = Manager(rt.node()).Shake(std::move(g), std::move(s), d, strength, vibrato, randomness, snapping, fadeOut);
+    t.SetTarget(rt.node(), &rt);
+    return t;
+}
+template <class Get, class Set>
+Tween PunchOf(RectTransform& rt, Get get, Set set, Vec3 punch, double d, int vibrato, float elasticity, bool snapping) {
+    auto [g, s] = Accessors(rt.node(), get, set);
+    Tween t = Manager(rt.node()).Punch(std::move(g), std::move(s), punch, d, vibrato, elasticity, snapping);
+    t.SetTarget(rt.node(), &rt);
+    return t;
+}
 }  // namespace
+
+Tween ShakeAnchorPos(RectTransform& rt, double d, Vec2 strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
+    return ShakeOf(rt, AnchorPos3, SetAnchorPos3, d, {strength.x, strength.y, 0}, vibrato, randomness, snapping, fadeOut);
+}
+Tween ShakeLocalPosition(RectTransform& rt, double d, Vec3 strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
+    return ShakeOf(rt, LocalPos, SetLocalPos, d, strength, vibrato, randomness, snapping, fadeOut);
+}
+Tween ShakeScale(RectTransform& rt, double d, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+    return ShakeOf(rt, LocalScale, SetLocalScale, d, strength, vibrato, randomness, false, fadeOut);
+}
+Tween ShakeRotation(RectTransform& rt, double d, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+    return ShakeOf(rt, LocalEuler, SetLocalEuler, d, strength, vibrato, randomness, false, fadeOut);
+}
+Tween PunchAnchorPos(RectTransform& rt, Vec2 punch, double d, int vibrato, float elasticity, bool snapping) {
+    return PunchOf(rt, AnchorPos3, SetAnchorPos3, {punch.x, punch.y, 0}, d, vibrato, elasticity, snapping);
+}
+Tween PunchScale(RectTransform& rt, Vec3 punch, double d, int vibrato, float elasticity) {
+    return PunchOf(rt, LocalScale, SetLocalScale, punch, d, vibrato, elasticity, false);
+}
+Tween PunchRotation(RectTransform& rt, Vec3 punch, double d, int vibrato, float elasticity) {
+    return PunchOf(rt, LocalEuler, SetLocalEuler, punch, d, vibrato, elasticity, false);
+}
 
 Tween AnchorPos(RectTransform& rt, Vec2 to, double d) {
     Node& n = rt.node();

@@ -22,6 +22,19 @@ Tween Scale(RectTransform& rt, float to, double duration);
 Tween ScaleY(RectTransform& rt, float to, double duration);
 Tween LocalRotate(RectTransform& rt, Vec3 eulerTo, double duration, RotateMode mode = RotateMode::Fast);
 Tween Rotate(RectTransform& rt, Vec3 worldEulerTo, double duration, RotateMode mode = RotateMode::Fast);
+// Shakes and punches about the value the tween starts from; they end where they began.
+Tween ShakeAnchorPos(RectTransform& rt, double duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                     bool snapping = false, bool fadeOut = true);
+Tween ShakeLocalPosition(RectTransform& rt, double duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                         bool snapping = false, bool fadeOut = true);
+Tween ShakeScale(RectTransform& rt, double duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                 bool fadeOut = true);
+Tween ShakeRotation(RectTransform& rt, double duration, Vec3 strengthDegrees, int vibrato = 10, float randomness = 90,
+                    bool fadeOut = true);
+Tween PunchAnchorPos(RectTransform& rt, Vec2 punch, double duration, int vibrato = 10, float elasticity = 1,
+                     bool snapping = false);
+Tween PunchScale(RectTransform& rt, Vec3 punch, double duration, int vibrato = 10, float elasticity = 1);
+Tween PunchRotation(RectTransform& rt, Vec3 punchDegrees, double duration, int vibrato = 10, float elasticity = 1);
 Tween Color(Graphic& g, Engine::Color to, double duration);
 Tween Fade(Graphic& g, float to, double duration);
 Tween Fade(CanvasGroup& g, float to, double duration);

@@ -148,3 +148,98 @@ TEST_F(TweenTest, DelayedCallIgnoresTimeScaleByDefault) {
     world.AdvanceTime(0.2);
     EXPECT_EQ(calls, 1);
 }
+
+struct ShakeTest : TweenTest {
+    // Anchored positions at every frame of a linear shake or punch, ending one frame after its end.
+    std::vector<Vec2> Run(Tween t, double duration, double step) {
+        t.SetEase(Ease::Linear);
+        std::vector<Vec2> seen;
+        const int frames = static_cast<int>(std::lround(duration / step)) + 1;
+        for (int i = 0; i < frames; ++i) {
+            world.RunFrame(step);
+            seen.push_back(node.rect().anchoredPosition());
+        }
+        return seen;
+    }
+};
+
+TEST_F(ShakeTest, ShakeStaysWithinItsStrengthTurnsAboutAndEndsAtTheStart) {
+    node.rect().SetAnchoredPosition({40, -10});
+    world.tweens().SeedRandom(7);
+    // With no randomness every move is the opposite of the last: 10 moves a second, 9 of them out.
+    const auto seen = Run(Tweens::ShakeAnchorPos(node.rect(), 1.0, {6, 2}, 10, 0, false, false), 1.0, 0.1);
+    ASSERT_EQ(seen.size(), 11u);
+    for (std::size_t i = 0; i + 2 < seen.size(); ++i) {
+        const Vec2 off = seen[i] - Vec2{40, -10};
+        EXPECT_LE(std::fabs(off.x), 6 + 1e-3f);
+        EXPECT_LE(std::fabs(off.y), 2 + 1e-3f);
+        EXPECT_NEAR(off.x * off.x / 36 + off.y * off.y / 4, 1, 1e-3) << "without fade-out every move reaches the strength";
+        if (i + 3 >= seen.size()) continue;
+        const Vec2 next = seen[i + 1] - Vec2{40, -10};
+        EXPECT_NEAR(next.x, -off.x, 1e-3);
+        EXPECT_NEAR(next.y, -off.y, 1e-3);
+    }
+    EXPECT_EQ(seen[seen.size() - 2], (Vec2{40, -10}));
+    EXPECT_EQ(seen.back(), (Vec2{40, -10}));
+    EXPECT_EQ(world.tweens().TotalActive(), 0);
+}
+
+TEST_F(ShakeTest, FadingShakeShrinksAndSnappingGivesWholeUnits) {
+    world.tweens().SeedRandom(11);
+    const auto seen = Run(Tweens::ShakeAnchorPos(node.rect(), 1.4, {6, 2}, 16, 19, true, true), 1.4, 1.0 / 60);
+    float early = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].x, std::round(seen[i].x));
+        EXPECT_EQ(seen[i].y, std::round(seen[i].y));
+        EXPECT_LE(std::fabs(seen[i].x), 6);
+        EXPECT_LE(std::fabs(seen[i].y), 2);
+        if (i < seen.size() / 4) early = std::max(early, std::fabs(seen[i].x));
+        if (i > seen.size() * 9 / 10) {
+            EXPECT_LE(std::fabs(seen[i].x), 1) << "faded out by the end";
+        }
+    }
+    EXPECT_GE(early, 4);
+    EXPECT_EQ(seen.back(), (Vec2{0, 0}));
+}
+
+TEST_F(ShakeTest, PunchSwingsPastTheStartByItsElasticityAndSettles) {
+    struct Case {
+        int vibrato;
+        float elasticity;
+        double duration;
+        std::vector<float> atTenths;  // x scale at 0.1 s, 0.2 s, ...
+    } cases[] = {
+        // Vibrato 0 is one swing out and back.
+        {0, 1, 0.8, {1.04f, 1.08f, 1.12f, 1.16f, 1.12f, 1.08f, 1.04f, 1}},
+        // Five moves of 0.2 s: to +p, -p·3/4·e, +p·2/4, -p·1/4·e, and back.
+        {5, 0.5f, 1.0, {1.08f, 1.16f, 1.05f, 0.94f, 1.01f, 1.08f, 1.03f, 0.98f, 0.99f, 1}},
+        // Without elasticity it never goes below the start.
+        {5, 0, 1.0, {1.08f, 1.16f, 1.08f, 1, 1.04f, 1.08f, 1.04f, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        node.rect().SetLocalScale({1, 1, 1});
+        Tweens::PunchScale(node.rect(), {0.16f, 0.16f, 0}, c.duration, c.vibrato, c.elasticity).SetEase(Ease::Linear);
+        for (std::size_t i = 0; i < c.atTenths.size(); ++i) {
+            world.RunFrame(0.1);
+            const Vec3 s = node.rect().localScale();
+            EXPECT_NEAR(s.x, c.atTenths[i], 1e-4) << "vibrato " << c.vibrato << " at " << i + 1;
+            EXPECT_FLOAT_EQ(s.y, s.x);
+            EXPECT_FLOAT_EQ(s.z, 1) << "no punch on z";
+        }
+        EXPECT_EQ(node.rect().localScale(), (Vec3{1, 1, 1})) << "ends at the start value";
+        EXPECT_EQ(world.tweens().TotalActive(), 0);
+    }
+}
+
+TEST_F(ShakeTest, ShakesFollowTheirNodeAndKillByTransform) {
+    Tween t = Tweens::ShakeRotation(node.rect(), 2, {0, 0, 30});
+    world.AdvanceTime(0.5);
+    EXPECT_EQ(world.tweens().Kill(&node.rect()), 1);
+    EXPECT_FALSE(t.IsActive());
+    Node& other = world.CreateNode("Other");
+    Tween p = Tweens::PunchAnchorPos(other.rect(), {10, 0}, 1);
+    world.AdvanceTime(0.2);
+    other.Destroy();
+    world.AdvanceFrames(2);
+    EXPECT_FALSE(p.IsActive()) << "destroying the node kills its punch";
+}
