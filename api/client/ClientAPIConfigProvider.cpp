@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "api/cache/CachedObject.h"
 #include "core/Format.h"
 
 namespace API::Client {
@@ -75,6 +76,7 @@ ClientAPIConfigProvider::ClientAPIConfigProvider(App app, APIEnvironment environ
       baseUrl_(BaseUrlFor(app, environment)),
       authTokenResponsePersistor_(TokenKey(environment), tokenHandler ? tokenHandler : PersistenceHandlers::Secrets()),
       instanceId_(NewInstanceId()) {
+    CachedObjectConfig::SetEnvironment(environment);
     LoadSavedAuthenticationToken();
 }
 

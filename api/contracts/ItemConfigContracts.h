@@ -11,6 +11,10 @@
 
 namespace API::Contracts {
 
+// True for one plain file or folder name: not empty, no "/" or "\\", not "." or "..", no control
+// characters. Server-supplied content names are used only when they pass.
+bool IsPlainPathSegment(const std::optional<std::string>& name);
+
 class IGameItemConfig {
 public:
     virtual ~IGameItemConfig() = default;
@@ -116,5 +120,13 @@ struct GameThemeConfig : IGameItemConfig {
     void SetFileGuid(std::optional<std::string> guid) override { fileGuid = std::move(guid); }
 };
 NSJSON_RECORD(GameThemeConfig, fileGuid, backgroundFile, tableFile, tableYPosition, cardTilt)
+
+// True when the content folder and every file the config names are plain path segments (files that
+// are absent count as fine; an absent or unsafe fileGuid does not).
+bool HasOnlyPlainFileNames(const AvatarConfig& config);
+bool HasOnlyPlainFileNames(const GenericAvatarConfig& config);
+bool HasOnlyPlainFileNames(const CardBackConfig& config);
+bool HasOnlyPlainFileNames(const CardFrontConfig& config);
+bool HasOnlyPlainFileNames(const GameThemeConfig& config);
 
 }  // namespace API::Contracts

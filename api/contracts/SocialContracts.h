@@ -54,7 +54,7 @@ NSJSON_RECORD(DirectMessage, id, userId, isRead, createdAt, readAt, title, messa
 struct GiftMessage final : Message {
     std::int32_t senderUserId = 0;
     std::int32_t giftPackageId = 0;
-    std::int32_t giftAmount = 0;
+    CurrencyAmount giftAmount;
 };
 NSJSON_RECORD(GiftMessage, id, userId, isRead, createdAt, readAt, senderUserId, giftPackageId, giftAmount)
 

@@ -156,11 +156,11 @@ TEST(Records, MessagesByType) {
         R"([{"$type":"DirectMessage","id":1,"userId":9,"isRead":false,"createdAt":"2024-05-01T10:00:00Z",)"
         R"("title":{"en":"Hi"},"message":{"en":"Welcome"}},)"
         R"({"$type":"GiftMessage","id":2,"userId":9,"isRead":true,"createdAt":"2024-05-02T10:00:00Z","readAt":null,)"
-        R"("senderUserId":4,"giftPackageId":3,"giftAmount":50}])");
+        R"("senderUserId":4,"giftPackageId":3,"giftAmount":{"coins":50,"gems":0}}])");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(dynamic_cast<DirectMessage&>(*(*list)[0]).title.en, "Hi");
-    EXPECT_EQ(dynamic_cast<GiftMessage&>(*(*list)[1]).giftAmount, 50);
+    EXPECT_EQ(dynamic_cast<GiftMessage&>(*(*list)[1]).giftAmount.coins, 50);
     EXPECT_THROW(NSJson::Deserialize<std::vector<MessagePtr>>(R"([{"$type":"Parcel","id":1}])"),
                  Core::JsonSerializationException);
     EXPECT_EQ(NSJson::Serialize((*list)[1]).substr(0, 27), R"({"$type":"GiftMessage","id")");

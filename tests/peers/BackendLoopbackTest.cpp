@@ -18,12 +18,18 @@ protected:
     void SetUp() override {
         server.Start(0);
         store = std::make_shared<MemoryPersistenceHandler>();
-        adapter = std::make_shared<EngineHttpClientAdapter>(http, 2.0);
+        http.emplace();
+        adapter = std::make_shared<EngineHttpClientAdapter>(*http, 2.0);
         APIClient::SetHttpClientAdapter(adapter);
         MakeClient();
     }
     void TearDown() override {
         APIClient::SetHttpClientAdapter(std::shared_ptr<IHttpClient>());
+        // Closing the client's kept-alive connections first lets the server stop at once instead of
+        // waiting out its keep-alive read.
+        service.reset();
+        adapter.reset();
+        http.reset();
         server.Stop();
     }
     void MakeClient() {
@@ -40,7 +46,7 @@ protected:
     template <class T>
     T Await(Core::Task<T>&& task, double frameSeconds = 1.0 / 60.0) {
         for (int i = 0; i < 4000 && !task.IsCompleted(); ++i) {
-            http.WaitForActivity(2);
+            http->WaitForActivity(2);
             loop.Tick(frameSeconds);
         }
         if (!task.IsCompleted()) throw std::runtime_error("request did not complete");
@@ -49,7 +55,7 @@ protected:
 
     Core::Loop loop;
     Core::LoopScope scope{loop};
-    Io::CurlHttpService http;
+    std::optional<Io::CurlHttpService> http;
     BackendServer server;
     std::shared_ptr<MemoryPersistenceHandler> store;
     std::shared_ptr<EngineHttpClientAdapter> adapter;
