@@ -672,7 +672,13 @@ void TweenManager::Update(TweenUpdatePhase phase) {
             continue;
         }
         const double dt = (t->ignoreTimeScale ? clock.UnscaledDeltaTime() : clock.DeltaTime()) * timeScale * t->timeScale;
-        t->Goto(t->elapsed + dt);
+        // A getter or setter that throws is logged and its tween ends there; the frame goes on.
+        bool failed = true;
+        world_.Guard("tween", [&] {
+            t->Goto(t->elapsed + dt);
+            failed = false;
+        });
+        if (failed) t->Kill(true);
     }
     Compact();
 }

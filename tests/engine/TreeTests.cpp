@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "EngineTestSupport.h"
 #include "core/Task.h"
+#include "engine/Renderer.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 using namespace Engine;
@@ -71,15 +76,118 @@ TEST_F(EngineTest, DestroyedSubtreeGetsDisableThenTeardownOnceParentFirst) {
 
 TEST_F(EngineTest, HandleReadsNullAfterAwaitWhenTheNodeWasDestroyed) {
     Node& n = world.CreateNode("Card");
+    const NodeHandle old = n.Handle();
     bool sawNull = false;
-    auto task = CheckAfterDelay(n.Handle(), &sawNull);
+    auto task = CheckAfterDelay(old, &sawNull);
     n.Destroy();
     world.AdvanceTime(0.2);
     EXPECT_TRUE(task.IsCompleted());
     EXPECT_TRUE(sawNull);
     // The slot is reused with a new generation: the old handle stays null.
     Node& other = world.CreateNode("Other");
+    EXPECT_EQ(other.Handle().index, old.index);
     EXPECT_TRUE(other.Handle());
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.Get(), nullptr);
+}
+
+TEST_F(EngineTest, ComponentRefAndHandleReadNullInATaskResumedAfterTheDestroy) {
+    Node& parent = world.CreateNode("Row");
+    Node& child = world.CreateNode("Cell", &parent);
+    auto& rec = child.AddComponent<Recorder>(journal, "cell");
+    struct Seen {
+        bool childNull = false, refNull = false, stillAliveBeforeFrameEnd = false;
+    } seen;
+    auto task = [](NodeHandle h, Ref<Recorder> ref, Seen* out) -> Core::Task<void> {
+        co_await Core::NextFrame();
+        out->stillAliveBeforeFrameEnd = static_cast<bool>(h);  // deferred destroy waits for the frame's end
+        co_await Core::Delay(0.05);
+        out->childNull = !h;
+        out->refNull = !ref;
+    }(child.Handle(), Ref<Recorder>(&rec), &seen);
+    parent.Destroy();  // the child goes with its parent
+    world.AdvanceTime(0.2);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(seen.childNull);
+    EXPECT_TRUE(seen.refNull);
+}
+
+namespace {
+struct Thrower : Component {
+    explicit Thrower(std::string h) : hook(std::move(h)) {}
+    std::string hook;
+    void Maybe(const char* h) {
+        if (hook == h) throw std::runtime_error(std::string("thrown in ") + h);
+    }
+    void OnCreate() override { Maybe("Create"); }
+    void OnEnable() override { Maybe("Enable"); }
+    void OnStart() override { Maybe("Start"); }
+    void OnUpdate() override { Maybe("Update"); }
+    void OnLateUpdate() override { Maybe("Late"); }
+    void OnDisable() override { Maybe("Disable"); }
+    void OnTeardown() override { Maybe("Teardown"); }
+};
+struct CountingRenderer : IRenderer {
+    int frames = 0;
+    void Render(const DrawList&) override { ++frames; }
+};
+}  // namespace
+
+TEST_F(EngineTest, EveryHookThatThrowsIsLoggedAndTheRestOfTheFrameRuns) {
+    CountingRenderer renderer;
+    world.SetRenderer(&renderer);
+    Node& witness = world.CreateNode("Witness");
+    witness.AddComponent<Recorder>(journal, "w");
+    for (const char* hook : {"Create", "Enable", "Start", "Update", "Late", "Disable", "Teardown"}) {
+        SCOPED_TRACE(hook);
+        Core::LogCapture capture;
+        Node& a = world.CreateNode("A");
+        auto& t = a.AddComponent<Thrower>(hook);
+        world.AdvanceFrames(2);
+        EXPECT_TRUE(t.IsStarted()) << "a failing hook does not stop the life cycle";
+        a.Destroy();
+        journal.clear();
+        const int rendered = renderer.frames;
+        world.RunFrame(0.01);
+        EXPECT_TRUE(capture.Contains(std::string("thrown in ") + hook));
+        EXPECT_EQ(journal, (Journal{"w:Update", "w:Late"}));
+        EXPECT_EQ(renderer.frames, rendered + 1);
+        EXPECT_EQ(world.NodeCount(), 1u) << "the node is gone even when its teardown failed";
+    }
+    world.SetRenderer(nullptr);
+}
+
+TEST_F(EngineTest, EveryLoopCallbackThatThrowsIsLoggedAndTheRestOfTheFrameRuns) {
+    CountingRenderer renderer;
+    world.SetRenderer(&renderer);
+    Node& witness = world.CreateNode("Witness");
+    witness.AddComponent<Recorder>(journal, "w");
+    auto boom = [](const char* what) { throw std::runtime_error(std::string("thrown by ") + what); };
+    struct Case {
+        const char* what;
+        std::function<Core::Subscription()> install;
+    } cases[] = {
+        {"ticker", [&] { return world.AddTicker([&](double) { boom("ticker"); }); }},
+        {"tween", [&] { world.tweens().VirtualFloat(0, 1, 1, [&](float) { boom("tween"); }); return Core::Subscription(); }},
+        {"delayed call", [&] { world.tweens().DelayedCall(0, [&] { boom("delayed call"); }); return Core::Subscription(); }},
+        {"render hook", [&] { return world.OnWillRenderCanvases.Subscribe([&] { boom("render hook"); }); }},
+        {"posted action", [&] { loop.Post([&] { boom("posted action"); }); return Core::Subscription(); }},
+        {"timer", [&] { loop.Schedule(0, [&] { boom("timer"); }); return Core::Subscription(); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Core::LogCapture capture;
+        world.AdvanceFrames(1);
+        Core::Subscription sub = c.install();
+        journal.clear();
+        const int rendered = renderer.frames;
+        world.RunFrame(0.01);
+        world.tweens().KillAll();
+        EXPECT_TRUE(capture.Contains(std::string("thrown by ") + c.what));
+        EXPECT_EQ(journal, (Journal{"w:Update", "w:Late"}));
+        EXPECT_EQ(renderer.frames, rendered + 1);
+    }
+    world.SetRenderer(nullptr);
 }
 
 TEST_F(EngineTest, ElementDelayEndsCancelledWhenTheComponentIsTornDown) {

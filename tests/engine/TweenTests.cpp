@@ -243,3 +243,19 @@ TEST_F(ShakeTest, ShakesFollowTheirNodeAndKillByTransform) {
     world.AdvanceFrames(2);
     EXPECT_FALSE(p.IsActive()) << "destroying the node kills its punch";
 }
+
+TEST_F(TweenTest, SetterThatThrowsIsLoggedOnceAndEndsOnlyItsTween) {
+    Core::LogCapture capture;
+    int calls = 0;
+    Tween bad = world.tweens().VirtualFloat(0, 1, 1, [&](float) {
+        ++calls;
+        throw std::runtime_error("setter failed");
+    });
+    Tween good = Tweens::AnchorPosX(node.rect(), 100, 1);
+    world.AdvanceFrames(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(capture.Count(Core::LogLevel::Exception), 1);
+    EXPECT_FALSE(bad.IsActive());
+    EXPECT_TRUE(good.IsPlaying());
+    EXPECT_GT(node.rect().anchoredPosition().x, 0);
+}
