@@ -4,6 +4,7 @@
 // hooks of the new subtree, and yields the component of type T on the new root.
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Node.h"
@@ -41,6 +42,10 @@ public:
     using TemplateRef::TemplateRef;
     Template() = default;
     explicit Template(const TemplateRef& ref) : TemplateRef(ref) {}
+    // A template of a derived kind serves where a base kind is asked for.
+    template <class U>
+        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+    Template(const Template<U>& other) : TemplateRef(other) {}  // NOLINT: implicit like a reference upcast
 
     // The T on the root of a new copy under `parent`; throws std::logic_error when the root has none.
     T& Instantiate(Engine::World& world, Engine::Node* parent) const { return ComponentOf<T>(InstantiateNode(world, parent), name()); }
