@@ -45,6 +45,9 @@ public:
     std::optional<std::int32_t> UserOfAccessToken(const std::string& token);
     // A valid refresh token is used up by the call (tokens rotate).
     std::optional<std::int32_t> ConsumeRefreshToken(const std::string& token);
+    // The owner of an issued access token and whether it has expired (defined with its route).
+    struct AccessTokenInfo { std::int32_t userId; bool expired; };
+    std::optional<AccessTokenInfo> AccessTokenState(const std::string& token);
     // Test hook: every access token issued so far is expired.
     void ExpireAccessTokens();
 

@@ -1,0 +1,77 @@
+#include "peers/matchserver/HttpBackendDirectory.h"
+
+#include <httplib.h>
+
+#include "api/contracts/SocialContracts.h"
+#include "core/Log.h"
+#include "core/NSJson.h"
+
+namespace Peers::MatchServer {
+
+namespace {
+const Core::Logger logger("[MatchServer] ");
+
+std::unique_ptr<httplib::Client> MakeClient(const std::string& baseUrl, double timeout) {
+    auto client = std::make_unique<httplib::Client>(baseUrl);
+    const auto seconds = static_cast<time_t>(timeout);
+    const auto micros = static_cast<time_t>((timeout - static_cast<double>(seconds)) * 1e6);
+    client->set_connection_timeout(seconds, micros);
+    client->set_read_timeout(seconds, micros);
+    client->set_write_timeout(seconds, micros);
+    return client;
+}
+}  // namespace
+
+HttpBackendDirectory::HttpBackendDirectory(std::string baseUrl, double timeoutSeconds)
+    : baseUrl_(std::move(baseUrl)), timeoutSeconds_(timeoutSeconds) {
+    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+}
+
+SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::string& accessToken) {
+    SessionInfo info;
+    auto client = MakeClient(baseUrl_, timeoutSeconds_);
+    Core::Json body = {{"userId", userId}, {"accessToken", accessToken}};
+    auto res = client->Post("/match-server/session", body.dump(), "application/json");
+    if (!res || res->status != 200) {
+        logger.Warning("The back end did not check a session (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
+        info.state = TokenState::Unavailable;
+        return info;
+    }
+    try {
+        const auto j = Core::Json::parse(res->body);
+        const auto status = j.value("status", std::string());
+        if (status == "Expired") info.state = TokenState::Expired;
+        else if (status != "Valid") info.state = TokenState::Invalid;
+        else {
+            info.state = TokenState::Valid;
+            info.user = Multiplayer::Shared::GameUser(userId, j.value("username", std::string()), j.value("isGuest", false),
+                                                      j.value("avatarId", 0), j.value("level", 1), j.value("rankScore", 0));
+        }
+    } catch (const std::exception& e) {
+        logger.Warning(std::string("Unreadable session answer: ") + e.what());
+        info.state = TokenState::Unavailable;
+        return info;
+    }
+    if (info.state != TokenState::Valid) return info;
+
+    httplib::Headers headers = {{"Authorization", "Bearer " + accessToken}};
+    auto friends = client->Get("/friends/list", headers);
+    if (!friends || friends->status != 200) {
+        logger.Info("No friends list for user " + std::to_string(userId) + ".");
+        return info;
+    }
+    try {
+        const auto list = Core::NSJson::Deserialize<std::vector<API::Contracts::UserFriend>>(friends->body);
+        if (list) {
+            for (const auto& f : *list) {
+                info.relatedUsers.insert(f.profile.userId);
+                if (f.status == API::Contracts::FriendStatus::Accepted) info.friends.insert(f.profile.userId);
+            }
+        }
+    } catch (const std::exception& e) {
+        logger.Warning(std::string("Unreadable friends list: ") + e.what());
+    }
+    return info;
+}
+
+}  // namespace Peers::MatchServer

@@ -1,0 +1,22 @@
+#pragma once
+// The back end over HTTP: POST "/match-server/session" checks the token and names the account, and
+// GET "/friends/list" with the user's own token lists the friends (a back end without that route
+// gives no friends).
+#include <string>
+
+#include "peers/matchserver/IBackendDirectory.h"
+
+namespace Peers::MatchServer {
+
+class HttpBackendDirectory final : public IBackendDirectory {
+public:
+    // `baseUrl` as "http://127.0.0.1:6502".
+    explicit HttpBackendDirectory(std::string baseUrl, double timeoutSeconds = 5.0);
+    SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) override;
+
+private:
+    std::string baseUrl_;
+    double timeoutSeconds_;
+};
+
+}  // namespace Peers::MatchServer
