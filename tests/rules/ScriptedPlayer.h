@@ -1,5 +1,6 @@
 #pragma once
 // A seeded computer player for tests: random legal bids, doubles, suits and cards.
+#include <array>
 #include <functional>
 
 #include "rules/common/SubtractiveRandom.h"
@@ -71,6 +72,50 @@ public:
 private:
     ZorvaGameCore& game_;
     Game::Common::SubtractiveRandom rng_;
+};
+
+// The fixed policy of the golden trace: the first legal bid of Hokum, Pass, San, Ashkal in even hands
+// (Hokum games) and of Hokum, San, Ashkal, Pass in odd hands (overcalls and the Ghablek window); the
+// first legal suit (else San); never doubles; the first legal card in hand order; always announces the
+// Ikka.
+class FirstLegalPlayer : public IZorvaComputerPlayer {
+public:
+    explicit FirstLegalPlayer(ZorvaGameCore& game) : game_(game) {}
+    void RunBidEvent() override {
+        ZorvaPlayer& p = *game_.Players().ActivePlayer;
+        using B = ZorvaBidType;
+        const bool evenHand = game_.roundSummaries().size() % 2 == 0;
+        static constexpr std::array<B, 4> hokumFirst{B::Hokum, B::Pass, B::San, B::Ashkal};
+        static constexpr std::array<B, 4> overcalls{B::Hokum, B::San, B::Ashkal, B::Pass};
+        const auto& order = evenHand ? hokumFirst : overcalls;
+        for (auto b : order)
+            if (game_.bidTracker().IsBidLegal(p, b)) {
+                game_.Bid(p, b);
+                return;
+            }
+    }
+    void RunSuitEvent() override {
+        for (int s = 0; s < 4; ++s)
+            if (game_.IsSuitLegal(static_cast<Game::Common::CardSuit>(s))) {
+                game_.SwitchTrump(static_cast<Game::Common::CardSuit>(s));
+                return;
+            }
+        game_.Bid(*game_.Players().ActivePlayer, ZorvaBidType::San);
+    }
+    void RunDoubleEvent() override { game_.SkipDouble(game_.Players().ActivePlayer->seatingIndex); }
+    void RunPlayEvent() override {
+        ZorvaPlayer& p = *game_.Players().ActivePlayer;
+        const std::uint64_t legal = game_.GetLegalCardMask(p);
+        for (const Card& c : p.cards)
+            if ((legal & c.Mask()) != 0) {
+                game_.PlayCard(p, c, Game::Common::PlaySource::AIPlayer);
+                return;
+            }
+    }
+    bool ShouldAnnounceIkka(const Card&) override { return true; }
+
+private:
+    ZorvaGameCore& game_;
 };
 
 inline ZorvaPlayTimers FastTimers() {
