@@ -68,8 +68,12 @@ void Selectable::OnEnable() {
 void Selectable::OnDisable() {
     isPointerDown_ = isPointerInside_ = hasSelection_ = false;
     world().tweens().Kill(this);
-    if (transition == Transition::ColorTint)
-        if (Graphic* g = targetGraphic.Get()) g->stateTint = Color::White();
+    // A disabled control shows its authored look, not the state it was in.
+    if (Graphic* g = targetGraphic.Get()) {
+        if (transition == Transition::ColorTint) g->stateTint = Color::White();
+        else if (transition == Transition::SpriteSwap)
+            if (auto* img = dynamic_cast<Image*>(g)) img->overrideSprite = nullptr;
+    }
 }
 
 void Selectable::OnUpdate() {

@@ -77,7 +77,56 @@ void FinishLine(std::vector<Measured>& run, TextLayoutResult& out, bool rtl, Fon
     run.clear();
 }
 
+// First and last rows of a glyph's bitmap with any coverage; false for a blank glyph.
+bool InkRows(const Glyph& g, int& first, int& last) {
+    first = -1;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.coverage[static_cast<std::size_t>(y) * g.width + x]) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return first >= 0;
+}
+
 }  // namespace
+
+// The row, from the top of the laid-out block, that a reference-line alignment puts at the
+// middle of the area: the first line's baseline, the first line's cap line (the top of "H" in the
+// label's style), or the middle of the ink of every glyph. Negative when there is nothing to measure.
+float LabelRenderer::ReferenceRow(Engine::VerticalAlignment a, const TextLayoutResult& layout, float scale,
+                                  const Engine::TextStyle& style) {
+    if (layout.lines.empty()) return -1;
+    const TextLine& first = layout.lines.front();
+    if (a == Engine::VerticalAlignment::Baseline) return first.ascent;
+    if (a == Engine::VerticalAlignment::Capline) {
+        const int px = PixelSize(style.fontSize, scale);
+        const float ascent = static_cast<float>(fonts_.Metrics(px, style.bold).ascent);
+        int capTop = 0, capBottom = 0;
+        if (!InkRows(fonts_.GetGlyph(U'H', px, style.bold), capTop, capBottom)) return first.ascent - ascent * 0.3f;
+        return first.ascent - ascent + static_cast<float>(capTop);
+    }
+    // Midline: glyphs are placed as Draw places them (top row at the baseline less the ascent).
+    float inkTop = 0, inkBottom = 0, lineTop = 0;
+    bool any = false;
+    for (const TextLine& line : layout.lines) {
+        for (const PlacedItem& item : line.items) {
+            if (item.sprite >= 0) continue;
+            const auto& st = layout.rich.styles[static_cast<std::size_t>(item.style)];
+            const int px = PixelSize(st.size, scale);
+            const float glyphTop = lineTop + line.ascent - static_cast<float>(fonts_.Metrics(px, st.bold).ascent);
+            int r0 = 0, r1 = 0;
+            if (!InkRows(fonts_.GetGlyph(item.c, px, st.bold), r0, r1)) continue;
+            const float t = glyphTop + static_cast<float>(r0), btm = glyphTop + static_cast<float>(r1 + 1);
+            inkTop = any ? std::min(inkTop, t) : t;
+            inkBottom = any ? std::max(inkBottom, btm) : btm;
+            any = true;
+        }
+        lineTop += line.height;
+    }
+    return any ? (inkTop + inkBottom) / 2 : -1;
+}
 
 TextLayoutResult LayOutText(std::string_view text, const Engine::TextStyle& style, float scale, float maxWidth,
                             bool rightToLeft, FontLibrary& fonts) {
@@ -185,10 +234,18 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& la
 
     using VA = Engine::VerticalAlignment;
     float y = top;
+    const float middle = top + areaHeight / 2;
     switch (label.verticalAlignment) {
         case VA::Top: break;
         case VA::Bottom: y = top + areaHeight - layout.height; break;
-        default: y = top + (areaHeight - layout.height) / 2; break;
+        case VA::Middle: y = middle - layout.height / 2; break;
+        case VA::Baseline:
+        case VA::Midline:
+        case VA::Capline: {
+            const float row = ReferenceRow(label.verticalAlignment, layout, scale, style);
+            y = row >= 0 ? middle - row : middle - layout.height / 2;
+            break;
+        }
     }
     auto blend = [&](int px, int py, float r, float g, float b, float a) {
         if (px < 0 || py < 0 || px >= width || py >= height || a <= 0) return;

@@ -77,6 +77,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::shared_ptr<Engine::Texture> Draw(const Engine::TextLabel& label, float scale, int width, int height);
+    float ReferenceRow(Engine::VerticalAlignment a, const TextLayoutResult& layout, float scale, const Engine::TextStyle& style);
     FontLibrary& fonts_;
     SpriteLookup sprites_;
     std::unordered_map<std::string, Entry> cache_;

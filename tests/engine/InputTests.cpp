@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineTestSupport.h"
 #include "engine/Canvas.h"
 #include "engine/InputField.h"
@@ -155,6 +157,47 @@ TEST_F(InputTest, ButtonsClickOnlyWhenInteractableThroughTheirGroups) {
     ClickNode(world, node);
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(capture.Contains("click handler failed"));
+}
+
+TEST_F(InputTest, SpriteSwapShowsTheSpriteOfEachState) {
+    Node& node = Box(canvas, {0, 0}, {200, 80}, "Button");
+    auto& image = *node.GetComponent<Image>();
+    auto normal = std::make_shared<Sprite>();
+    image.SetSprite(normal);
+    auto& button = node.AddComponent<Button>();
+    button.targetGraphic = &image;
+    button.transition = Selectable::Transition::SpriteSwap;
+    SpriteState& st = button.spriteState;
+    st.highlightedSprite = std::make_shared<Sprite>();
+    st.pressedSprite = std::make_shared<Sprite>();
+    st.disabledSprite = std::make_shared<Sprite>();
+    st.selectedSprite = std::make_shared<Sprite>();
+    const Vec2 at = ScreenCenter(node);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::shared_ptr<Sprite> shown;
+    } steps[] = {
+        {"hover", [&] { world.input().PointerMove(at); }, st.highlightedSprite},
+        {"press", [&] { world.input().PointerDown(at); }, st.pressedSprite},
+        {"release inside", [&] { world.input().PointerUp(at); }, st.selectedSprite},
+        {"leave", [&] { world.input().PointerMove({5, 5}); }, st.selectedSprite},
+        {"press on nothing", [&] { world.input().PointerDown({5, 5}); world.input().PointerUp({5, 5}); }, normal},
+        {"not interactable", [&] { button.SetInteractable(false); }, st.disabledSprite},
+        {"interactable again", [&] { button.SetInteractable(true); }, normal},
+    };
+    for (auto& s : steps) {
+        s.act();
+        world.RunFrame(1.0 / 60);
+        EXPECT_EQ(image.activeSprite(), s.shown) << s.what;
+        EXPECT_EQ(image.sprite(), normal) << "the authored sprite stays";
+    }
+    world.input().PointerMove(at);
+    world.input().PointerDown(at);
+    world.RunFrame(1.0 / 60);
+    ASSERT_EQ(image.activeSprite(), st.pressedSprite);
+    button.SetEnabled(false);
+    EXPECT_EQ(image.activeSprite(), normal) << "a disabled control drops its state sprite";
 }
 
 TEST_F(InputTest, TogglesInAGroupAndSliderValues) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "core/Loop.h"
+#include "engine/World.h"
 #include "media/RichText.h"
 #include "media/TextLayout.h"
 #include "media/TextShaper.h"
@@ -99,6 +103,76 @@ TEST(TextLayout, WrapsAtBlanksAndMeasures) {
     big.fontSize = 80;
     EXPECT_NEAR(measurer.Measure("alpha beta gamma", big, 0).x, 2 * size.x, size.x * 0.1f);
     EXPECT_EQ(measurer.Measure("<b></b>", style, 0).x, 0);
+}
+
+// Rows of a label bitmap that have any ink, as [first, last].
+std::pair<int, int> InkRows(const Engine::Texture& t) {
+    int first = -1, last = -1;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            if (t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4 + 3] > 64) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(LabelRenderer, ReferenceLineAlignmentsPutTheirLineAtTheMiddle) {
+    Core::Loop loop;
+    Engine::World world(loop);
+    Engine::WorldScope scope(world);
+    Engine::Node& node = world.CreateNode("Label");
+    node.rect().SetSizeDelta({400, 200});
+    auto& label = node.AddComponent<Engine::TextLabel>();
+    label.SetFontSize(40);
+    label.horizontalAlignment = Engine::HorizontalAlignment::Center;
+    Media::LabelRenderer renderer;
+    using VA = Engine::VerticalAlignment;
+    struct Case {
+        const char* text;
+        VA alignment;
+        int firstRow, lastRow;  // -1: not checked
+        bool inkCentred;
+    } cases[] = {
+        // "H" has no descender: its bottom is the baseline, its top the cap line.
+        {"HHH", VA::Baseline, -1, 99, false},
+        {"HHH", VA::Capline, 100, -1, false},
+        {"HHH", VA::Midline, -1, -1, true},
+        // Ink centring counts the descender and the accent; the line box does not move with them.
+        {"gÉg", VA::Midline, -1, -1, true},
+        {"Hpq\nHpq", VA::Midline, -1, -1, true},
+    };
+    for (const auto& c : cases) {
+        label.SetText(c.text);
+        label.verticalAlignment = c.alignment;
+        auto tex = renderer.Render(label, 1.0f);
+        ASSERT_TRUE(tex) << c.text;
+        const auto [first, last] = InkRows(*tex);
+        ASSERT_GE(first, 0) << c.text;
+        if (c.firstRow >= 0) {
+            EXPECT_NEAR(first, c.firstRow, 1) << c.text;
+        }
+        if (c.lastRow >= 0) {
+            EXPECT_NEAR(last, c.lastRow, 1) << c.text;
+        }
+        if (c.inkCentred) {
+            EXPECT_NEAR((first + last + 1) / 2.0, 100, 1.5) << c.text;
+        }
+    }
+    // The first line's baseline, whatever follows: the first run of inked rows ends at the middle.
+    label.SetText("H\nH\nH");
+    label.verticalAlignment = VA::Baseline;
+    auto tex = renderer.Render(label, 1.0f);
+    ASSERT_TRUE(tex);
+    int row = InkRows(*tex).first;
+    auto inked = [&](int y) {
+        for (int x = 0; x < tex->width; ++x)
+            if (tex->pixels[(static_cast<std::size_t>(y) * tex->width + x) * 4 + 3] > 64) return true;
+        return false;
+    };
+    while (row >= 0 && row + 1 < tex->height && inked(row + 1)) ++row;
+    EXPECT_NEAR(row, 99, 1);
 }
 
 TEST(FontLibrary, ArabicFallsBackToAnArabicFace) {
