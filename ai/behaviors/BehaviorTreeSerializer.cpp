@@ -144,7 +144,12 @@ private:
             auto c = std::make_unique<EnumCondition>(*enumType);
             c->modifier = modifier;
             c->propertyInfo = map_.ResolvePropertyInfo(declaringId, propertyId);
-            c->SetFromStringValue(member);
+            // An unknown member name is a damaged file like any other: the reader's own error.
+            try {
+                c->SetFromStringValue(member);
+            } catch (const std::invalid_argument& e) {
+                Fail(e.what());
+            }
             result = std::move(c);
         } else {
             in_.Skip(kSkipDepth);

@@ -90,7 +90,9 @@ ZorvaPlayTimers FastTimers() {
     return t;
 }
 
-Result Play(std::int32_t seed, const Policy& team0, const Policy& team1) {
+Result Play(std::int32_t seed, const Policy& team0, const Policy& team1) { return Play(seed, team0, team1, {}); }
+
+Result Play(std::int32_t seed, const Policy& team0, const Policy& team1, const GameWatcher& watch) {
     Core::Loop loop;
     Core::LoopScope scope(loop);
     ZorvaGameCore game(seed, ZorvaOptions{});
@@ -115,6 +117,8 @@ Result Play(std::int32_t seed, const Policy& team0, const Policy& team1) {
         result.winnerTeam = winner;
     });
     auto hand = game.OnTeamDidWinHand.Subscribe([&](int) { ++result.hands; });
+    Core::SubscriptionBag watched;
+    if (watch) watch(game, watched);
     game.StartGame();
     for (int frames = 0; !result.finished && frames < 200000; frames += 50) loop.AdvanceFrames(50, 1.0 / 60);
     for (auto* t : trees)

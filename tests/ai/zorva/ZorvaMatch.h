@@ -2,10 +2,13 @@
 // Headless whole games between two computer policies, one per side, for self-play checks and the
 // strength figures. Shared by the tests and the benchmark.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ai/behaviors/BehaviorTree.h"
+#include "core/Event.h"
+#include "rules/zorva/ZorvaGameCore.h"
 #include "rules/zorva/ZorvaOptions.h"
 
 namespace ZorvaMatch {
@@ -30,8 +33,12 @@ struct Result {
 // Step delays of 1 ms (each step runs in its own frame) and seat time-outs far away.
 Game::Zorva::ZorvaPlayTimers FastTimers();
 
+// Subscribes to the game's events before it starts; the bag lives until the game is over.
+using GameWatcher = std::function<void(Game::Zorva::ZorvaGameCore&, Core::SubscriptionBag&)>;
+
 // Plays one game with `team0` deciding for seats 0 and 2 and `team1` for seats 1 and 3.
 Result Play(std::int32_t seed, const Policy& team0, const Policy& team1);
+Result Play(std::int32_t seed, const Policy& team0, const Policy& team1, const GameWatcher& watch);
 
 struct Score {
     int games = 0;

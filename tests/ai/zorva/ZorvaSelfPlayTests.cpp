@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ZorvaMatch.h"
 #include "ai/behaviors/BehaviorTreeSource.h"
 #include "ai/zorva/ZorvaBehaviorTypes.h"
@@ -10,8 +12,78 @@ using namespace ZorvaMatch;
 
 namespace {
 
+using namespace Game::Zorva;
+
 std::shared_ptr<const B::BehaviorTree> Compile(const char* source) {
-    return B::CompileTreeSourceText(source, Game::Zorva::ZorvaBehaviorRegistry());
+    return B::CompileTreeSourceText(source, ZorvaBehaviorRegistry());
+}
+
+// Every accepted decision of a game, in order.
+GameWatcher Transcript(std::string& out) {
+    return [&out](ZorvaGameCore& g, Core::SubscriptionBag& bag) {
+        auto seat = [](const ZorvaPlayer& p) { return std::to_string(p.seatingIndex); };
+        bag += g.OnPlayerDidBid.Subscribe([&out, seat](ZorvaPlayer& p, ZorvaBidType b) {
+            out += seat(p) + " bid " + ToString(b) + "\n";
+        });
+        bag += g.OnPlayerDidPickSuit.Subscribe([&out, seat](ZorvaPlayer& p, CardSuit s) {
+            out += seat(p) + " suit " + Game::Common::SuitName(s) + "\n";
+        });
+        bag += g.OnPlayerDidDouble.Subscribe([&out, seat](ZorvaPlayer& p, ZorvaDoublingType d) {
+            out += seat(p) + " double " + ToString(d) + "\n";
+        });
+        bag += g.OnPlayerDidSkipDouble.Subscribe([&out, seat](ZorvaPlayer& p) { out += seat(p) + " skip\n"; });
+        bag += g.OnPlayerDidDeclareProject.Subscribe(
+            [&out, seat](ZorvaPlayer& p, const ZorvaProject* a, const ZorvaProject* b) {
+                out += seat(p) + " declare " + (a ? a->ToString() : "-") + " " + (b ? b->ToString() : "-") + "\n";
+            });
+        bag += g.OnPlayerDidAnnounceIkka.Subscribe([&out, seat](ZorvaPlayer& p, bool called, const Card& c) {
+            out += seat(p) + " ikka " + (called ? "called " : "skipped ") + c.ToString() + "\n";
+        });
+        bag += g.OnPlayerDidPlayCard.Subscribe([&out, seat](ZorvaPlayer& p, const Card& c) {
+            out += seat(p) + " play " + c.ToString() + "\n";
+        });
+    };
+}
+
+// The strength figures are regression numbers: a seed must replay the same game move for move.
+TEST(ZorvaSelfPlay, SameSeedPlaysTheSameGameMoveForMove) {
+    auto shipped = Policy::Tree(LoadBuiltTree("zorva"));
+    Core::LogCapture log;
+    for (const auto& [seed, other] : {std::pair{3, shipped}, std::pair{151, Policy::Random()}}) {
+        std::string first, second;
+        Result a = Play(seed, shipped, other, Transcript(first));
+        Result b = Play(seed, shipped, other, Transcript(second));
+        ASSERT_TRUE(a.finished && b.finished) << "seed " << seed;
+        EXPECT_GT(first.size(), 1000u);
+        EXPECT_EQ(first, second) << "seed " << seed;
+        EXPECT_EQ(std::tie(a.winnerTeam, a.hands), std::tie(b.winnerTeam, b.hands)) << "seed " << seed;
+    }
+}
+
+// The tree has no event for declarations or the Ikka: the engine declares a computer seat's valid
+// projects itself when its deadline passes, and asks the computer player about each Ikka lead,
+// which it always calls when the rules allow.
+TEST(ZorvaSelfPlay, ComputerSeatsCallEveryIkkaAndDeclareTheirProjects) {
+    auto shipped = Policy::Tree(LoadBuiltTree("zorva"));
+    int offered = 0, called = 0, askedOfTheComputer = 0, skipped = 0, projects = 0;
+    GameWatcher watch = [&](ZorvaGameCore& g, Core::SubscriptionBag& bag) {
+        bag += g.OnPlayerDidPlayCard.Subscribe([&g, &offered, &askedOfTheComputer](ZorvaPlayer& p, const Card& c) {
+            const ZorvaTrick* trick = g.currentTrick();
+            if (!trick || trick->cards.size() != 1 || !g.CanOfferIkka(p, c)) return;
+            ++offered;
+            // An Ace, or the leader's last card, is called silently without asking anyone.
+            if (c.Rank != CardRank::Ace && !p.cards.empty()) ++askedOfTheComputer;
+        });
+        bag += g.OnPlayerDidAnnounceIkka.Subscribe([&](ZorvaPlayer&, bool yes, const Card&) { ++(yes ? called : skipped); });
+        bag += g.OnPlayerDidDeclareProject.Subscribe([&](ZorvaPlayer&, const ZorvaProject* a, const ZorvaProject*) {
+            if (a && a->type != ProjectType::None) ++projects;
+        });
+    };
+    for (int seed = 1; seed <= 30; ++seed) ASSERT_TRUE(Play(seed, shipped, shipped, watch).finished) << "seed " << seed;
+    EXPECT_GT(askedOfTheComputer, 0);
+    EXPECT_EQ(called, offered);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_GT(projects, 0);
 }
 
 TEST(ZorvaSelfPlay, ShippedTreeFinishesEveryGameWithNoRefusedMove) {
