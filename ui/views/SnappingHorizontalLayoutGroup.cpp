@@ -67,6 +67,7 @@ void SnappingHorizontalLayoutGroup::SnapToTransformAtIndex(int transformIndex, b
     const bool suppressed = !raiseEvent || transformIndex == snapToIndex_;
     snapToIndex_ = transformIndex;
     if (scrollRect) scrollRect->StopMovement();
+    (void)GetInnerWidth();  // also for the end items, whose position needs no width
     const float target = CalculateNormalizedPos(transformIndex);
     if (!suppressed) OnWillSnapToTransform.Raise(*items[static_cast<std::size_t>(transformIndex)]);
     world().tweens().Kill(this);
