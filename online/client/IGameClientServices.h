@@ -1,8 +1,8 @@
 #pragma once
 // What the game client needs of the web-API client: the signed-in account's credentials with the
 // shared token refresh, and of the facade the environment, the cached match-server address, the
-// cached venue list, the versioned-object reload and the server clock. WebApiGameClientServices.h
-// adapts the web-API classes; tests give their own.
+// cached venue list, the versioned-object reload and the server clock. WebApiAuthentication.h
+// adapts the web-API sign-in; the facade's adapter joins once the facade does; tests give their own.
 #include <cstdint>
 #include <optional>
 #include <string>
