@@ -9,9 +9,6 @@ namespace Services {
 
 namespace {
 const Core::Logger g_log("PostHog: ");
-
-// A rejection that will not change on retry: the batch is dropped instead of re-queued for ever.
-bool IsPermanentRejection(long status) { return status >= 400 && status < 500 && status != 408 && status != 429; }
 }  // namespace
 
 struct PostHogClient::State {
@@ -128,11 +125,8 @@ Core::Task<void> PostHogClient::SendRoutine(std::shared_ptr<State> state) {
         HttpResult result = co_await send;
         if (result.IsSuccess()) continue;
         if (s.disposed) break;
-        if (IsPermanentRejection(result.status)) {
-            g_log.Warning("Batch rejected (" + result.error + "), dropping " + std::to_string(batch.size()) +
-                          " events");
-            continue;
-        }
+        // Every failure, a rejection included, goes back to the queue for a later flush: the queue's
+        // cap bounds what a service that keeps refusing can cost.
         g_log.Warning("Failed to send batch: " + result.error);
         std::lock_guard lock(s.queueLock);
         for (auto& e : batch) {

@@ -108,13 +108,22 @@ TEST_F(PostHogClientTest, AFailedBatchGoesBackToTheTailUpToTheCap) {
     EXPECT_EQ(last.size(), 100u);
 }
 
-TEST_F(PostHogClientTest, APermanentRejectionDropsTheBatchInsteadOfRetryingForEver) {
-    CaptureMany(100);
-    Core::LogCapture log;
-    sender.Answer(400);
-    loop.DrainPosted();
-    EXPECT_EQ(client->QueuedCount(), 0u);
-    EXPECT_TRUE(log.Contains("dropping 100 events"));
+TEST_F(PostHogClientTest, EveryFailedAnswerIsLoggedAndTheBatchQueuedAgain) {
+    for (long status : {0L, 400L, 401L, 413L, 503L}) {
+        CaptureMany(100);
+        Core::LogCapture log;
+        sender.Answer(status);
+        loop.DrainPosted();
+        EXPECT_EQ(log.Texts(Core::LogLevel::Warning),
+                  std::vector<std::string>{"PostHog: Failed to send batch: " + sender.lastError})
+            << status;
+        EXPECT_EQ(client->QueuedCount(), 100u) << status;
+        EXPECT_FALSE(client->IsFlushing()) << status;
+        client->Flush();
+        sender.Answer(200);
+        loop.DrainPosted();
+        EXPECT_EQ(client->QueuedCount(), 0u) << status;
+    }
 }
 
 TEST_F(PostHogClientTest, TwoHundredFiftyFromAnotherThreadMakeThreeSequentialBatches) {

@@ -62,12 +62,14 @@ public:
         r.status = status;
         r.body = std::move(body);
         if (status < 200 || status > 299) r.error = status == 0 ? "Couldn't connect to server" : "HTTP/1.1 " + std::to_string(status);
+        lastError = r.error;
         p->source.TrySetResult(std::move(r));
     }
     std::string Body(std::size_t i) const { return std::string(sent.at(i).body.begin(), sent.at(i).body.end()); }
 
     std::vector<Services::HttpRequestData> sent;
     std::vector<Services::HttpRequestData> blocking;
+    std::string lastError;  // of the last answer given
     std::vector<std::unique_ptr<Pending>> pending;
     long blockingStatus = 200;
 };
