@@ -159,6 +159,8 @@ void ZorvaGameCore::WriteSavedGameFiles() {
 void ZorvaGameCore::PauseGame() {
     actionRunner_.Pause();
     timeoutRunner_.Pause();
+    // A re-prompt of an earlier resume that is still due would schedule steps while paused.
+    resumeToken_ = std::make_shared<int>(0);
 }
 
 void ZorvaGameCore::ResumeGame() {
