@@ -1,0 +1,313 @@
+// Whole matches between a scripted client player and three computer seats: the match runner with the
+// real server core and TCP transport on loopback, the online match client on the other end. Both
+// ends tick on the test's loop (the frame clock paces the engine's steps); real sockets need real
+// waiting, so each wait polls in short frames with a bounded total.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../TestSupport.h"
+#include "ai/behaviors/BehaviorTreeConfig.h"
+#include "ai/zorva/ZorvaBehaviorTypes.h"
+#include "core/Log.h"
+#include "online/match/ZorvaClientMatchScope.h"
+#include "online/shared/CardSerializer.h"
+#include "online/scopes/NetworkClient.h"
+#include "online/server/TcpServerTransport.h"
+#include "online/transport/TcpClientAdapter.h"
+#include "peers/matchserver/match/ZorvaMatchFactory.h"
+
+using namespace Peers::MatchServer;
+using namespace Game::Zorva;
+using Multiplayer::Client::ZorvaClientMatchScope;
+using NetworkScopes::SignalReader;
+using NetworkScopes::SignalWriter;
+namespace Ids = Multiplayer::Shared::SignalIds;
+
+namespace {
+
+constexpr std::int32_t JoinId = 901;  // test lobby: "seat me, or bring me back"
+constexpr std::int32_t UserId = 42;
+
+std::shared_ptr<const Game::Libs::Behaviors::BehaviorTree> ShippedTree() {
+    Game::Libs::Behaviors::BehaviorTreeConfig config("zorva", ZorvaBehaviorRegistry());
+    config.behaviorTreeAsset = std::make_shared<Game::Libs::Behaviors::FileBinaryAsset>(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
+    return config.Load(true);
+}
+
+ZorvaPlayTimers FastTimers() {
+    ZorvaPlayTimers t = ZorvaPlayTimers::ZeroTimers();
+    for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay, &t.delayEndTrick,
+                     &t.postRoundDelay, &t.capotDisplayTimer, &t.projectDisplayTimer, &t.delayQuickRestartHand, &t.postGameOverDelay})
+        *f = 0.001f;
+    t.autoBidTimer = t.autoPlayTimer = t.autoMiscActTimer = 1000.f;
+    t.ikkaTimer = 1000.f;
+    t.kickAfterSecondsOfIdle = 1000.f;
+    return t;
+}
+
+struct ServerView {
+    ZorvaGameState state{};
+    std::vector<Game::Common::Card> trick;
+    std::size_t tricksPlayed = 0;
+    ZorvaBidType winningBid{};
+    int winningBidder = -1;
+    std::optional<Game::Common::CardSuit> trump;
+    std::array<int, 2> totals{};
+};
+
+ServerView ViewOf(const ZorvaGameCore& g) {
+    ServerView v;
+    v.state = g.state();
+    if (g.currentTrick()) v.trick.assign(g.currentTrick()->cards.begin(), g.currentTrick()->cards.end());
+    v.tricksPlayed = g.roundTricks().size();
+    v.winningBid = g.bidTracker().currentWinningBid;
+    v.winningBidder = g.bidTracker().currentWinningBidder ? g.bidTracker().currentWinningBidder->seatingIndex : -1;
+    v.trump = g.currentTrumpSuit();
+    v.totals = g.teamTotalScores();
+    return v;
+}
+
+// The default scope of the test server: it seats a joining user with three computers, or brings a
+// user with an unfinished match back into it.
+class TestLobby : public NetworkScopes::ServerScope<MatchPeer, ZorvaMatchSignals>, public IMatchHost {
+public:
+    TestLobby(ZorvaMatchFactory& factory) : ServerScope("TestLobby"), factory_(factory) {}
+    std::shared_ptr<IServerMatch> match;
+    std::optional<ServerView> snapshotView;
+    std::optional<std::array<int, 2>> finalTotals;
+    std::vector<std::string> hostCalls;
+
+    ZorvaServerMatch* zorva() const { return dynamic_cast<ZorvaServerMatch*>(match.get()); }
+    void OnPlayerLeftMatch(std::int32_t, std::int32_t userId) override { hostCalls.push_back("left " + std::to_string(userId)); }
+    void OnMatchEnded(std::int32_t matchId) override {
+        hostCalls.push_back("ended " + std::to_string(matchId));
+        if (zorva()) finalTotals = zorva()->game().teamTotalScores();
+        match.reset();
+    }
+
+protected:
+    ZorvaMatchSignals& GetScopeSender() override { return signals_; }
+    void RegisterIncomingSignalInvocations(NetworkScopes::ISignalInvocationRegistrar& r) override {
+        r.RegisterSignalInvocation(JoinId, {[this](SignalReader& s) { Join(s.ReadInt32()); }, "TestLobby", "Join"});
+    }
+
+private:
+    void Join(std::int32_t userId) {
+        const auto peer = SenderPeer();
+        peer->userId = userId;
+        peer->user = Multiplayer::Shared::GameUser(userId, "tester", false, 5, 3, 100);
+        if (match) {
+            EXPECT_TRUE(match->RejoinPlayer(peer));
+            snapshotView = ViewOf(zorva()->game());
+            return;
+        }
+        MatchRequest request;
+        request.matchId = 77;
+        request.venue.id = 3;
+        request.venue.gameOptionsJson = R"({"winningScore": 60})";
+        request.server = server();
+        request.seats[0].peer = peer;
+        request.seats[0].user = peer->user;
+        request.seats[0].isComputer = false;
+        for (int s = 1; s < 4; ++s) {
+            request.seats[static_cast<std::size_t>(s)].computerName = "Bot" + std::to_string(s);
+            request.seats[static_cast<std::size_t>(s)].computerAvatarId = s;
+        }
+        match = factory_.CreateMatch(request, *this);
+        ASSERT_TRUE(match);
+    }
+
+    ZorvaMatchFactory& factory_;
+    ZorvaMatchSignals signals_;
+};
+
+// The client's lobby: asks to join each time it is entered.
+class IJoin {
+public:
+    virtual ~IJoin() = default;
+};
+class LobbyClient : public NetworkScopes::ClientScope<IJoin>, public IJoin {
+public:
+    LobbyClient() : ClientScope("LobbyClient") {}
+
+protected:
+    IJoin& GetScopeSender() override { return *this; }
+    void RegisterIncomingSignalInvocations(NetworkScopes::SignalInvocationMap&) override {}
+    void OnEnterScope() override {
+        auto w = CreateSignal(JoinId);
+        w.Write(UserId);
+        SendSignal(w);
+        ClientScope::OnEnterScope();
+    }
+};
+
+class NoMatchmaker : public Multiplayer::Client::IClientMatchmakerLink {
+public:
+    bool TryGetCachedVenueSettingsJson(int, std::string&) const override { return false; }
+    void SetLastMatchmakingVenueID(int) override {}
+    void MarkAutoRejoinMatch() override {}
+    void ClearEnterScopeSceneAction() override {}
+};
+
+// Answers every prompt of the local seat with the first choice the legality queries allow.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(ZorvaClientMatchScope& scope) : scope_(scope) {
+        scope.SetOnInitializedOrReverted([this] { Attach(); });
+    }
+    bool holdAtTrick3 = false;
+    bool holding = false;
+    bool gameEnded = false;
+    int reverts = 0;
+    int hands = 0;
+    std::function<void()> onRevert;
+
+private:
+    void Attach() {
+        subs_.Clear();
+        if (scope_.HasGameSeed() && !scope_.isGameFresh()) {
+            ++reverts;
+            if (onRevert) onRevert();
+        }
+        auto& s = scope_;
+        subs_ += s.OnDealCardsPhase1.Subscribe([this](const Game::Common::Card&) { ++hands; });
+        subs_ += s.OnPlayerShouldBid.Subscribe([&s](ZorvaPlayer&) {
+            s.Bid(s.IsBidLegal(ZorvaBidType::Pass) ? ZorvaBidType::Pass : ZorvaBidType::Hokum);
+        });
+        subs_ += s.OnPlayerShouldDouble.Subscribe([&s](ZorvaPlayer& p) { s.SkipDouble(p.seatingIndex); });
+        subs_ += s.OnPlayerShouldPickSuit.Subscribe([&s](ZorvaPlayer&) {
+            for (auto suit : {Game::Common::CardSuit::Hearts, Game::Common::CardSuit::Spades, Game::Common::CardSuit::Diamonds})
+                if (s.IsSuitLegal(suit)) {
+                    s.SwitchTrump(suit);
+                    return;
+                }
+        });
+        subs_ += s.OnPlayerShouldDeclareProject.Subscribe([&s](ZorvaPlayer&) { s.DeclareProject(nullptr, nullptr); });
+        subs_ += s.OnPlayerShouldAnnounceIkka.Subscribe([&s](ZorvaPlayer& p, const Game::Common::Card&) { s.SkipIkka(p); });
+        subs_ += s.OnPlayerShouldPlayCard.Subscribe([this](ZorvaPlayer& p, const Game::Common::CardBundle& legal) {
+            if (p.seatingIndex != scope_.localPlayerIndex() || legal.empty()) return;
+            if (holdAtTrick3 && hands == 1 && scope_.roundTricks().size() == 3) {
+                holding = true;
+                return;
+            }
+            scope_.PlayCard(legal.front(), Game::Common::PlaySource::LocalPlayer);
+        });
+        subs_ += s.OnGameEnded.Subscribe([this](int) { gameEnded = true; });
+    }
+
+    ZorvaClientMatchScope& scope_;
+    Core::SubscriptionBag subs_;
+};
+
+class MatchRunnerLoopbackTest : public ::testing::Test {
+protected:
+    MatchRunnerLoopbackTest() : loopScope(loop) {
+        ZorvaMatchSettings settings;
+        settings.behaviorTree = ShippedTree();
+        settings.startDelay = 0.f;
+        settings.playTimers = FastTimers();
+        settings.gameSeed = 2024;
+        factory = std::make_unique<ZorvaMatchFactory>(settings);
+        transport.BindAddress = "127.0.0.1";
+        lobby = transport.RegisterScope(std::make_shared<TestLobby>(*factory), 0);
+        EXPECT_TRUE(transport.StartListening(0, 0));
+        client.SetAdapter(std::make_unique<NetworkScopes::TcpClientAdapter>());
+        client.RegisterScope<LobbyClient>(0);
+        match = client.RegisterScope(std::make_shared<ZorvaClientMatchScope>(&matchmaker), 2);
+        player = std::make_unique<ScriptedPlayer>(*match);
+    }
+    ~MatchRunnerLoopbackTest() override {
+        client.Dispose();
+        lobby->match.reset();
+    }
+    bool Wait(const std::function<bool()>& done, double seconds = 60) { return OnlineTest::WaitUntil(loop, done, seconds, 1.0 / 60); }
+
+    Core::Loop loop;
+    Core::LoopScope loopScope;
+    Core::LogCapture log;
+    std::unique_ptr<ZorvaMatchFactory> factory;
+    NetworkScopes::TcpServerTransport<MatchPeer> transport;
+    std::shared_ptr<TestLobby> lobby;
+    NoMatchmaker matchmaker;
+    NetworkScopes::NetworkClient client;
+    std::shared_ptr<ZorvaClientMatchScope> match;
+    std::unique_ptr<ScriptedPlayer> player;
+};
+
+}  // namespace
+
+TEST_F(MatchRunnerLoopbackTest, WholeMatchAgainstThreeComputersEndsWithEqualTotals) {
+    client.Connect("127.0.0.1", transport.ListeningPort());
+    ASSERT_TRUE(Wait([&] { return match->IsActive() && match->Players()[3].name == "Bot3"; }));
+    EXPECT_TRUE(match->Players()[0].isLocal());
+    EXPECT_EQ(match->Players()[0].name, "tester");
+
+    // Out of turn and for another seat: both ignored, the match goes on.
+    const std::size_t before = lobby->zorva()->IgnoredOperations();
+    auto raw = [&](std::int32_t id, const std::function<void(SignalWriter&)>& args) {
+        SignalWriter w = SignalWriter::CreateWithChannelAndSignalID(match->channel(), id);
+        args(w);
+        static_cast<NetworkScopes::IClientSignalProvider&>(client).SendSignal(w);
+    };
+    // A double named for seat 1, and a card the seat cannot hold (never dealt), sent out of turn.
+    raw(Ids::Double, [](SignalWriter& w) {
+        w.Write(std::int32_t{1});
+        w.Write(std::int32_t{2});
+    });
+    raw(Ids::PlayCard, [&](SignalWriter& w) { Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::Num2, Game::Common::CardSuit::Hearts)); });
+    ASSERT_TRUE(Wait([&] { return lobby->zorva() && lobby->zorva()->IgnoredOperations() >= before + 2; }, 10));
+    EXPECT_TRUE(log.Contains("Ignored Double for seat 1 sent by seat 0"));
+
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
+    EXPECT_EQ(match->state(), ZorvaGameState::GameOver);
+    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }, 10));
+    EXPECT_EQ(match->teamTotalScores(), *lobby->finalTotals);
+    EXPECT_GE(std::max(match->teamTotalScores()[0], match->teamTotalScores()[1]), 60);
+    EXPECT_EQ(match->roundSummaries().size(), static_cast<std::size_t>(player->hands));
+    EXPECT_EQ(lobby->hostCalls, (std::vector<std::string>{"ended 77"}));
+    ASSERT_TRUE(Wait([&] { return !match->IsActive(); }, 10)) << "the match scope is left after the game";
+}
+
+TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) {
+    player->holdAtTrick3 = true;
+    std::optional<ServerView> clientView;
+    player->onRevert = [&] {
+        ServerView v;
+        v.state = match->state();
+        if (match->currentTrick()) v.trick.assign(match->currentTrick()->cards.begin(), match->currentTrick()->cards.end());
+        v.tricksPlayed = match->roundTricks().size();
+        v.winningBid = match->bidTracker().currentWinningBid;
+        v.winningBidder = match->bidTracker().currentWinningBidder ? match->bidTracker().currentWinningBidder->seatingIndex : -1;
+        v.trump = match->currentTrumpSuit();
+        v.totals = match->teamTotalScores();
+        clientView = v;
+    };
+    client.Connect("127.0.0.1", transport.ListeningPort());
+    ASSERT_TRUE(Wait([&] { return player->holding; }, 60));
+    const auto handBefore = match->Players()[0].CardsActuallyInHand();
+
+    client.Disconnect();
+    ASSERT_TRUE(Wait([&] { return !match->IsActive() && transport.PeerCount() == 0; }, 10));
+    player->holdAtTrick3 = false;
+    client.Connect("127.0.0.1", transport.ListeningPort());
+    ASSERT_TRUE(Wait([&] { return player->reverts == 1 && clientView && lobby->snapshotView; }, 10));
+
+    const ServerView& server = *lobby->snapshotView;
+    EXPECT_EQ(clientView->state, server.state);
+    EXPECT_EQ(clientView->trick, server.trick);
+    EXPECT_EQ(clientView->tricksPlayed, 3u);
+    EXPECT_EQ(clientView->tricksPlayed, server.tricksPlayed);
+    EXPECT_EQ(clientView->winningBid, server.winningBid);
+    EXPECT_EQ(clientView->winningBidder, server.winningBidder);
+    EXPECT_EQ(clientView->trump, server.trump);
+    EXPECT_EQ(clientView->totals, server.totals);
+    EXPECT_EQ(match->Players()[0].CardsActuallyInHand(), handBefore);
+    ASSERT_TRUE(Wait([&] { return match->Players()[1].name == "Bot1" && match->Players()[3].name == "Bot3"; }, 10))
+        << "the other seats are named again after the rejoin";
+    EXPECT_TRUE(match->Players()[0].isLocal());
+
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120));
+    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }, 10));
+    EXPECT_EQ(match->teamTotalScores(), *lobby->finalTotals);
+}
