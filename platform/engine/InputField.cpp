@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "engine/Clipboard.h"
 #include "engine/TextMeasurer.h"
 #include "engine/World.h"
 
@@ -185,6 +186,18 @@ void InputField::OnKey(KeyEventData& e) {
         case Key::End: move(Length()); break;
         case Key::A:
             if (e.modifiers.ctrl) SelectAll();
+            break;
+        // A password never leaves its field; pasting goes through the same checks as typing.
+        case Key::C:
+        case Key::X:
+            if (!e.modifiers.ctrl) return;
+            if (contentType == ContentType::Password || anchor_ == caret_) break;
+            world().clipboard().SetText(SelectedText());
+            if (e.key == Key::X && !readOnly && DeleteSelection()) Changed();
+            break;
+        case Key::V:
+            if (!e.modifiers.ctrl) return;
+            if (!readOnly) Insert(world().clipboard().GetText());
             break;
         case Key::Backspace:
             if (readOnly) break;

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "engine/Canvas.h"
+#include "engine/Clipboard.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Layout.h"
@@ -29,7 +30,8 @@ World::World(Core::Loop& loop)
       tweens_(std::make_unique<TweenManager>(*this)),
       layout_(std::make_unique<LayoutSystem>(*this)),
       routines_(std::make_unique<RoutineRunner>(*this)),
-      textMeasurer_(std::make_shared<FixedAdvanceTextMeasurer>()) {
+      textMeasurer_(std::make_shared<FixedAdvanceTextMeasurer>()),
+      clipboard_(std::make_shared<MemoryClipboard>()) {
     slots_.reserve(256);
 }
 
@@ -377,6 +379,10 @@ void World::NotifyQuit() {
 void World::SetTextMeasurer(std::shared_ptr<ITextMeasurer> measurer) {
     textMeasurer_ = measurer ? std::move(measurer) : std::make_shared<FixedAdvanceTextMeasurer>();
     layout_->MarkAllDirty();
+}
+
+void World::SetClipboard(std::shared_ptr<IClipboard> clipboard) {
+    clipboard_ = clipboard ? std::move(clipboard) : std::make_shared<MemoryClipboard>();
 }
 
 void World::RunFrame(double unscaledDelta) {

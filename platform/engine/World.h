@@ -26,6 +26,7 @@ class RoutineRunner;
 class IRenderer;
 class ITextMeasurer;
 class Canvas;
+class IClipboard;
 
 class World {
 public:
@@ -99,6 +100,8 @@ public:
     RoutineRunner& routines() { return *routines_; }
     ITextMeasurer& textMeasurer() { return *textMeasurer_; }
     void SetTextMeasurer(std::shared_ptr<ITextMeasurer> measurer);
+    IClipboard& clipboard() { return *clipboard_; }
+    void SetClipboard(std::shared_ptr<IClipboard> clipboard);  // null: back to one in memory
     IRenderer* renderer() const { return renderer_; }
     void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }  // not owned; null draws nothing
 
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<LayoutSystem> layout_;
     std::unique_ptr<RoutineRunner> routines_;
     std::shared_ptr<ITextMeasurer> textMeasurer_;
+    std::shared_ptr<IClipboard> clipboard_;
     IRenderer* renderer_ = nullptr;
 };
 

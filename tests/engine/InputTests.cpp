@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Canvas.h"
+#include "engine/Clipboard.h"
 #include "engine/InputField.h"
 #include "engine/Renderer.h"
 #include "engine/ScrollRect.h"
@@ -45,6 +46,21 @@ struct InputTest : EngineTest {
         return n;
     }
     static Vec2 Screen(Vec2 canvasPos) { return canvasPos + Vec2{960, 540}; }
+    struct FieldParts {
+        Node& node;
+        InputField& field;
+        TextLabel& label;
+    };
+    // A text field with its label, in the middle of the canvas.
+    FieldParts MakeField() {
+        Node& node = Box(canvas, {0, 0}, {400, 60}, "Field");
+        auto& field = node.AddComponent<InputField>();
+        Node& textNode = world.CreateNode("Text", &node);
+        auto& label = textNode.AddComponent<TextLabel>();
+        label.raycastTarget = false;
+        field.textComponent = &label;
+        return {node, field, label};
+    }
 };
 
 TEST_F(InputTest, RaycastHonoursDrawOrderGroupsRaycastTargetsAndSortOverrides) {
@@ -283,12 +299,7 @@ TEST_F(InputTest, ScrollViewDragInertiaElasticityAndStop) {
 }
 
 TEST_F(InputTest, InputFieldEditingSelectionLimitsMaskingAndEvents) {
-    Node& node = Box(canvas, {0, 0}, {400, 60}, "Field");
-    auto& field = node.AddComponent<InputField>();
-    Node& textNode = world.CreateNode("Text", &node);
-    auto& label = textNode.AddComponent<TextLabel>();
-    label.raycastTarget = false;
-    field.textComponent = &label;
+    auto [node, field, label] = MakeField();
     field.characterLimit = 6;
     std::vector<std::string> changes, submits;
     auto a = field.onValueChanged.Subscribe([&](const std::string& s) { changes.push_back(s); });
@@ -326,4 +337,68 @@ TEST_F(InputTest, InputFieldEditingSelectionLimitsMaskingAndEvents) {
     EXPECT_EQ(field.text(), "-123");
     PressKey(world, Key::Escape);
     EXPECT_EQ(field.text(), "") << "escape puts back the text editing began with";
+}
+
+TEST_F(InputTest, InputFieldCopyCutAndPasteThroughTheClipboard) {
+    auto [node, field, label] = MakeField();
+    std::vector<std::string> changes;
+    auto sub = field.onValueChanged.Subscribe([&](const std::string& s) { changes.push_back(s); });
+    const Modifiers ctrl{false, true, false};
+    IClipboard& clip = world.clipboard();
+
+    field.SetText("hello world");
+    ClickNode(world, node);
+    field.SetSelection(0, 5);
+    PressKey(world, Key::C, ctrl);
+    EXPECT_EQ(clip.GetText(), "hello");
+    EXPECT_EQ(field.text(), "hello world");
+    PressKey(world, Key::End);
+    PressKey(world, Key::V, ctrl);
+    EXPECT_EQ(field.text(), "hello worldhello");
+    field.SetSelection(5, 11);
+    PressKey(world, Key::X, ctrl);
+    EXPECT_EQ(clip.GetText(), " world");
+    EXPECT_EQ(field.text(), "hellohello");
+    EXPECT_EQ(changes.back(), "hellohello");
+    PressKey(world, Key::C);  // without ctrl the letter is typed text, not a shortcut
+    EXPECT_EQ(clip.GetText(), " world");
+
+    struct Case {
+        const char* what;
+        InputField::ContentType type;
+        int limit;
+        bool readOnly;
+        std::string clipboard, expected;
+    } cases[] = {
+        {"newlines are dropped from one line", InputField::ContentType::Standard, 0, false, "a\nb\r\tc", "abc"},
+        {"the limit holds", InputField::ContentType::Standard, 4, false, "abcdefgh", "abcd"},
+        {"validation holds", InputField::ContentType::IntegerNumber, 0, false, "1x2-3", "123"},
+        {"read-only takes nothing", InputField::ContentType::Standard, 0, true, "abc", ""},
+    };
+    for (const auto& c : cases) {
+        field.contentType = c.type;
+        field.characterLimit = c.limit;
+        field.readOnly = c.readOnly;
+        field.SetText("");
+        clip.SetText(c.clipboard);
+        PressKey(world, Key::V, ctrl);
+        EXPECT_EQ(field.text(), c.expected) << c.what;
+    }
+    field.readOnly = false;
+    field.characterLimit = 0;
+    field.contentType = InputField::ContentType::Password;
+    field.SetText("secret");
+    field.SelectAll();
+    clip.SetText("kept");
+    PressKey(world, Key::C, ctrl);
+    PressKey(world, Key::X, ctrl);
+    EXPECT_EQ(clip.GetText(), "kept") << "a password is never copied out";
+    EXPECT_EQ(field.text(), "secret");
+
+    // The client puts the desktop clipboard in; null goes back to one in memory.
+    auto desktop = std::make_shared<MemoryClipboard>();
+    world.SetClipboard(desktop);
+    EXPECT_EQ(&world.clipboard(), desktop.get());
+    world.SetClipboard(nullptr);
+    EXPECT_NE(&world.clipboard(), desktop.get());
 }

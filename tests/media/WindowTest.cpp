@@ -14,6 +14,8 @@
 #include "core/Loop.h"
 #include "media/Audio.h"
 #include "media/Renderers.h"
+#include "engine/Clipboard.h"
+#include "media/SdlClipboard.h"
 
 extern char** environ;
 
@@ -125,6 +127,12 @@ TEST(WindowTest, SceneOpensInAResizableWindow) {
     world.AdvanceFrames(1);
     EXPECT_EQ(window->frame().width, dw);
     EXPECT_EQ(window->frame().height, dh);
+
+    // The desktop clipboard carries text both ways (UTF-8 kept).
+    world.SetClipboard(std::make_shared<Media::SdlClipboard>());
+    world.clipboard().SetText("copied \u0628\u064a\u062a 42");
+    EXPECT_EQ(world.clipboard().GetText(), "copied \u0628\u064a\u062a 42");
+    EXPECT_EQ(Media::SdlClipboard().GetText(), "copied \u0628\u064a\u062a 42");
 }
 
 }  // namespace
