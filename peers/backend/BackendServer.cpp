@@ -4,6 +4,7 @@
 
 #include "core/NSJson.h"
 #include "peers/backend/BackendStore.h"
+#include "peers/backend/GameStore.h"
 
 namespace Peers::Backend {
 
@@ -16,6 +17,7 @@ std::optional<std::string> JournalEntry::Header(const std::string& name) const {
 BackendServer::BackendServer(BackendOptions options)
     : options_(std::move(options)),
       store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds)),
+      game_(std::make_unique<GameStore>(options_.databasePath, *store_)),
       server_(std::make_unique<httplib::Server>()) {
     for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
         const std::string m = method;
@@ -27,6 +29,11 @@ BackendServer::BackendServer(BackendOptions options)
     }
     AddAuthRoutes(*this);
     AddMatchServerRoutes(*this);
+    AddConfigRoutes(*this);
+    AddProfileRoutes(*this);
+    AddSeasonRoutes(*this);
+    AddMissionRoutes(*this);
+    AddSocialRoutes(*this);
 }
 
 BackendServer::~BackendServer() { Stop(); }
@@ -66,9 +73,49 @@ void BackendServer::Stop() {
 
 std::string BackendServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
+namespace {
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> out;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        out.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() + 0 && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void BackendServer::AddRoute(const std::string& method, const std::string& path, RouteHandler handler) {
     std::lock_guard lock(mutex_);
-    routes_[{method, path}] = std::move(handler);
+    if (path.find('{') == std::string::npos) {
+        routes_[{method, path}] = std::move(handler);
+        return;
+    }
+    patterns_.push_back({method, SplitPath(path), std::move(handler)});
 }
 
 std::vector<JournalEntry> BackendServer::Journal() const {
@@ -114,8 +161,9 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     if (q != std::string::npos) entry.query = req.target.substr(q + 1);
     for (const auto& [k, v] : req.headers) entry.headers[k] = v;
     entry.body = req.body;
+    entry.rawPath = req.target.substr(0, q);
 
-    RouteRequest request{entry, {}, std::nullopt};
+    RouteRequest request{entry, {}, std::nullopt, {}};
     for (const auto& [k, v] : req.params) request.query[k] = v;
     if (auto auth = entry.Header("Authorization"); auth && auth->rfind("Bearer ", 0) == 0) request.bearer = auth->substr(7);
 
@@ -128,7 +176,26 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
             fault = f->second;
             if (f->second.times > 0 && --f->second.times == 0) faults_.erase(f);
         }
-        if (auto r = routes_.find({method, req.path}); r != routes_.end()) handler = r->second;
+        if (auto r = routes_.find({method, req.path}); r != routes_.end()) {
+            handler = r->second;
+        } else {
+            // Segments are matched still encoded, so an escaped "/" inside one stays inside it.
+            const auto segments = SplitPath(entry.rawPath);
+            for (const auto& p : patterns_) {
+                if (p.method != method || p.segments.size() != segments.size()) continue;
+                std::vector<std::string> params;
+                bool match = true;
+                for (std::size_t i = 0; i < segments.size() && match; ++i) {
+                    if (!p.segments[i].empty() && p.segments[i].front() == '{') params.push_back(PercentDecode(segments[i]));
+                    else match = p.segments[i] == segments[i];
+                }
+                if (match) {
+                    handler = p.handler;
+                    request.params = std::move(params);
+                    break;
+                }
+            }
+        }
         if (fault && fault->neverAnswer) {
             stopped_.wait(lock, [this] { return stopping_; });
             return;

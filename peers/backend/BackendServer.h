@@ -23,6 +23,7 @@ struct Response;
 namespace Peers::Backend {
 
 class BackendStore;
+class GameStore;
 
 struct JournalEntry {
     std::string method;
@@ -30,6 +31,7 @@ struct JournalEntry {
     std::string query;  // the raw query text, without "?"
     std::map<std::string, std::string> headers;
     std::string body;
+    std::string rawPath;  // the path as sent, still percent-encoded
     std::optional<std::string> Header(const std::string& name) const;
 };
 
@@ -52,6 +54,7 @@ struct RouteRequest {
     const JournalEntry& entry;
     std::map<std::string, std::string> query;  // percent-decoded
     std::optional<std::string> bearer;          // the token of "Authorization: Bearer <token>"
+    std::vector<std::string> params;            // the "{...}" segments of a pattern route, decoded
 };
 
 using RouteHandler = std::function<Answer(const RouteRequest&)>;
@@ -77,6 +80,7 @@ public:
     int Port() const { return port_; }
     std::string BaseUrl() const;
 
+    // A path may hold "{name}" segments, each matching one segment of the request path.
     void AddRoute(const std::string& method, const std::string& path, RouteHandler handler);
 
     std::vector<JournalEntry> Journal() const;
@@ -87,6 +91,7 @@ public:
     void ClearFaults();
 
     BackendStore& Store() { return *store_; }
+    GameStore& Game() { return *game_; }
 
     // The error body of the back end.
     static std::string ErrorBody(const std::string& errorType, const std::string& message,
@@ -98,6 +103,7 @@ private:
 
     BackendOptions options_;
     std::unique_ptr<BackendStore> store_;
+    std::unique_ptr<GameStore> game_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
@@ -106,11 +112,23 @@ private:
     bool stopping_ = false;
     std::vector<JournalEntry> journal_;
     std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+    struct PatternRoute {
+        std::string method;
+        std::vector<std::string> segments;
+        RouteHandler handler;
+    };
+    std::vector<PatternRoute> patterns_;
     std::map<std::pair<std::string, std::string>, RouteFault> faults_;
 };
 
 // The auth routes ("/auth/...") with accounts, hashed passwords, issued tokens and refresh.
 void AddAuthRoutes(BackendServer& server);
+// The game's route groups over the game store.
+void AddConfigRoutes(BackendServer& server);
+void AddProfileRoutes(BackendServer& server);
+void AddSeasonRoutes(BackendServer& server);
+void AddMissionRoutes(BackendServer& server);
+void AddSocialRoutes(BackendServer& server);
 // The match server's session check ("/match-server/session").
 void AddMatchServerRoutes(BackendServer& server);
 

@@ -9,48 +9,11 @@
 #include <vector>
 
 #include "core/Sha256.h"
+#include "peers/backend/Sql.h"
 
 namespace Peers::Backend {
 
 namespace {
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& Bind(int i, const std::string& v) {
-        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int i, std::int64_t v) {
-        sqlite3_bind_int64(stmt_, i, v);
-        return *this;
-    }
-    Statement& BindNull(int i) {
-        sqlite3_bind_null(stmt_, i);
-        return *this;
-    }
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error("SQL step failed");
-    }
-    int StepDone() { return sqlite3_step(stmt_); }
-    std::int64_t Int(int c) { return sqlite3_column_int64(stmt_, c); }
-    std::optional<std::string> Text(int c) {
-        if (sqlite3_column_type(stmt_, c) == SQLITE_NULL) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)));
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 std::string RandomHex(int bytes) {
     std::vector<unsigned char> buf(static_cast<std::size_t>(bytes));
@@ -149,6 +112,13 @@ bool BackendStore::SetPassword(std::int32_t userId, const std::string& password)
     const std::string salt = RandomHex(16);
     Statement s(db_, "UPDATE accounts SET salt = ?1, hash = ?2 WHERE id = ?3");
     s.Bind(1, salt).Bind(2, HashPassword(password, salt)).Bind(3, userId);
+    return s.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+bool BackendStore::Rename(std::int32_t userId, const std::string& username) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE accounts SET username = ?1 WHERE id = ?2");
+    s.Bind(1, username).Bind(2, std::int64_t{userId});
     return s.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 

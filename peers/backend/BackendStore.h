@@ -37,6 +37,8 @@ public:
                       const std::string& password);
     bool SetPassword(std::int32_t userId, const std::string& password);
     bool SetEmail(std::int32_t userId, const std::string& email);
+    // false when the name is taken by another account.
+    bool Rename(std::int32_t userId, const std::string& username);
     void DeleteAccount(std::int32_t userId);
     std::optional<Account> Find(std::int32_t userId);
     bool NameOrEmailTaken(const std::string& username, const std::string& email);

@@ -1,0 +1,202 @@
+#include "peers/backend/Seed.h"
+
+#include "api/contracts/Localization.h"
+#include "peers/backend/GameStore.h"
+
+namespace Peers::Backend {
+
+using Core::Json;
+
+namespace {
+
+Json Text(const std::string& en, const std::string& ar) { return Json{{"en", en}, {"ar", ar}}; }
+Json Amount(int coins, int gems) { return Json{{"coins", coins}, {"gems", gems}}; }
+Json RewardOf(int coins, int gems, int xp) { return Json{{"currency", Amount(coins, gems)}, {"xp", xp}, {"gameItemId", nullptr}}; }
+const char* Epoch = "2024-01-01T00:00:00Z";
+
+Json Item(int id, const std::string& type, const std::string& en, const std::string& ar, const Json& config) {
+    return Json{{"id", id}, {"name", Text(en, ar)}, {"type", type}, {"config", Core::NSJson::Dump(config)}, {"legacyId", nullptr}};
+}
+
+Json Avatar(int id, const std::string& en, const std::string& ar, const std::string& guid) {
+    return Item(id, "Avatar", en, ar,
+                Json{{"fileGuid", guid},
+                     {"avatarImageFiles", {{"face", "face.png"}, {"mouthRest", "mouth-rest.png"}, {"mouthSmall", "mouth-small.png"},
+                                           {"mouthMedium", "mouth-medium.png"}, {"mouthLarge", "mouth-large.png"}}},
+                     {"voiceCuesFiles", Json::object()}});
+}
+
+Json CardFronts(const std::string& guid) {
+    static const char* suits[] = {"hearts", "spades", "diamonds", "clubs"};
+    static const char* ranks[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king", "ace"};
+    Json files = Json::array();
+    for (const char* suit : suits) {
+        Json row = Json::array();
+        for (const char* rank : ranks) row.push_back(std::string(rank) + "-" + suit + ".png");
+        files.push_back(row);
+    }
+    files.push_back(Json::array({"joker-black.png", "joker-red.png"}));
+    return Json{{"fileGuid", guid}, {"cardFrontFiles", files}};
+}
+
+Json Venue(int id, const std::string& en, const std::string& ar, int minimumLevel, int cost, int winScore, int winCoins,
+           const std::string& rankStyle) {
+    return Json{{"id", id},
+                {"name", Text(en, ar)},
+                {"active", true},
+                {"minimumLevel", minimumLevel},
+                {"maxPlayers", 4},
+                {"venueType", "Standard"},
+                {"rankStyle", rankStyle},
+                {"outcomeType", "WinLoss"},
+                {"cost", Amount(cost, 0)},
+                {"rewards", {{"Win", RewardOf(winCoins, 0, 40)}, {"Loss", RewardOf(0, 0, 10)}}},
+                {"gameOptionsJson", Core::NSJson::Dump(Json{{"winningScore", winScore}})},
+                {"venueSettingsJson", Core::NSJson::Dump(Json{{"fastAIPlayers", false}})},
+                {"matchmakerSettingsJson", "{}"}};
+}
+
+Json RankTable(int id) {
+    Json ranks = Json::array();
+    const int bands[][2] = {{0, 99}, {100, 199}, {200, 399}, {400, 699}, {700, 1000000}};
+    for (int i = 0; i < 5; ++i)
+        ranks.push_back(Json{{"id", id * 10 + i + 1}, {"rank", i + 1}, {"minScore", bands[i][0]}, {"maxScore", bands[i][1]},
+                             {"outcomeRankIncrements", {{"Win", 20}, {"Loss", -10}, {"Abandon", -20}}},
+                             {"rankCollectionId", id}});
+    return Json{{"id", id}, {"name", "Ranks " + std::to_string(id)}, {"ranks", ranks}};
+}
+
+Json Season(int id, const std::string& name, const std::string& start, const std::string& end) {
+    Json resets = Json::array({Json{{"id", id * 10 + 1}, {"minScore", 0}, {"maxScore", 299}, {"newScore", 0}},
+                               Json{{"id", id * 10 + 2}, {"minScore", 300}, {"maxScore", 1000000}, {"newScore", 150}}});
+    Json rewards = Json::array({Json{{"id", id * 10 + 1}, {"minRank", 1}, {"maxRank", 2}, {"reward", RewardOf(100, 0, 0)}},
+                                Json{{"id", id * 10 + 2}, {"minRank", 3}, {"maxRank", 5}, {"reward", RewardOf(300, 5, 0)}}});
+    return Json{{"id", id},          {"name", name},     {"startDate", start},
+                {"endDate", end},    {"ranksId", id},    {"ranks", RankTable(id)},
+                {"rankResetsId", id}, {"rankResets", {{"id", id}, {"name", "Resets " + std::to_string(id)}, {"resets", resets}}},
+                {"rankRewardsId", id},
+                {"rankRewards", {{"id", id}, {"name", "Rewards " + std::to_string(id)}, {"rankRewards", rewards}}}};
+}
+
+Json Mission(int id, const std::string& en, const std::string& ar, const Json& condition) {
+    return Json{{"id", id}, {"name", Text(en, ar)}, {"description", Text(en, ar)}, {"conditionJson", Core::NSJson::Dump(condition)}};
+}
+
+Json MissionSet(int id, const std::string& name, bool paid, int entryCoins, const std::vector<Json>& missions) {
+    Json items = Json::array();
+    int n = 0;
+    for (const auto& m : missions) {
+        ++n;
+        items.push_back(Json{{"id", id * 100 + n},
+                             {"missionId", m.at("id")},
+                             {"mission", m},
+                             {"skipCost", Amount(0, 2)},
+                             {"reward", Amount(50 * n, 0)},
+                             {"maxProgress", n + 1}});
+    }
+    return Json{{"id", id},
+                {"name", name},
+                {"setTypeId", paid ? 2 : 1},
+                {"setType", {{"id", paid ? 2 : 1}, {"name", paid ? "Premium" : "Daily"}, {"isPaid", paid}}},
+                {"levelBracketId", 1},
+                {"expiresAfter", "1.00:00:00"},
+                {"entryCost", Amount(entryCoins, 0)},
+                {"reward", RewardOf(paid ? 500 : 150, paid ? 5 : 0, 50)},
+                {"missions", items}};
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<Json>> SeedCatalog() {
+    std::map<std::string, std::vector<Json>> c;
+    c["appListing"] = {Json{{"id", 1},
+                            {"app", "Zorva"},
+                            {"minVersion", "1.0"},
+                            {"appStoreLinks", {{"ios", "https://apps.example.invalid/zorva"},
+                                               {"android", "https://play.example.invalid/zorva"}}},
+                            {"createdAt", Epoch},
+                            {"updatedAt", Epoch}}};
+    const int xp[] = {0, 100, 250, 500, 900, 1400, 2000, 2800, 3800, 5000};
+    for (int i = 0; i < 10; ++i) c["level"].push_back(Json{{"id", i + 1}, {"level", i + 1}, {"minXP", xp[i]}, {"rewardInGems", i == 0 ? 0 : 2}});
+    c["venue"] = {Venue(1, "Beginners' Café", "مقهى المبتدئين", 1, 0, 152, 100, "Ranked"),
+                  Venue(2, "Harbour Club", "نادي الميناء", 3, 200, 152, 450, "Ranked"),
+                  Venue(3, "Palace Hall", "قاعة القصر", 6, 1000, 252, 2500, "Ranked"),
+                  Venue(4, "Friends' Table", "طاولة الأصدقاء", 1, 0, 152, 0, "Friendly")};
+    c["gameItem"] = {Avatar(1, "Falcon", "الصقر", "avatar-falcon"), Avatar(2, "Pearl Diver", "غواص اللؤلؤ", "avatar-diver"),
+                     Avatar(3, "Merchant", "التاجر", "avatar-merchant"),
+                     Item(11, "CardBack", "Classic Blue", "أزرق كلاسيكي", Json{{"fileGuid", "back-blue"}, {"cardBackFile", "back.png"}}),
+                     Item(12, "CardBack", "Desert Gold", "ذهب الصحراء", Json{{"fileGuid", "back-gold"}, {"cardBackFile", "back.png"}}),
+                     Item(21, "CardFront", "Standard Faces", "الوجوه القياسية", CardFronts("fronts-standard")),
+                     Item(31, "Theme", "Green Felt", "اللباد الأخضر",
+                          Json{{"fileGuid", "theme-green"}, {"backgroundFile", "background.png"}, {"tableFile", "table.png"},
+                               {"tableYPosition", 50}, {"cardTilt", 0}}),
+                     Item(32, "Theme", "Night Majlis", "مجلس الليل",
+                          Json{{"fileGuid", "theme-night"}, {"backgroundFile", "background.png"}, {"tableFile", "table.png"},
+                               {"tableYPosition", 45}, {"cardTilt", 6}})};
+    const struct {
+        int id, item, coins, gems;
+    } offers[] = {{1, 2, 500, 0}, {2, 3, 1500, 0}, {3, 12, 800, 0}, {4, 32, 0, 15}};
+    for (const auto& o : offers) {
+        Json item;
+        for (const auto& g : c["gameItem"])
+            if (g.at("id") == o.item) item = g;
+        c["storeItem"].push_back(Json{{"id", o.id}, {"gameItemId", o.item}, {"gameItem", item}, {"price", Amount(o.coins, o.gems)},
+                                      {"availableFrom", Epoch}});
+    }
+    c["storeCoins"] = {Json{{"id", 1}, {"name", Text("Pouch of coins", "كيس نقود")}, {"costInGems", 5}, {"coins", 500}, {"availableFrom", Epoch}},
+                       Json{{"id", 2}, {"name", Text("Chest of coins", "صندوق نقود")}, {"costInGems", 20}, {"coins", 2500}, {"availableFrom", Epoch}},
+                       Json{{"id", 3}, {"name", Text("Vault of coins", "خزنة نقود")}, {"costInGems", 50}, {"coins", 7000}, {"availableFrom", Epoch}}};
+    c["season"] = {Season(1, "Season 1", IsoAfterSeconds(-60.0 * 86400), IsoAfterSeconds(-30.0 * 86400)),
+                   Season(2, "Season 2", IsoAfterSeconds(-30.0 * 86400), IsoAfterSeconds(30.0 * 86400))};
+    c["reportReason"] = {Json{{"id", 1}, {"reason", Text("Offensive name", "اسم مسيء")}},
+                         Json{{"id", 2}, {"reason", Text("Leaving games", "مغادرة الألعاب")}},
+                         Json{{"id", 3}, {"reason", Text("Cheating", "غش")}}};
+    c["announcement"] = {Json{{"id", 1}, {"title", Text("Welcome to Zorva", "مرحبا بك في زورفا")},
+                              {"message", Text("Season 2 has started.", "بدأ الموسم الثاني.")}, {"imageUrl", nullptr},
+                              {"availableFrom", Epoch}, {"availableTo", IsoAfterSeconds(365.0 * 86400)}},
+                         Json{{"id", 2}, {"title", Text("New themes", "سمات جديدة")},
+                              {"message", Text("Night Majlis is in the store.", "مجلس الليل في المتجر.")}, {"imageUrl", nullptr},
+                              {"availableFrom", Epoch}, {"availableTo", IsoAfterSeconds(365.0 * 86400)}}};
+    const std::vector<Json> missions = {
+        Mission(1, "Win a game", "اربح لعبة", Json{{"conditionTypeName", "WinGames"}, {"count", 1}}),
+        Mission(2, "Bid Hokum twice", "زايد حكم مرتين", Json{{"conditionTypeName", "BidHokum"}, {"count", 2}}),
+        Mission(3, "Declare a Sira", "أعلن سرا", Json{{"conditionTypeName", "DeclareProject"}, {"project", "Sira"}}),
+        Mission(4, "Win a San hand", "اربح يد صن", Json{{"conditionTypeName", "WinSanHands"}, {"count", 1}})};
+    c["mission"] = missions;
+    c["missionSet"] = {MissionSet(1, "Daily warm-up", false, 0, {missions[0], missions[1]}),
+                       MissionSet(2, "Card sharp", false, 0, {missions[2], missions[3]}),
+                       MissionSet(3, "High roller", true, 300, {missions[0], missions[2], missions[3]})};
+    return c;
+}
+
+std::map<std::string, Json> SeedSettings() {
+    API::Contracts::LocalizationFile file;
+    file.fileInfo = API::Contracts::LocalizationFileInfo(Core::DateTime::FromCivil(2024, 5, 1, 0, 0, 0, 0, Core::DateTimeKind::Utc));
+    file.SetTerm("Authentication/Messages", "SignInFailed", {"Could not sign in.", "تعذر تسجيل الدخول."});
+    file.SetTerm("GameTerms", "ExitConfirmationTitle", {"Leave the game?", "مغادرة اللعبة؟"});
+    std::map<std::string, Json> s;
+    s["localization"] = Core::NSJson::ToJson(file);
+    s["versions"] = Json{{"id", 1},          {"appListings", 1}, {"venues", 1},      {"levels", 1},
+                         {"gameItems", 1},   {"storeItems", 1},  {"storeCoins", 1},  {"seasons", 1},
+                         {"reportReasons", 1}, {"localization", file.fileInfo->versionTimestamp}};
+    s["constants"] = Json{{"id", 1},
+                          {"defaultAvatar", 1},
+                          {"defaultCardBack", 11},
+                          {"defaultCardFront", 21},
+                          {"defaultGameTheme", 31},
+                          {"dailyRewardSettings", {{"rewardAmount", 100}, {"rewardWaitingMinutes", 24 * 60}}},
+                          {"videoRewardSettings", {{"rewardAmount", 50}, {"rewardWaitingMinutes", 30}}},
+                          {"changeUsernameCost", Amount(0, 10)},
+                          {"regenerateMissionSetsCost", Amount(100, 0)}};
+    s["gameServer"] = Json{{"host", "127.0.0.1"}, {"tcpPort", 7988}, {"udpPort", 7989}};
+    return s;
+}
+
+std::vector<Json> WelcomeMessages(int userId) {
+    return {Json{{"$type", "DirectMessage"}, {"userId", userId}, {"title", Text("Welcome!", "أهلا بك!")},
+                 {"message", Text("Enjoy your first games at the Beginners' Café.", "استمتع بألعابك الأولى في مقهى المبتدئين.")}},
+            Json{{"$type", "GiftMessage"}, {"userId", userId}, {"senderUserId", 0}, {"giftPackageId", 1},
+                 {"giftAmount", Amount(250, 0)}}};
+}
+
+}  // namespace Peers::Backend
