@@ -1,10 +1,11 @@
 #include "rules/zorva/ZorvaOptions.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/Format.h"
+#include "core/NSJson.h"
+#include "rules/zorva/ZorvaTypesJson.h"
 
 namespace Game::Zorva {
 
@@ -175,75 +176,60 @@ ZorvaOptions ZorvaOptionsMessagePackFormatter::Deserialize(Core::MsgPackReader& 
     return o;
 }
 
+NSJSON_ENUM(ZorvaOptions::DoublingStyle, Disabled, Enabled)
+NSJSON_RECORD(ZorvaVenuePlayTimers, delayAfterDealingPhase1, delayAfterDealingPhase2, delayAIBid, delayAIPlay, delayEndTrick,
+              postRoundDelay, capotDisplayTimer, projectDisplayTimer, delayQuickRestartHand, postGameOverDelay, autoBidTimer,
+              autoPlayTimer, ikkaTimer, autoMiscActTimer, kickAfterSecondsOfIdle, timeoutGracePeriodAmount)
+
 namespace {
+// The venue JSON form: every member optional, so a missing or null key keeps the default; the winning
+// score is read wide so an out-of-range number is refused instead of wrapping.
+struct VenueOptionsJson {
+    std::optional<std::int64_t> winningScore;
+    std::optional<ZorvaOptions::DoublingStyle> doublingStyle;
+    std::optional<GhablekMode> ghablekMode;
+    std::optional<bool> autoSkipComputerDoubling;
+    std::optional<bool> autoIkka;
+    std::optional<ZorvaVenuePlayTimers> playTimers;
+};
+NSJSON_RECORD(VenueOptionsJson, winningScore, doublingStyle, ghablekMode, autoSkipComputerDoubling, autoIkka, playTimers)
+
+// NSJson accepts any in-range number for an enumeration; only members are valid options.
 template <class E>
-E ReadEnum(const nlohmann::json& v, const char* key, std::initializer_list<std::pair<const char*, int>> members) {
-    if (v.is_string()) {
-        for (const auto& [name, value] : members)
-            if (v.get<std::string>() == name) return static_cast<E>(value);
-        throw std::invalid_argument(Core::Format("Unknown {0} value {1}", key, v.get<std::string>()));
-    }
-    if (v.is_number_integer()) {
-        const auto n = v.get<long long>();
-        for (const auto& [name, value] : members)
-            if (n == value) return static_cast<E>(value);
-        throw std::invalid_argument(Core::Format("{0} value {1} is out of range", key, n));
-    }
-    throw std::invalid_argument(Core::Format("{0} must be a name or a number", key));
+E Member(E value, const char* key) {
+    if (!Core::EnumName(value))
+        throw std::invalid_argument(Core::Format("{0} value {1} is out of range", key, static_cast<long long>(value)));
+    return value;
 }
 }  // namespace
 
 ZorvaOptions ReadZorvaOptionsJson(const std::string& text) {
-    const auto j = nlohmann::json::parse(text);
-    if (!j.is_object()) throw std::invalid_argument("Game options must be a JSON object");
+    VenueOptionsJson j;
+    try {
+        const Core::Json tree = Core::NSJson::Parse(text);
+        if (!tree.is_object()) throw std::invalid_argument("Game options must be a JSON object");
+        j = Core::NSJson::FromJson<VenueOptionsJson>(tree);
+    } catch (const Core::JsonException& e) {
+        throw std::invalid_argument(std::string("Game options: ") + e.what());
+    }
     ZorvaOptions o;
-    auto has = [&](const char* key) { return j.contains(key) && !j[key].is_null(); };
-    if (has("winningScore")) {
-        if (!j["winningScore"].is_number_integer()) throw std::invalid_argument("winningScore must be an integer");
-        const auto n = j["winningScore"].get<long long>();
-        if (n < ZorvaOptions::MinWinningScore || n > ZorvaOptions::MaxWinningScore)
-            throw std::invalid_argument(Core::Format("Winning score {0} is outside 1 to 32767", n));
-        o.winningScore = static_cast<std::int32_t>(n);
+    if (j.winningScore) {
+        if (*j.winningScore < ZorvaOptions::MinWinningScore || *j.winningScore > ZorvaOptions::MaxWinningScore)
+            throw std::invalid_argument(Core::Format("Winning score {0} is outside 1 to 32767", *j.winningScore));
+        o.winningScore = static_cast<std::int32_t>(*j.winningScore);
     }
-    if (has("doublingStyle"))
-        o.doublingStyle = ReadEnum<ZorvaOptions::DoublingStyle>(j["doublingStyle"], "doublingStyle", {{"Disabled", 0}, {"Enabled", 1}});
-    if (has("ghablekMode")) o.ghablekMode = ReadEnum<GhablekMode>(j["ghablekMode"], "ghablekMode", {{"Disabled", 0}, {"Enabled", 1}});
-    if (has("autoSkipComputerDoubling")) o.autoSkipComputerDoubling = j["autoSkipComputerDoubling"].get<bool>();
-    if (has("autoIkka")) o.autoIkka = j["autoIkka"].get<bool>();
-    if (has("playTimers")) {
-        const auto& pt = j["playTimers"];
-        if (!pt.is_object()) throw std::invalid_argument("playTimers must be an object");
-        ZorvaVenuePlayTimers t;
-        for (const auto& f : FloatFields())
-            if (pt.contains(f.name) && !pt[f.name].is_null()) t.*f.override = pt[f.name].get<float>();
-        if (pt.contains("timeoutGracePeriodAmount") && !pt["timeoutGracePeriodAmount"].is_null())
-            t.timeoutGracePeriodAmount = pt["timeoutGracePeriodAmount"].get<std::int32_t>();
-        o.playTimers = t;
-    }
+    if (j.doublingStyle) o.doublingStyle = Member(*j.doublingStyle, "doublingStyle");
+    if (j.ghablekMode) o.ghablekMode = Member(*j.ghablekMode, "ghablekMode");
+    if (j.autoSkipComputerDoubling) o.autoSkipComputerDoubling = *j.autoSkipComputerDoubling;
+    if (j.autoIkka) o.autoIkka = *j.autoIkka;
+    o.playTimers = j.playTimers;
     return o;
 }
 
 std::string WriteZorvaOptionsJson(const ZorvaOptions& o) {
-    nlohmann::ordered_json j;
-    j["winningScore"] = o.winningScore;
-    j["doublingStyle"] = o.doublingStyle == ZorvaOptions::DoublingStyle::Enabled ? "Enabled" : "Disabled";
-    j["ghablekMode"] = ToString(o.ghablekMode);
-    j["autoSkipComputerDoubling"] = o.autoSkipComputerDoubling;
-    j["autoIkka"] = o.autoIkka;
-    if (o.playTimers) {
-        nlohmann::ordered_json t;
-        for (const auto& f : FloatFields()) {
-            const auto& v = (*o.playTimers).*f.override;
-            t[f.name] = v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
-        }
-        t["timeoutGracePeriodAmount"] = o.playTimers->timeoutGracePeriodAmount
-                                            ? nlohmann::ordered_json(*o.playTimers->timeoutGracePeriodAmount)
-                                            : nlohmann::ordered_json(nullptr);
-        j["playTimers"] = t;
-    } else {
-        j["playTimers"] = nullptr;
-    }
-    return j.dump();
+    const VenueOptionsJson j{o.winningScore, o.doublingStyle, o.ghablekMode, o.autoSkipComputerDoubling, o.autoIkka,
+                             o.playTimers};
+    return Core::NSJson::Serialize(j);
 }
 
 }  // namespace Game::Zorva

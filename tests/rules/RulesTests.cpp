@@ -315,3 +315,45 @@ TEST(Statistics, IncrementDocuments) {
     EXPECT_EQ(ZorvaPlayerStatistics::FromJson(R"({"sanBidWins":4})").sanBidWins, 4);
     EXPECT_THROW(ZorvaPlayerStatistics::FromJson(R"({"sanBidWins":"x"})"), std::invalid_argument);
 }
+
+TEST(Options, VenueJsonFollowsTheSharedConventions) {
+    // Names (any case) and numbers; missing and null keys keep the defaults.
+    const ZorvaOptions defaults;
+    struct Good {
+        const char* json;
+        ZorvaOptions expected;
+    };
+    ZorvaOptions byNumber = defaults;
+    byNumber.doublingStyle = ZorvaOptions::DoublingStyle::Disabled;
+    byNumber.ghablekMode = GhablekMode::Disabled;
+    ZorvaOptions flags = defaults;
+    flags.autoIkka = true;
+    flags.autoSkipComputerDoubling = true;
+    flags.winningScore = 32767;
+    const Good good[] = {
+        {"{}", defaults},
+        {R"({"winningScore":null,"doublingStyle":null,"ghablekMode":null,"autoIkka":null,"playTimers":null})", defaults},
+        {R"({"doublingStyle":0,"ghablekMode":"disabled","unknown":{"x":[1]}})", byNumber},
+        {R"({"autoIkka":true,"autoSkipComputerDoubling":true,"winningScore":32767})", flags},
+    };
+    for (const auto& g : good) EXPECT_EQ(ReadZorvaOptionsJson(g.json), g.expected) << g.json;
+
+    for (const char* bad : {"", "[]", "42", R"({"ghablekMode":7})", R"({"doublingStyle":-1})", R"({"winningScore":0})",
+                            R"({"winningScore":4294967397})", R"({"autoIkka":"yes"})", R"({"playTimers":[1]})",
+                            R"({"playTimers":{"ikkaTimer":"fast"}})", R"({"winningScore":1,})"})
+        EXPECT_THROW(ReadZorvaOptionsJson(bad), std::invalid_argument) << bad;
+
+    // The writer's text reads back to the same options.
+    ZorvaOptions o = ZorvaOptions::Create(101);
+    o.ghablekMode = GhablekMode::Disabled;
+    o.autoIkka = true;
+    o.playTimers.emplace();
+    o.playTimers->ikkaTimer = 4.5f;
+    o.playTimers->timeoutGracePeriodAmount = 2;
+    const std::string text = WriteZorvaOptionsJson(o);
+    EXPECT_EQ(text.rfind(R"({"winningScore":101,"doublingStyle":"Enabled","ghablekMode":"Disabled","autoSkipComputerDoubling":false,"autoIkka":true,"playTimers":{"delayAfterDealingPhase1":null,)", 0), 0u) << text;
+    EXPECT_NE(text.find(R"("ikkaTimer":4.5,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("timeoutGracePeriodAmount":2})"), std::string::npos) << text;
+    EXPECT_EQ(ReadZorvaOptionsJson(text), o);
+    EXPECT_EQ(WriteZorvaOptionsJson(ZorvaOptions()).substr(WriteZorvaOptionsJson(ZorvaOptions()).size() - 18), R"("playTimers":null})");
+}
