@@ -221,6 +221,11 @@ protected:
         client.Dispose();
         lobby->match.reset();
     }
+    void UseTimers(const ZorvaPlayTimers& timers) {
+        ZorvaMatchSettings settings = factory->settings();
+        settings.playTimers = timers;
+        *factory = ZorvaMatchFactory(settings);
+    }
     bool Wait(const std::function<bool()>& done, double seconds = 60) { return OnlineTest::WaitUntil(loop, done, seconds, 1.0 / 60); }
 
     Core::Loop loop;
@@ -310,4 +315,26 @@ TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) 
     ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120));
     ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }, 10));
     EXPECT_EQ(match->teamTotalScores(), *lobby->finalTotals);
+}
+
+TEST_F(MatchRunnerLoopbackTest, AnIdleSeatTimesOutIsPlayedForAndComesBack) {
+    ZorvaPlayTimers timers = FastTimers();
+    timers.autoBidTimer = timers.autoPlayTimer = timers.autoMiscActTimer = 0.2f;
+    UseTimers(timers);
+    player.reset();  // nobody answers the local seat's prompts
+    std::vector<std::string> seen;
+    Core::SubscriptionBag subs;
+    match->SetOnInitializedOrReverted([&] {
+        subs += match->OnPlayerEnteredTimeout.Subscribe([&](ZorvaPlayer& p) { seen.push_back("entered " + std::to_string(p.seatingIndex)); });
+        subs += match->OnPlayerExitedTimeout.Subscribe([&](ZorvaPlayer& p) { seen.push_back("exited " + std::to_string(p.seatingIndex)); });
+        subs += match->OnPlayerDidBid.Subscribe([&](ZorvaPlayer& p, ZorvaBidType) { if (p.seatingIndex == 0) seen.push_back("seat 0 bid"); });
+    });
+    client.Connect("127.0.0.1", transport.ListeningPort());
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "entered 0") != seen.end(); }, 30));
+    // In time-out the computer player moves for the seat.
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "seat 0 bid") != seen.end(); }, 30));
+    auto w = SignalWriter::CreateWithChannelAndSignalID(match->channel(), Ids::RejoinAfterTimeout);
+    static_cast<NetworkScopes::IClientSignalProvider&>(client).SendSignal(w);
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "exited 0") != seen.end(); }, 10));
+    EXPECT_FALSE(lobby->zorva()->game().IsPlayerTimedOut(lobby->zorva()->game().Players()[0]));
 }
