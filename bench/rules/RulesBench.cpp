@@ -14,14 +14,24 @@ namespace {
 class FirstLegal : public IZorvaComputerPlayer {
 public:
     explicit FirstLegal(ZorvaGameCore& g) : g_(g) {}
+    // Decisions taken by every instance (bids, suits, doubles, cards), for per-decision figures.
+    static inline long long decisions = 0;
     void RunBidEvent() override {
+        ++decisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         g_.Bid(p, g_.bidTracker().IsBidLegal(p, ZorvaBidType::Pass) ? (g_.bidTracker().bids.size() == 1 ? ZorvaBidType::Hokum : ZorvaBidType::Pass)
                                                                      : ZorvaBidType::Hokum);
     }
-    void RunSuitEvent() override { g_.Bid(*g_.Players().ActivePlayer, ZorvaBidType::San); }
-    void RunDoubleEvent() override { g_.SkipDouble(g_.Players().ActivePlayer->seatingIndex); }
+    void RunSuitEvent() override {
+        ++decisions;
+        g_.Bid(*g_.Players().ActivePlayer, ZorvaBidType::San);
+    }
+    void RunDoubleEvent() override {
+        ++decisions;
+        g_.SkipDouble(g_.Players().ActivePlayer->seatingIndex);
+    }
     void RunPlayEvent() override {
+        ++decisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         const std::uint64_t legal = g_.GetLegalCardMask(p);
         for (const Card& c : p.cards)
@@ -67,6 +77,20 @@ static void BM_WholeGame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeGame);
+
+// A fixed sample for instruction counts under callgrind: the inclusive cost of StartGame over these
+// games, less the dealing functions' own cost, divided by the decisions counter.
+static void BM_InstructionSample(benchmark::State& state) {
+    int seed = 1;
+    const long long before = FirstLegal::decisions;
+    for (auto _ : state) {
+        auto g = NewGame(seed++, 152);
+        g->StartGame();
+        benchmark::DoNotOptimize(g->teamTotalScores());
+    }
+    state.counters["decisions"] = static_cast<double>(FirstLegal::decisions - before);
+}
+BENCHMARK(BM_InstructionSample)->Iterations(200);
 
 static void BM_GetLegalCardMask(benchmark::State& state) {
     auto g = NewGame(3, 152);
