@@ -53,7 +53,8 @@ public:
 
     Tween& SetEase(Ease ease, float overshoot = 1.70158f);
     Tween& SetDelay(double seconds);
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: forever
+    // -1: forever. Yoyo plays every other loop backwards; a sequence plays it as Restart.
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetId(TweenKey id);
     // The node whose destruction kills the tween, and the key Kill(target) matches.
     Tween& SetTarget(const Node& node, TweenKey key = nullptr);
