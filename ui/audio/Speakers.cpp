@@ -2,6 +2,7 @@
 
 #include "app/shell/Preferences.h"
 #include "core/Log.h"
+#include "ui/views/ButtonEx.h"
 
 namespace Velmo::Frontend {
 
@@ -43,6 +44,8 @@ void Speakers::OnEnable() {
     if (instance_ && instance_ != this) Core::Log::Warning(MultipleInstancesWarning);
     else instance_ = this;
     EnsureClickSource();
+    // Buttons play their click through whichever Speakers is active.
+    ButtonEx::uiClickPlayer = [](const AudioClipRef& clip) { Speakers::PlayUiClick(clip); };
 }
 
 void Speakers::OnDisable() {
