@@ -82,7 +82,7 @@ class MatchServerLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend.Start(0);
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(http, 5.0);
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 5.0);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         // Friendships as the back end lists them, to the user of the bearer token.
         backend.AddRoute("GET", "/friends/list", [this](const Peers::Backend::RouteRequest& r) {
@@ -102,6 +102,8 @@ protected:
         players.clear();
         if (server) server->Stop();
         API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>());
+        adapter.reset();
+        http.reset();  // closes its kept-alive connections, which the back end would wait out
         backend.Stop();
     }
     void StartServer(double fillAfterSeconds = 3600) {
@@ -117,7 +119,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            http.WaitForActivity(2);
+            http->WaitForActivity(2);
             loop.Tick(1.0 / 60.0);
         }
         return true;
@@ -159,7 +161,7 @@ protected:
     Core::Loop loop;
     Core::LoopScope scope{loop};
     Core::LogCapture capture;
-    Io::CurlHttpService http;
+    std::unique_ptr<Io::CurlHttpService> http = std::make_unique<Io::CurlHttpService>();
     Peers::Backend::BackendServer backend;
     std::shared_ptr<API::Client::EngineHttpClientAdapter> adapter;
     std::shared_ptr<StubFactory> factory = std::make_shared<StubFactory>();
