@@ -127,7 +127,12 @@ TEST(SimulatedAdsSdk, AShortVideoPlaysToItsEndByItself) {
     SdkAdsService service(AdsServiceConfig{false, "", "key"}, sdk, loop, false);
     int closed = 0;
     auto sub = service.OnAdWasClosed.Subscribe([&] { ++closed; });
-    ASSERT_TRUE(sdk.WaitIdle(5.0));
+    // Loading completes through the main loop (initialised, then cached): wait until it is ready.
+    auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!service.IsVideoAdAvailable() && std::chrono::steady_clock::now() < ready) {
+        sdk.WaitIdle(0.05);
+        loop.DrainPosted();
+    }
     ASSERT_TRUE(service.ShowVideoAd());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (closed == 0 && std::chrono::steady_clock::now() < deadline) {
