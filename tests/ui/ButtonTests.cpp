@@ -4,6 +4,7 @@
 #include "app/shell/SharedTemplates.h"
 #include "core/Task.h"
 #include "ui/views/ButtonExWithDisabledInteraction.h"
+#include "ui/text/LocalizationResource.h"
 #include "ui/views/DevelopmentAids.h"
 
 using namespace Velmo::Frontend;
@@ -27,7 +28,7 @@ struct ButtonFixture : UiFixture {
     }
     ~ButtonFixture() override {
         ButtonEx::uiClickPlayer = nullptr;
-        ButtonExWithDisabledInteraction::setLabelTerm = nullptr;
+        LocalizationResource::UpdateLocalizationFile(std::nullopt);
         GameAssets::Reset();
     }
 
@@ -149,11 +150,9 @@ TEST_F(ButtonFixture, AScaleWithinAThousandthOfOneMakesNoTween) {
 TEST_F(ButtonFixture, ADisabledButtonExplainsItselfWithOneBubblePerPress) {
     auto& button = MakeButton<ButtonExWithDisabledInteraction>("Locked");
     button.disabledTranslationTerm = LocalizationTerm{"Store", "LockedForGuests"};
-    std::vector<std::string> terms;
-    ButtonExWithDisabledInteraction::setLabelTerm = [&](Engine::TextLabel& label, const LocalizationTerm& t) {
-        terms.push_back(t.group + "." + t.term);
-        label.SetText(t.term);
-    };
+    API::Contracts::LocalizationFile file;
+    file.termGroups["Store"]["LockedForGuests"] = API::Contracts::LocalizedString{"Create an account first", "أنشئ حسابًا أولًا"};
+    LocalizationResource::UpdateLocalizationFile(file);
     Frames(1);
     button.SetInteractable(false);
     Press();
@@ -169,7 +168,8 @@ TEST_F(ButtonFixture, ADisabledButtonExplainsItselfWithOneBubblePerPress) {
     EXPECT_EQ(panel->node().rect().pivot(), Engine::Vec2(0.5f, 0));
     EXPECT_TRUE(panel->panelImageSwitcher.object2->node().activeSelf()) << "the shadowed background";
     EXPECT_FALSE(panel->panelImageSwitcher.object1->node().activeSelf());
-    EXPECT_EQ(terms, (std::vector<std::string>{"Store.LockedForGuests"}));
+    ASSERT_TRUE(panel->label);
+    EXPECT_EQ(panel->label->text(), "Create an account first") << "the key's text in the current language";
     Seconds(0.15);
     EXPECT_NEAR(button.node().rect().localScale().x, 1.0f, 1e-4);
 

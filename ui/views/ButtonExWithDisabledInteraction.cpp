@@ -4,10 +4,9 @@
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"
+#include "ui/text/LanguageExtensions.h"
 
 namespace Velmo::Frontend {
-
-ButtonExWithDisabledInteraction::LabelTermSetter ButtonExWithDisabledInteraction::setLabelTerm;
 
 void ButtonExWithDisabledInteraction::OnStart() {
     ButtonEx::OnStart();
@@ -46,7 +45,7 @@ void ButtonExWithDisabledInteraction::ShowInfoPanel() {
     }
     InfoPanel& panel = tmpl.Instantiate(world(), &node());
     panel.ShowAtTransform(node(), infoPanelPosition, true);
-    if (Engine::TextLabel* label = panel.label.Get(); label && setLabelTerm) setLabelTerm(*label, *disabledTranslationTerm);
+    if (Engine::TextLabel* label = panel.label.Get()) LanguageExtensions::SetTranslationTerm(*label, *disabledTranslationTerm);
     isInfoPanelShown = true;
     Engine::Ref<ButtonExWithDisabledInteraction> self(this);
     panel.OnWillHide.SubscribeForever([self] {

@@ -1,7 +1,6 @@
 #pragma once
 // A button that explains itself when pressed while disabled: it gives a little and shows a short
 // text in an info bubble.
-#include <functional>
 #include <optional>
 
 #include "app/shell/InfoPanel.h"
@@ -12,16 +11,10 @@ namespace Velmo::Frontend {
 
 class ButtonExWithDisabledInteraction : public ButtonEx {
 public:
-    using LabelTermSetter = std::function<void(Engine::TextLabel& label, const LocalizationTerm& term)>;
-
     std::optional<LocalizationTerm> disabledTranslationTerm;
     bool showInfoPanelWhenDisabled = true;
     InfoPanel::DisplayPosition infoPanelPosition = InfoPanel::DisplayPosition::Over;
     bool isInfoPanelShown = false;
-
-    // How a text key reaches a label (the language layer installs its setter); none leaves the
-    // bubble's label as the template made it.
-    static LabelTermSetter setLabelTerm;
 
     void OnPointerDown(Engine::PointerEventData& e) override;
     void OnPointerUp(Engine::PointerEventData& e) override;
