@@ -44,6 +44,13 @@ std::optional<API::Contracts::Venue> ClientMatchmakerScope::TryGetCachedVenue(st
     return std::nullopt;
 }
 
+bool ClientMatchmakerScope::TryGetCachedVenueSettingsJson(int venueId, std::string& venueSettingsJson) const {
+    const auto venue = TryGetCachedVenue(venueId);
+    if (!venue) return false;
+    venueSettingsJson = venue->venueSettingsJson.value_or("");
+    return true;
+}
+
 // ---- life cycle
 
 void ClientMatchmakerScope::OnEnterScope() {

@@ -12,6 +12,7 @@
 #include "core/Event.h"
 #include "online/client/IGameClientServices.h"
 #include "online/client/MatchmakingTypes.h"
+#include "online/match/IClientMatchmakerLink.h"
 #include "online/scopes/ClientScope.h"
 #include "online/shared/GameUser.h"
 #include "online/shared/PlayerStatusCollection.h"
@@ -65,7 +66,9 @@ public:
     virtual void NotifyVelmioEvent(RemotePlayerEvent ev, std::int32_t targetUserID) = 0;
 };
 
-class ClientMatchmakerScope : public NetworkScopes::ClientScope<IServerMatchmakerScope>, public IClientMatchmakerScope {
+class ClientMatchmakerScope : public NetworkScopes::ClientScope<IServerMatchmakerScope>,
+                              public IClientMatchmakerScope,
+                              public IClientMatchmakerLink {
 public:
     enum class ScopeAction : std::int32_t { None = 0, ShowMainMenuScene = 1, AutoRejoinMatch = 2 };
 
@@ -106,6 +109,12 @@ public:
     void NotifyAvatarChanged() { SendToServer().PlayerProfileChanged(); }
     // From the held venue list only: never a request.
     std::optional<API::Contracts::Venue> TryGetCachedVenue(std::int32_t venueId) const;
+
+    // IClientMatchmakerLink: what the match scope writes and reads.
+    bool TryGetCachedVenueSettingsJson(int venueId, std::string& venueSettingsJson) const override;
+    void SetLastMatchmakingVenueID(int venueId) override { LastMatchmakingVenueID = venueId; }
+    void MarkAutoRejoinMatch() override { EnterScopeSceneAction = ScopeAction::AutoRejoinMatch; }
+    void ClearEnterScopeSceneAction() override { EnterScopeSceneAction = ScopeAction::None; }
 
     // IClientMatchmakerScope
     void OnMatchmakingResult(MatchmakingResult result) override;
