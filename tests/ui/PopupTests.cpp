@@ -149,3 +149,21 @@ TEST_F(PopupFixture, ReplaceViewOnALeavingViewShowsNothing) {
     scene.ReplaceView(old, MakeTemplate<OtherView>("New"));
     EXPECT_EQ(scene.FindSubView<OtherView>(), nullptr);
 }
+
+TEST_F(PopupFixture, APopupWithItsOwnSortingCanvasGetsALayerOneOrderLower) {
+    auto tmpl = Template<TestPopup>(TemplateRef(
+        [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+            Engine::Node& n = w.CreateNode("Sorted", parent);
+            auto& canvas = n.AddComponent<Engine::Canvas>();
+            canvas.overrideSorting = true;
+            canvas.sortingOrder = 30;
+            n.AddComponent<TestPopup>().fadeStyle = PopupFadeStyle::FadeBackground;
+            return n;
+        },
+        "Sorted"));
+    TestPopup& popup = scene.ShowPopup(tmpl);
+    auto* layerCanvas = popup.fadeLayer->node().GetComponent<Engine::Canvas>();
+    ASSERT_NE(layerCanvas, nullptr);
+    EXPECT_TRUE(layerCanvas->overrideSorting);
+    EXPECT_EQ(layerCanvas->sortingOrder, 29);
+}
