@@ -16,6 +16,9 @@
 #include "media/Renderers.h"
 #include "engine/Clipboard.h"
 #include "media/SdlClipboard.h"
+#include "media/DesktopHost.h"
+#include "engine/Selectable.h"
+#include "engine/TestInput.h"
 
 extern char** environ;
 
@@ -133,6 +136,61 @@ TEST(WindowTest, SceneOpensInAResizableWindow) {
     world.clipboard().SetText("copied \u0628\u064a\u062a 42");
     EXPECT_EQ(world.clipboard().GetText(), "copied \u0628\u064a\u062a 42");
     EXPECT_EQ(Media::SdlClipboard().GetText(), "copied \u0628\u064a\u062a 42");
+}
+
+
+TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
+    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    Core::Loop loop;
+    Engine::World world{loop};
+    Engine::WorldScope scope{world};
+    Media::LabelRenderer labels;
+    std::unique_ptr<Media::WindowRenderer> window;
+    try {
+        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva host test");
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "No display for the window test: " << e.what();
+    }
+    Media::DesktopHost host(world, *window);
+    Engine::Node& root = MediaTest::MakeRootCanvas(world);
+    Engine::Node& target = MediaTest::Place(world, "Button", &root, {0, 0}, {300, 200});
+    target.AddComponent<Engine::Image>();
+    int clicks = 0;
+    auto sub = target.AddComponent<Engine::Button>().onClick.Subscribe([&] { ++clicks; });
+    ASSERT_TRUE(host.Step(1.0 / 60));
+
+    // A click in window coordinates (top-left origin) at the button's centre.
+    const Engine::Vec2 centre = Engine::Testing::ScreenCenter(target);
+    const int x = static_cast<int>(centre.x), y = world.screen().height() - static_cast<int>(centre.y);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(clicks, 1);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_TRUE(world.input().BackKeyPressedThisFrame());
+
+    bool quitNotified = false;
+    auto q = world.OnApplicationQuit.Subscribe([&] { quitNotified = true; });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    int frames = 0;
+    host.Run(240.0, [&] { return ++frames < 100; });
+    EXPECT_LT(frames, 100);
+    EXPECT_TRUE(quitNotified);
 }
 
 }  // namespace

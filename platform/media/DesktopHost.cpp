@@ -1,0 +1,155 @@
+#include "media/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Canvas.h"
+
+namespace Media {
+
+Engine::Key TranslateKey(std::int32_t key) {
+    using Engine::Key;
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        default: return Key::Unknown;
+    }
+}
+
+namespace {
+Engine::PointerButton Button(Uint8 b) {
+    if (b == SDL_BUTTON_RIGHT) return Engine::PointerButton::Right;
+    if (b == SDL_BUTTON_MIDDLE) return Engine::PointerButton::Middle;
+    return Engine::PointerButton::Left;
+}
+
+Engine::Modifiers Mods(Uint16 mod) {
+    Engine::Modifiers m;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.alt = (mod & KMOD_ALT) != 0;
+    return m;
+}
+
+Engine::Vec2 Flip(int x, int y, int windowHeight) {
+    return {static_cast<float>(x), static_cast<float>(windowHeight - y)};
+}
+}  // namespace
+
+std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int windowHeight) {
+    using Type = Engine::InputEvent::Type;
+    Engine::InputEvent e;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::PointerDown : Type::PointerUp;
+            e.position = Flip(event.button.x, event.button.y, windowHeight);
+            e.button = Button(event.button.button);
+            return e;
+        case SDL_MOUSEMOTION:
+            e.type = Type::PointerMove;
+            e.position = Flip(event.motion.x, event.motion.y, windowHeight);
+            return e;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            e.type = Type::Wheel;
+            e.position = Flip(x, y, windowHeight);
+            const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            e.wheel = {sign * static_cast<float>(event.wheel.x), sign * static_cast<float>(event.wheel.y)};
+            return e;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const auto key = TranslateKey(event.key.keysym.sym);
+            if (key == Engine::Key::Unknown) return std::nullopt;
+            e.type = event.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp;
+            e.key = key;
+            e.modifiers = Mods(event.key.keysym.mod);
+            return e;
+        }
+        case SDL_TEXTINPUT:
+            e.type = Type::Text;
+            e.text = event.text.text;
+            return e;
+        default:
+            return std::nullopt;
+    }
+}
+
+DesktopHost::DesktopHost(Engine::World& world, WindowRenderer& window) : world_(world), window_(window) {
+    world_.SetRenderer(&window_);
+    SyncScreenSize();
+    SDL_StartTextInput();
+}
+
+void DesktopHost::SyncScreenSize() {
+    int w = 0, h = 0;
+    window_.DrawableSize(w, h);
+    if (w > 0 && h > 0 && (w != world_.screen().width() || h != world_.screen().height())) world_.screen().SetSize(w, h);
+}
+
+bool DesktopHost::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: world_.NotifyFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: world_.NotifyFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: world_.NotifyPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: world_.NotifyPause(false); break;
+                default: break;
+            }
+            continue;
+        }
+        if (auto input = TranslateEvent(event, world_.screen().height())) world_.input().Push(std::move(*input));
+    }
+    return !quit_;
+}
+
+bool DesktopHost::Step(double unscaledDelta) {
+    if (!PumpEvents()) return false;
+    world_.RunFrame(unscaledDelta);
+    return true;
+}
+
+void DesktopHost::Run(double framesPerSecond, const std::function<bool()>& keepRunning) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
+    auto last = Clock::now();
+    while (!keepRunning || keepRunning()) {
+        const auto start = Clock::now();
+        // A long stall (a debugger, a suspended laptop) counts as one ordinary frame.
+        double dt = std::chrono::duration<double>(start - last).count();
+        if (dt > 0.25) dt = 1.0 / framesPerSecond;
+        last = start;
+        if (!Step(dt)) break;
+        const auto spent = Clock::now() - start;
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+    }
+    world_.NotifyQuit();
+}
+
+}  // namespace Media
