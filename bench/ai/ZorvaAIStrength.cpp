@@ -9,15 +9,15 @@
 
 int main(int argc, char** argv) {
     using namespace ZorvaMatch;
-    const int pairs = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : kStrengthPairs;
     if (pairs <= 0) return 2;
     Core::Log::SetStderrEnabled(false);
     auto shipped = Policy::Tree(LoadBuiltTree("zorva"));
-    Score vsRandom = PlaySwapped(100000, pairs, shipped, Policy::Random());
-    Score vsLeast = PlaySwapped(200000, pairs, shipped, Policy::Tree(LoadBuiltTree("least")));
+    Score vsRandom = PlaySwapped(kStrengthSeedsVsRandom, pairs, shipped, Policy::Random());
+    Score vsLeast = PlaySwapped(kStrengthSeedsVsLeast, pairs, shipped, Policy::Tree(LoadBuiltTree("least")));
     std::printf("shipped vs random: %d/%d = %.1f %% (unfinished %d)\n", vsRandom.wins, vsRandom.games,
                 100.0 * vsRandom.Rate(), vsRandom.unfinished);
     std::printf("shipped vs least:  %d/%d = %.1f %% (unfinished %d)\n", vsLeast.wins, vsLeast.games,
                 100.0 * vsLeast.Rate(), vsLeast.unfinished);
-    return vsRandom.Rate() >= 0.90 && vsLeast.Rate() >= 0.65 ? 0 : 1;
+    return vsRandom.Rate() >= kStrengthBarVsRandom && vsLeast.Rate() >= kStrengthBarVsLeast ? 0 : 1;
 }

@@ -44,7 +44,7 @@ bool ParseHttpUrl(std::string_view url, ParsedUrl& out) {
     auto slash = rest.find_first_of("/?");
     auto authority = rest.substr(0, slash);
     out.target = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
-    if (!out.target.empty() && out.target[0] == '?') out.target.insert(0, "/");
+    if (!out.target.empty() && out.target[0] == '?') out.target.insert(out.target.begin(), '/');
     if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
     auto colon = authority.rfind(':');
     if (colon != std::string_view::npos) {

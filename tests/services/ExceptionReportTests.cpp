@@ -122,7 +122,7 @@ TEST_F(ExceptionReportTest, AnExceptionOnAWorkerIsReportedFromTheMainLoop) {
 TEST_F(ExceptionReportTest, TheSetIsEmptiedAfterMoreThanAHundred) {
     EXPECT_TRUE(sender->RememberException("A"));
     EXPECT_FALSE(sender->RememberException("A"));
-    for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender->RememberException("F" + std::to_string(i)));
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender->RememberException(std::string("F").append(std::to_string(i))));
     // 101 held: the next one empties the set first, so "A" is new again after that.
     EXPECT_TRUE(sender->RememberException("B"));
     EXPECT_TRUE(sender->RememberException("A"));

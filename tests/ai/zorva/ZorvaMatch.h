@@ -47,6 +47,14 @@ struct Score {
     double Rate() const { return games ? static_cast<double>(wins) / games : 0.0; }
 };
 
+// The fixed strength sets: 500 seeds per opponent, each played twice with the sides swapped
+// (1,000 games), and the bars the shipped tree must reach over them.
+inline constexpr std::int32_t kStrengthSeedsVsRandom = 100000;
+inline constexpr std::int32_t kStrengthSeedsVsLeast = 200000;
+inline constexpr int kStrengthPairs = 500;
+inline constexpr double kStrengthBarVsRandom = 0.90;
+inline constexpr double kStrengthBarVsLeast = 0.65;
+
 // `pairs` seeds from `firstSeed`; each seed is played twice with the sides swapped, so both
 // policies hold the same deals and partners.
 Score PlaySwapped(std::int32_t firstSeed, int pairs, const Policy& a, const Policy& b);

@@ -100,16 +100,41 @@ TEST(ZorvaSelfPlay, ShippedTreeFinishesEveryGameWithNoRefusedMove) {
     EXPECT_EQ(log.Count(Core::LogLevel::Error), 0u);
 }
 
-// A smaller fixed set than the strength program of bench/ai, with a margin under its targets.
-TEST(ZorvaSelfPlay, ShippedTreeBeatsRandomAndTheLeastTree) {
-    auto shipped = Policy::Tree(LoadBuiltTree("zorva"));
-    Score vsRandom = PlaySwapped(5000, 40, shipped, Policy::Random());
-    EXPECT_EQ(vsRandom.unfinished, 0);
-    EXPECT_GE(vsRandom.Rate(), 0.85) << vsRandom.wins << "/" << vsRandom.games;
-    Score vsLeast = PlaySwapped(7000, 40, shipped, Policy::Tree(LoadBuiltTree("least")));
-    EXPECT_EQ(vsLeast.unfinished, 0);
-    EXPECT_GE(vsLeast.Rate(), 0.58) << vsLeast.wins << "/" << vsLeast.games;
+// The strength figures over the same 2 x 1,000 games as the strength program of bench/ai, with
+// the full bars, in shards of 100 seeds so that CTest runs them side by side. Each shard must reach
+// the bar on its own; the games are deterministic, so this is a regression figure, not a sample.
+struct StrengthShard {
+    const char* opponent;
+    int shard;
+};
+
+void PrintTo(const StrengthShard& s, std::ostream* os) { *os << s.opponent << " shard " << s.shard; }
+
+class ZorvaStrength : public ::testing::TestWithParam<StrengthShard> {};
+
+TEST_P(ZorvaStrength, ShippedTreeReachesTheBar) {
+    constexpr int kPairsPerShard = 100;
+    static_assert(kStrengthPairs % kPairsPerShard == 0);
+    const auto [opponent, shard] = GetParam();
+    const bool random = std::string(opponent) == "random";
+    const Policy other = random ? Policy::Random() : Policy::Tree(LoadBuiltTree("least"));
+    const std::int32_t first = (random ? kStrengthSeedsVsRandom : kStrengthSeedsVsLeast) + shard * kPairsPerShard;
+    Score score = PlaySwapped(first, kPairsPerShard, Policy::Tree(LoadBuiltTree("zorva")), other);
+    EXPECT_EQ(score.games, 2 * kPairsPerShard);
+    EXPECT_EQ(score.unfinished, 0);
+    EXPECT_GE(score.Rate(), random ? kStrengthBarVsRandom : kStrengthBarVsLeast)
+        << opponent << " shard " << shard << ": " << score.wins << "/" << score.games;
 }
+
+std::vector<StrengthShard> StrengthShards() {
+    std::vector<StrengthShard> shards;
+    for (const char* opponent : {"random", "least"})
+        for (int shard = 0; shard < kStrengthPairs / 100; ++shard) shards.push_back({opponent, shard});
+    return shards;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ZorvaStrength, ::testing::ValuesIn(StrengthShards()),
+                         [](const auto& info) { return std::string(info.param.opponent) + std::to_string(info.param.shard); });
 
 // Broken trees still finish their games: every missing or refused move becomes a legal default.
 TEST(ZorvaSelfPlay, TreesWithoutActionsOrWithRefusedMovesStillFinish) {
