@@ -3,7 +3,9 @@
 
 #include "TextTestSupport.h"
 #include "UiTestSupport.h"
+#include "app/shell/GameAssets.h"
 #include "app/shell/Preferences.h"
+#include "ui/views/ButtonEx.h"
 #include "ui/audio/DynamicVoiceBundle.h"
 #include "ui/audio/SoundBundle.h"
 #include "ui/audio/Speakers.h"
@@ -104,6 +106,21 @@ TEST_F(AudioFixture, AStraySecondSpeakersWarnsAndCannotSilenceTheFirst) {
     EXPECT_EQ(Speakers::instance(), nullptr);
     Speakers::Play(Clip("deal"), AudioKind::SFX);
     Speakers::PlayUiClick(Clip("click"));
+    EXPECT_EQ(output->voices.size(), 1u);
+}
+
+TEST_F(AudioFixture, ButtonsPlayTheSoundTablesClickThroughTheClickSource) {
+    GameSFX sfx;
+    sfx.buttonClick = Clip("buttonClick");
+    GameAssets::SFX = sfx;
+    store->SetFloat("sfxVolume", 0.5f);
+    auto& button = world.CreateNode("Button", &Root()).AddComponent<ButtonEx>();
+    button.PlayClickSound();
+    ASSERT_EQ(output->voices.size(), 1u);
+    EXPECT_EQ(Last().clip, "buttonClick");
+    EXPECT_FLOAT_EQ(Last().volume, 0.2f);
+    GameAssets::SFX.reset();
+    button.PlayClickSound();  // no sound table: nothing plays
     EXPECT_EQ(output->voices.size(), 1u);
 }
 

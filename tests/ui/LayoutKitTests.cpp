@@ -3,6 +3,8 @@
 #include "UiTestSupport.h"
 #include "app/shell/AppState.h"
 #include "ui/widgets/LayoutFitters.h"
+#include "app/shell/GameAssets.h"
+#include "ui/views/TextControls.h"
 #include "ui/widgets/UIKit.h"
 
 namespace {
@@ -53,6 +55,38 @@ TEST_F(KitFixture, InactiveChildrenAndUndrivenAxes) {
     Frames(1);
     EXPECT_EQ(element.preferredWidthValue, 77);  // horizontal style None
     EXPECT_EQ(element.preferredHeightValue, 54);
+}
+
+TEST_F(KitFixture, ContentSizeFitterExNeverExceedsTheScreenWidth) {
+    Engine::Node& panel = world.CreateNode("Panel", &Root());
+    Engine::Node& bubble = world.CreateNode("Bubble", &panel);
+    auto& label = bubble.AddComponent<Engine::TextLabel>();
+    label.SetText(std::string(400, 'w'));
+    auto& fitter = bubble.AddComponent<ContentSizeFitterEx>();
+    fitter.horizontalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+    fitter.paddingXFromTargetEdge = 120;
+    Frames(2);
+    EXPECT_FLOAT_EQ(bubble.rect().size().x, 1920 - 120);
+    EXPECT_EQ(fitter.targetSizeTransform.Get(), &Root());
+    label.SetText("ok");
+    Frames(2);
+    EXPECT_LT(bubble.rect().size().x, 300);
+}
+
+TEST_F(KitFixture, PriceButtonShowsGemsFirst) {
+    GameAssets::StaticAssets.coinSprite = std::make_shared<Engine::Sprite>();
+    GameAssets::StaticAssets.gemSprite = std::make_shared<Engine::Sprite>();
+    Engine::Node& n = world.CreateNode("Buy", &Root());
+    auto& button = n.AddComponent<TextButton>();
+    button.textComponent = &world.CreateNode("Text", &n).AddComponent<Engine::TextLabel>();
+    button.imageComponent = &world.CreateNode("Icon", &n).AddComponent<Engine::Image>();
+    FrontendExtensions::SetCurrencyValue(button, CurrencyAmount(300, 4));
+    EXPECT_EQ(button.Text(), "4");
+    EXPECT_EQ(button.Sprite(), GameAssets::StaticAssets.gemSprite);
+    FrontendExtensions::SetCurrencyValue(button, CurrencyAmount(300, 0));
+    EXPECT_EQ(button.Text(), "300");
+    EXPECT_EQ(button.Sprite(), GameAssets::StaticAssets.coinSprite);
+    GameAssets::Reset();
 }
 
 TEST_F(KitFixture, AspectScalerBetweenPhoneAndTablet) {

@@ -22,16 +22,9 @@ namespace {
 using namespace Velmo::Frontend;
 using Engine::Color;
 
-std::string ShippedFile() {
-    std::ifstream in(std::string(ZORVA_SOURCE_DIR) + "/assets/localization/localization.json", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class LocalizedPicture : public ::testing::Test {
 protected:
-    UiTest::LocalizationScope loc{ShippedFile()};
+    UiTest::LocalizationScope loc{UiTest::ShippedLocalizationFile()};
     Core::Loop loop;
     Engine::World world{loop};
     Engine::WorldScope scope{world};

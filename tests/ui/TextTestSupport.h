@@ -3,8 +3,10 @@
 // text, and the language read again from the store.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/shell/Preferences.h"
@@ -32,6 +34,14 @@ struct LocalizationScope {
         Velmo::Frontend::Preferences::UseStore(nullptr);
     }
 };
+
+// The shipped built-in localization file.
+inline std::string ShippedLocalizationFile() {
+    std::ifstream in(std::string(ZORVA_SOURCE_DIR) + "/assets/localization/localization.json", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // A small file: one group with an English-only key, an empty key and two formatted keys.
 inline const char* kSmallFile = R"({

@@ -18,13 +18,6 @@ namespace {
 using namespace Velmo::Frontend;
 using API::Contracts::LocalizedString;
 
-std::string ReadShippedFile() {
-    std::ifstream in(std::string(ZORVA_SOURCE_DIR) + "/assets/localization/localization.json", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LocalizationsCatalogue, AccessorsFollowTheNamingRules) {
     EXPECT_EQ(Localizations::Games::Zorva::Bid::TwoX(), Term("Games/Zorva/Bid", "2x"));
     EXPECT_EQ(Localizations::Wallet::WalletDeductError_NotFound().term(), "WalletDeductError.NotFound");
@@ -45,7 +38,7 @@ TEST(LocalizationsCatalogue, HasEveryGroupAndKey) {
 
 // Every key has an English and an Arabic text, and both use the same placeholders.
 TEST(ShippedLocalizationFile, CoversEveryKeyInBothLanguagesWithMatchingPlaceholders) {
-    UiTest::LocalizationScope scope(ReadShippedFile());
+    UiTest::LocalizationScope scope(UiTest::ShippedLocalizationFile());
     Core::LogCapture log;
     const auto& file = LocalizationResource::BuiltInLocalizationFile();
     EXPECT_EQ(log.Count(Core::LogLevel::Error), 0u);

@@ -15,17 +15,10 @@ namespace {
 using namespace Velmo::Frontend;
 using Core::TimeSpan;
 
-std::string ShippedFile() {
-    std::ifstream in(std::string(ZORVA_SOURCE_DIR) + "/assets/localization/localization.json", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TimeSpan Span(double s) { return TimeSpan::FromSeconds(s); }
 
 struct TimerFixture : UiTest::UiFixture {
-    UiTest::LocalizationScope loc{ShippedFile()};
+    UiTest::LocalizationScope loc{UiTest::ShippedLocalizationFile()};
     Core::UtcTime base = Core::FromUnixSeconds(1'800'000'000);
     TimerFixture() {
         API::Client::DeviceClock::SetSource([this] {

@@ -174,6 +174,11 @@ void LocalizedTextLayout::ToggleTextAlignment(Engine::TextLabel& label, bool loc
     label.SetLayoutDirty();
 }
 
+void LocalizedTextLayout::OnCreate() {
+    LocalizedLayout::OnCreate();
+    if (!text) text = GetComponent<Engine::TextLabel>();
+}
+
 void LocalizedTextLayout::ToggleRTL() {
     if (Engine::TextLabel* label = text.Get()) ToggleTextAlignment(*label, localizeMargins);
     if (!dontLocalizeLayout) LocalizedLayout::ToggleRTL();

@@ -106,6 +106,10 @@ public:
     void ToggleRTL() override;
     // Swaps left and right alignments (cap-line and centred ones stay) and, on request, the side margins.
     static void ToggleTextAlignment(Engine::TextLabel& text, bool localizeMargins);
+
+protected:
+    // A layout placed without a label takes the one of its own object.
+    void OnCreate() override;
 };
 
 }  // namespace Velmo::Frontend
