@@ -60,6 +60,30 @@ TEST(ZorvaSelfPlay, SameSeedPlaysTheSameGameMoveForMove) {
     }
 }
 
+// Computer answers with no pause run inside the step that asks for them; a doubling window whose
+// deadlines are already due must still close when the tree gives no answer, not recurse.
+TEST(ZorvaSelfPlay, ZeroComputerDelaysWithNoDoublingAnswerStillFinish) {
+    auto noDouble = Compile(R"({"events": [
+        {"event": "BidEvent", "rules": [{"if": "isEligibleForHokum == true", "then": [{"do": {"BidAction": "Hokum"}}]},
+                                        {"do": {"BidAction": "Pass"}}]},
+        {"event": "SuitEvent", "rules": [{"do": {"SuitAction": "Clubs"}}]},
+        {"event": "PlayEvent", "rules": [{"do": {"PlayAction": "LowestWinningCard"}}]}]})");
+    GameWatcher instant = [](ZorvaGameCore& g, Core::SubscriptionBag&) {
+        ZorvaPlayTimers t = FastTimers();
+        t.delayAIBid = t.delayAIPlay = 0.f;
+        g.SetPlayTimers(t);
+    };
+    Core::LogCapture log;
+    int fallbacks = 0;
+    for (int seed = 1; seed <= 4; ++seed) {
+        Result r = Play(seed, Policy::Tree(noDouble), Policy::Tree(noDouble), instant);
+        ASSERT_TRUE(r.finished) << "seed " << seed;
+        fallbacks += r.fallbacks;
+    }
+    EXPECT_GT(fallbacks, 0);  // the doubling answers were defaults
+    EXPECT_EQ(log.Count(Core::LogLevel::Exception), 0u);
+}
+
 // The tree has no event for declarations or the Ikka: the engine declares a computer seat's valid
 // projects itself when its deadline passes, and asks the computer player about each Ikka lead,
 // which it always calls when the rules allow.
