@@ -1,6 +1,7 @@
 #include "rules/zorva/ZorvaProject.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/Format.h"
 #include "rules/zorva/ZorvaPlayer.h"
@@ -100,12 +101,14 @@ std::optional<ZorvaProject> ZorvaProject::GetZorvaProject(const std::vector<Card
     return ZorvaProject(ProjectType::Zorva, {*king, *queen});
 }
 
-std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
+namespace {
+// The general search, for lists holding repeated cards or cards outside the 52 plain ones.
+std::optional<ZorvaProject> FindValidProjectInList(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
     std::vector<Card> copy = cards;
     std::stable_sort(copy.begin(), copy.end(), [](const Card& a, const Card& b) { return Rank(a) > Rank(b); });
     for (std::size_t i = 0; i + 4 <= copy.size(); ++i) {
         if (copy[i].Rank == copy[i + 1].Rank && copy[i].Rank == copy[i + 2].Rank && copy[i].Rank == copy[i + 3].Rank)
-            return GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i) + 4}, bid, trump);
+            return ZorvaProject::GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i) + 4}, bid, trump);
     }
     std::sort(copy.begin(), copy.end(), [](const Card& a, const Card& b) {
         return Suit(a) != Suit(b) ? Suit(a) < Suit(b) : Rank(a) > Rank(b);
@@ -120,15 +123,84 @@ std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Car
             len = 4;
             if (follows(i + 4)) len = 5;
         }
-        return GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i + len)}, bid, trump);
+        return ZorvaProject::GetProject({copy.begin() + static_cast<long>(i), copy.begin() + static_cast<long>(i + len)}, bid, trump);
     }
     return std::nullopt;
 }
 
+constexpr std::uint64_t kSuitBits = 0x1FFF;
+
+// The set form of a list of distinct plain cards (ranks 2 to Ace, suits Hearts to Clubs); false for
+// any other list. On such a set the search below gives what the general one gives on the list, with
+// no sort and no copy: every step of the general search depends only on which cards are present.
+bool ToPlainSet(const std::vector<Card>& cards, std::uint64_t& set) {
+    std::uint64_t m = 0;
+    for (const Card& c : cards) {
+        const auto r = static_cast<std::uint32_t>(c.Rank), s = static_cast<std::uint32_t>(c.Suit);
+        if (r > 12 || s > 3) return false;
+        const std::uint64_t bit = std::uint64_t{1} << (r + 13 * s);
+        if (m & bit) return false;
+        m |= bit;
+    }
+    set = m;
+    return true;
+}
+
+// The general search on a plain set: the highest rank held in all four suits decides alone (four of a
+// kind, or nothing when that rank makes none); else the lowest suit holding a run of three, from the
+// run's top down, at most five cards. Cards come out in the order GetProject sorts them into.
+std::optional<ZorvaProject> FindValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
+    if (bid == ZorvaBidType::Pass) return std::nullopt;
+    const std::uint64_t fourOfKind = set & (set >> 13) & (set >> 26) & (set >> 39) & kSuitBits;
+    if (fourOfKind) {
+        const int r = 63 - std::countl_zero(fourOfKind);
+        ProjectType type;
+        if (r == static_cast<int>(CardRank::Ace)) type = bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred;
+        else if (r >= static_cast<int>(CardRank::Num10) && r <= static_cast<int>(CardRank::King)) type = ProjectType::Hundred;
+        else return std::nullopt;
+        std::vector<Card> cards;
+        cards.reserve(4);
+        for (int s = 0; s < 4; ++s) cards.emplace_back(static_cast<CardRank>(r), static_cast<CardSuit>(s));
+        return ZorvaProject(type, std::move(cards));
+    }
+    for (int s = 0; s < 4; ++s) {
+        const std::uint64_t suit = (set >> (13 * s)) & kSuitBits;
+        const std::uint64_t runStarts = suit & (suit >> 1) & (suit >> 2);
+        if (!runStarts) continue;
+        int low = 63 - std::countl_zero(runStarts);
+        const int top = low + 2;
+        if (low >= 1 && (suit >> (low - 1)) & 1u) {
+            --low;
+            if (low >= 1 && (suit >> (low - 1)) & 1u) --low;
+        }
+        std::vector<Card> cards;
+        cards.reserve(static_cast<std::size_t>(top - low + 1));
+        for (int r = low; r <= top; ++r) cards.emplace_back(static_cast<CardRank>(r), static_cast<CardSuit>(s));
+        const ProjectType type = cards.size() == 3 ? ProjectType::Sira : cards.size() == 4 ? ProjectType::Fifty : ProjectType::Hundred;
+        return ZorvaProject(type, std::move(cards));
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
+    std::uint64_t set = 0;
+    if (ToPlainSet(cards, set)) return FindValidProjectInSet(set, bid);
+    return FindValidProjectInList(cards, bid, trump);
+}
+
 std::vector<ZorvaProject> ZorvaProject::FindAllValidProjects(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
     std::vector<ZorvaProject> result;
+    std::uint64_t set = 0;
+    if (ToPlainSet(cards, set)) {
+        while (auto p = FindValidProjectInSet(set, bid)) {
+            set &= ~Common::CardsToMask(p->cards);
+            result.push_back(std::move(*p));
+        }
+        return result;
+    }
     std::vector<Card> copy = cards;
-    while (auto p = FindValidProject(copy, bid, trump)) {
+    while (auto p = FindValidProjectInList(copy, bid, trump)) {
         for (const Card& c : p->cards) {
             auto it = std::find(copy.begin(), copy.end(), c);
             if (it != copy.end()) copy.erase(it);
