@@ -139,8 +139,9 @@ protected:
         metadata.appVersionNumber = "1.0";
         metadata.device.uniqueId = "device-" + name;
         p.service = std::make_unique<API::Client::AuthenticationService>(*p.provider, *p.authApi, metadata);
-        if (!Await(p.service->Register(name + "@example.com", name, "pw-" + name + "-123")).IsSuccess()) {
-            EXPECT_TRUE(Await(p.service->Login("", name, "pw-" + name + "-123")).IsSuccess());
+        auto registered = Await(p.service->Register(name + "@example.com", name, "pw-" + name + "-123"));
+        if (!registered.IsSuccess()) {
+            EXPECT_TRUE(Await(p.service->Login("", name, "pw-" + name + "-123")).IsSuccess()) << registered.Error()->message();
         }
         p.auth = std::make_unique<WebApiAuthentication>(*p.service, *p.provider);
         p.client = std::make_unique<TcpGameClient>(p.facade, *p.auth, std::move(version));
@@ -350,6 +351,86 @@ TEST_F(MatchServerLoopbackTest, ComputerPlayersFillTheTableAndAnUnfinishedMatchI
     ASSERT_TRUE(Wait([&] { return failed == 1; }));
     EXPECT_EQ(server->Run([&] { return match->rejoined; }), std::vector<std::int32_t>{Id(a)});
     EXPECT_EQ(offers.size(), 1u);
+}
+
+TEST_F(MatchServerLoopbackTest, InvitationResultsWithdrawalsAndALeaderWhoLeaves) {
+    StartServer();
+    auto& a = NewPlayer("lina");
+    auto& b = NewPlayer("majd");
+    auto& c = NewPlayer("nour");
+    auto& d = NewPlayer("osama");
+    BeFriends(a, b);
+    BeFriends(a, c);
+    BeFriends(a, d);
+    Login(a);
+    Login(b);
+    Login(c);
+    std::vector<InviteResult> results;
+    a.subs += a.mm().OnMatchInviteResultReceived.Subscribe([&](std::int32_t, InviteResult r) { results.push_back(r); });
+    a.mm().SendToServer().InvitePlayer(Id(d), 2, TeamPreference::Team2);  // d is not connected
+    ASSERT_TRUE(Wait([&] { return results.size() == 1; }));
+    EXPECT_EQ(results[0], InviteResult::PlayerOffline);
+
+    // The leader sits in team 1: one more seat there, then that team is full.
+    a.mm().SendToServer().InvitePlayer(Id(b), 2, TeamPreference::Team1);
+    a.mm().SendToServer().InvitePlayer(Id(c), 2, TeamPreference::Team1);
+    ASSERT_TRUE(Wait([&] { return results.size() == 3; }));
+    EXPECT_EQ(results[1], InviteResult::InviteSuccessful);
+    EXPECT_EQ(results[2], InviteResult::TeamIsFull);
+
+    std::vector<RemotePlayerEvent> bEvents;
+    b.subs += b.mm().OnVelmioEventReceived.Subscribe([&](RemotePlayerEvent e) { bEvents.push_back(e); });
+    a.mm().SendToServer().UninvitePlayer(Id(b));
+    ASSERT_TRUE(Wait([&] { return bEvents.size() == 1; }));
+    EXPECT_EQ(bEvents[0], RemotePlayerEvent::CancelMatchInvite);
+    // A withdrawn invitation cannot be accepted any more.
+    std::vector<std::string> cLeft;
+    int aJoined = 0;
+    a.subs += a.mm().OnPlayerJoinedGroup.Subscribe([&](const GameUser&, TeamPreference) { ++aJoined; });
+    c.subs += c.mm().OnPlayerLeftGroup.Subscribe([&](const GameUser& u) { cLeft.push_back(u.userName()); });
+    b.mm().SendToServer().AcceptMatchInvite(Id(a), TeamPreference::Team1);
+
+    a.mm().SendToServer().InvitePlayer(Id(c), 2, TeamPreference::Team2);
+    ASSERT_TRUE(Wait([&] { return results.size() == 4; }));
+    c.mm().SendToServer().AcceptMatchInvite(Id(a), TeamPreference::Team2);
+    ASSERT_TRUE(Wait([&] { return aJoined == 1; }));  // only c
+    // The leader leaves: the group is over for c as well.
+    a.mm().SendToServer().OnLeaveMatchGroup();
+    ASSERT_TRUE(Wait([&] { return cLeft.size() == 1; }));
+    EXPECT_EQ(cLeft[0], "lina");
+    // c, no longer in a group, may matchmake on its own.
+    std::vector<MatchmakingResult> cResults;
+    c.subs += c.mm().OnMatchmakingResultReceived.Subscribe([&](MatchmakingResult r) { cResults.push_back(r); });
+    c.mm().StartMatchmaking(1);
+    ASSERT_TRUE(Wait([&] { return cResults.size() == 1; }));
+    EXPECT_EQ(cResults[0], MatchmakingResult::Success);
+}
+
+TEST_F(MatchServerLoopbackTest, ATokenOfAnotherUserIsRefusedWithoutReconnecting) {
+    StartServer();
+    auto& a = NewPlayer("rami");
+    auto& b = NewPlayer("samir");
+    // b's client presents a's token under b's id.
+    struct Borrowed final : IAuthenticationService {
+        IAuthenticationService* own;
+        std::string token;
+        bool isAuthenticated() const override { return true; }
+        std::optional<std::int32_t> userId() const override { return own->userId(); }
+        std::optional<std::string> authToken() const override { return token; }
+        Core::Task<bool> RefreshAuthToken() override { return own->RefreshAuthToken(); }
+    } borrowed;
+    borrowed.own = b.auth.get();
+    borrowed.token = *a.provider->authToken();
+    TcpGameClient thief(b.facade, borrowed, "1.0");
+    thief.LocalGameServerAddress.tcpPort = server->Port();
+    std::vector<std::uint8_t> reasons;
+    auto sub = thief.OnDisconnected.Subscribe([&](std::uint8_t r) { reasons.push_back(r); });
+    thief.Connect();
+    ASSERT_TRUE(Wait([&] { return !reasons.empty(); }));
+    EXPECT_EQ(reasons[0], 3);  // InvalidCredentials
+    EXPECT_FALSE(thief.Matchmaker->IsActive());
+    loop.AdvanceTime(3.0, 0.1);
+    EXPECT_FALSE(thief.IsConnected() || thief.IsConnecting());
 }
 
 }  // namespace
