@@ -100,7 +100,9 @@ TEST_F(RatingTest, HighRatingOffersTheStorePageOnlyAsHttps) {
     R::ShowRateDialog();
     EXPECT_EQ(dialogs.popups, 1);
 
+    settings.SetInt(R::WinsLeftKey, 9);
     R::Reset();
+    EXPECT_EQ(State(), std::make_tuple(false, 3, 2));
     storeLink = "file:///etc/passwd";
     R::GoToStorePage();
     storeLink = std::nullopt;  // listings not loaded
