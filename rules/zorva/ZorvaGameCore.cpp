@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "core/Log.h"
+#include "rules/common/InlineVector.h"
 #include "rules/zorva/ZorvaGameHistory.h"
 #include "rules/zorva/ZorvaMissionConditions.h"
 #include "rules/zorva/ZorvaRevertData.h"
@@ -17,16 +18,35 @@ constexpr std::uint64_t SuitMask(CardSuit s) { return std::uint64_t{0x1FFF} << (
 
 std::string OptSuitName(std::optional<CardSuit> s) { return s ? Common::SuitName(*s) : std::string(); }
 
+// Per rank, the ranks 7 to Ace above it in the trump order (7 8 Q K 10 A 9 J); ranks below 7 are
+// unranked, so every ranked card is above them.
+constexpr std::array<std::uint64_t, 13> kTrumpsAboveRank = [] {
+    constexpr int order[8] = {5, 6, 10, 11, 8, 12, 7, 9};
+    std::array<std::uint64_t, 13> above{};
+    for (int rank = 0; rank < 13; ++rank) {
+        int pos = -1;
+        for (int i = 0; i < 8; ++i)
+            if (order[i] == rank) pos = i;
+        for (int i = pos + 1; i < 8; ++i) above[static_cast<std::size_t>(rank)] |= std::uint64_t{1} << order[i];
+    }
+    return above;
+}();
+
 // Cards of `hand` in `card`'s suit ranking above it in the trump order.
 std::uint64_t TrumpsAbove(std::uint64_t hand, const Card& card) {
-    const CardRanking& r = CardRanking::trumpRanking();
-    const int pos = r.GetCardRanking(card);
-    std::uint64_t out = 0;
-    for (int rank = static_cast<int>(CardRank::Num7); rank <= static_cast<int>(CardRank::Ace); ++rank) {
-        const Card c(static_cast<CardRank>(rank), card.Suit);
-        if ((hand & c.Mask()) && r.GetCardRanking(c) > pos) out |= c.Mask();
-    }
-    return out;
+    const auto rank = static_cast<std::uint32_t>(card.Rank), suit = static_cast<std::uint32_t>(card.Suit);
+    if (suit > 4) return 0;  // no card of such a suit is held
+    const std::uint64_t above = rank < 13 ? kTrumpsAboveRank[rank] : kTrumpsAboveRank[0];
+    return hand & (above << (13 * suit));
+}
+
+// A copy of a decision window's waiting seats (at most the four seats), made without the heap.
+using SeatList = Common::InlineVector<ZorvaPlayer*, 4>;
+
+SeatList Snapshot(const std::vector<ZorvaPlayer*>& seats) {
+    SeatList copy;
+    for (ZorvaPlayer* p : seats) copy.push_back(p);
+    return copy;
 }
 
 constexpr double kDeadlineTolerance = 0.0015;
@@ -511,7 +531,7 @@ void ZorvaGameCore::StartDoubling() {
         AddDoubler(bidder->previousPlayer());
         AddDoubler(bidder->nextPlayer());
     }
-    const auto waiting = _waitingDoublePlayers;
+    const SeatList waiting = Snapshot(_waitingDoublePlayers);
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::Doubling) return;
         if (Contains(_waitingDoublePlayers, p)) NotifyDoubler(*p);
@@ -529,7 +549,7 @@ bool ZorvaGameCore::AddDoubler(ZorvaPlayer& player) {
     if (autoSkipComputerDoubling && player.isAI()) return false;
     if (Contains(_waitingDoublePlayers, &player)) return false;
     _waitingDoublePlayers.push_back(&player);
-    if (ShouldScheduleSeatTimeout(player)) _doublingTimeoutDeadlines[player.seatingIndex] = Now() + GetDoublingTimeoutSeconds(player);
+    if (ShouldScheduleSeatTimeout(player)) _doublingTimeoutDeadlines.Set(player.seatingIndex, Now() + GetDoublingTimeoutSeconds(player));
     return true;
 }
 
@@ -636,12 +656,12 @@ ZorvaDoublingState ZorvaGameCore::ExportDoublingState() const {
 }
 
 void ZorvaGameCore::ReNotifyPendingDoublers() {
-    const auto waiting = _waitingDoublePlayers;
+    const SeatList waiting = Snapshot(_waitingDoublePlayers);
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::Doubling) return;
         if (!Contains(_waitingDoublePlayers, p)) continue;
         // Deadlines made during a zero-timer replay are already past; give the real answer time again.
-        if (ShouldScheduleSeatTimeout(*p)) _doublingTimeoutDeadlines[p->seatingIndex] = Now() + GetDoublingTimeoutSeconds(*p);
+        if (ShouldScheduleSeatTimeout(*p)) _doublingTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDoublingTimeoutSeconds(*p));
         NotifyDoubler(*p);
     }
     if (state_ != State::Doubling || _waitingDoublePlayers.empty()) return;
@@ -660,7 +680,7 @@ void ZorvaGameCore::StartDeclaringProjects() {
     for (ZorvaPlayer* p : Players_.AllPlayers()) {
         if (Contains(_waitingDeclarePlayers, p) || p->hasResolvedOpeningProject) continue;
         _waitingDeclarePlayers.push_back(p);
-        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines[p->seatingIndex] = Now() + GetDeclareTimeoutSeconds(*p);
+        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
     }
     if (isReverting_) {
         // Replay notifies nobody, but the meld holder must still be found or its points are lost.
@@ -669,7 +689,7 @@ void ZorvaGameCore::StartDeclaringProjects() {
         if (_waitingDeclarePlayers.empty()) EndDeclaringProjects();
         return;
     }
-    const auto waiting = _waitingDeclarePlayers;
+    const SeatList waiting = Snapshot(_waitingDeclarePlayers);
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::DeclaringProjects) return;
         if (Contains(_waitingDeclarePlayers, p)) NotifyDeclarer(*p);
@@ -787,11 +807,11 @@ void ZorvaGameCore::AutoDeclareFor(ZorvaPlayer& player) {
 void ZorvaGameCore::ResolveOpeningProjectForAutoPlaySeat(ZorvaPlayer& player) { AutoDeclareFor(player); }
 
 void ZorvaGameCore::ReNotifyPendingDeclarers() {
-    const auto waiting = _waitingDeclarePlayers;
+    const SeatList waiting = Snapshot(_waitingDeclarePlayers);
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::DeclaringProjects) return;
         if (!Contains(_waitingDeclarePlayers, p)) continue;
-        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines[p->seatingIndex] = Now() + GetDeclareTimeoutSeconds(*p);
+        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
         NotifyDeclarer(*p);
     }
     if (state_ != State::DeclaringProjects || _waitingDeclarePlayers.empty()) return;
@@ -854,7 +874,7 @@ bool ZorvaGameCore::IsProjectLegal(const std::vector<Card>& cards, std::optional
 // ---------------------------------------------------------------- card play
 
 std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const {
-    if (std::popcount(hand) <= 1) return hand;
+    if ((hand & (hand - 1)) == 0) return hand;  // at most one card
     const bool hokum = bidTracker_.currentWinningBid == ZorvaBidType::Hokum && currentTrumpSuit_.has_value();
     const std::uint64_t trumpMask = hokum ? SuitMask(*currentTrumpSuit_) : 0;
     if (!currentTrick_ || currentTrick_->IsEmpty()) {
@@ -1264,14 +1284,14 @@ void ZorvaGameCore::ScheduleDeclareTimeoutForPending() {
     ScheduleWindowTimeout(_waitingDeclarePlayers, _declareTimeoutDeadlines, State::DeclaringProjects);
 }
 
-void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const std::map<int, double>& deadlines,
+void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines,
                                           State windowState) {
     // Replay waits for the recorded answers: zero-delay deadlines would answer "no" for every seat first.
     if (isReverting_ || disposed_ || state_ != windowState || waiting.empty()) return;
     std::optional<double> earliest;
     for (const ZorvaPlayer* p : waiting) {
-        auto it = deadlines.find(p->seatingIndex);
-        if (it != deadlines.end() && (!earliest || it->second < *earliest)) earliest = it->second;
+        const double* deadline = deadlines.Find(p->seatingIndex);
+        if (deadline && (!earliest || *deadline < *earliest)) earliest = *deadline;
     }
     if (!earliest) return;
     timeoutRunner_.Cancel();
@@ -1283,10 +1303,10 @@ void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiti
 void ZorvaGameCore::HandleDoublingTimeoutTick() {
     if (state_ != State::Doubling || _waitingDoublePlayers.empty()) return;
     const double now = Now() + kDeadlineTolerance;
-    std::vector<ZorvaPlayer*> due;
+    SeatList due;
     for (ZorvaPlayer* p : _waitingDoublePlayers) {
-        auto it = _doublingTimeoutDeadlines.find(p->seatingIndex);
-        if (it != _doublingTimeoutDeadlines.end() && it->second <= now) due.push_back(p);
+        const double* deadline = _doublingTimeoutDeadlines.Find(p->seatingIndex);
+        if (deadline && *deadline <= now) due.push_back(p);
     }
     for (ZorvaPlayer* p : due) {
         if (state_ != State::Doubling) return;
@@ -1311,10 +1331,10 @@ void ZorvaGameCore::HandleDoublingTimeoutTick() {
 void ZorvaGameCore::HandleDeclareTimeoutTick() {
     if (state_ != State::DeclaringProjects || _waitingDeclarePlayers.empty()) return;
     const double now = Now() + kDeadlineTolerance;
-    std::vector<ZorvaPlayer*> due;
+    SeatList due;
     for (ZorvaPlayer* p : _waitingDeclarePlayers) {
-        auto it = _declareTimeoutDeadlines.find(p->seatingIndex);
-        if (it != _declareTimeoutDeadlines.end() && it->second <= now) due.push_back(p);
+        const double* deadline = _declareTimeoutDeadlines.Find(p->seatingIndex);
+        if (deadline && *deadline <= now) due.push_back(p);
     }
     for (ZorvaPlayer* p : due) {
         if (state_ != State::DeclaringProjects) return;

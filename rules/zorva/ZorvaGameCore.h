@@ -194,6 +194,27 @@ public:
 private:
     friend class ZorvaGameHistory;
 
+    // The answer deadlines of a decision window by seat (seats 0 to 3), kept without map nodes.
+    class SeatDeadlines {
+    public:
+        void Set(int seat, double time) {
+            if (seat < 0 || seat >= 4) return;
+            times_[static_cast<std::size_t>(seat)] = time;
+            present_ |= 1u << seat;
+        }
+        const double* Find(int seat) const {
+            return seat >= 0 && seat < 4 && (present_ >> seat & 1u) ? &times_[static_cast<std::size_t>(seat)] : nullptr;
+        }
+        void erase(int seat) {
+            if (seat >= 0 && seat < 4) present_ &= ~(1u << seat);
+        }
+        void clear() { present_ = 0; }
+
+    private:
+        std::array<double, 4> times_{};
+        unsigned present_ = 0;
+    };
+
     // flow
     void RunAction(ZorvaAction action);
     void StartNewHand();
@@ -242,7 +263,7 @@ private:
     void CountTimeout(ZorvaPlayer& player);
     void ScheduleDoublingTimeoutForPending();
     void ScheduleDeclareTimeoutForPending();
-    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const std::map<int, double>& deadlines, State windowState);
+    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines, State windowState);
     double GetDoublingTimeoutSeconds(const ZorvaPlayer& player) const;
     double GetDeclareTimeoutSeconds(const ZorvaPlayer& player) const;
     void HandleDoublingTimeoutTick();
@@ -278,9 +299,9 @@ private:
     ZorvaPlayer* lastDoubler_ = nullptr;
     bool _projectsProcessedThisHand = false;
     std::vector<ZorvaPlayer*> _waitingDoublePlayers;
-    std::map<int, double> _doublingTimeoutDeadlines;
+    SeatDeadlines _doublingTimeoutDeadlines;
     std::vector<ZorvaPlayer*> _waitingDeclarePlayers;
-    std::map<int, double> _declareTimeoutDeadlines;
+    SeatDeadlines _declareTimeoutDeadlines;
     std::optional<ZorvaTrick> currentTrick_;
     bool isReverting_ = false;
     std::unique_ptr<IZorvaComputerPlayer> behavior_;
