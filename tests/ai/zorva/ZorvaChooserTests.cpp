@@ -101,5 +101,54 @@ TEST_F(Table, PartnerVoidWithTrumpsCanTakeAPlainLead) {
     EXPECT_FALSE(ai->canOpponentWinTrick());  // the next enemy's 9 is lower than the King
 }
 
+TEST_F(Table, HokumSeatWithATrumpCanWinButMustFollowTheLeadLower) {
+    ReachPlay(7, ZorvaBidType::Hokum);
+    const CardSuit t = *game->currentTrumpSuit();
+    const CardSuit p = Plain(t), q = Plain(t, 1);
+    Layout({{C(R::King, p)}, {C(R::Num7, p), C(R::Jack, t)}, {C(R::Num9, q)}, {C(R::Num8, p)}}, 1);
+    EXPECT_TRUE(ai->canWinTrick());  // the trump in hand beats the King, though it may not be played
+    EXPECT_FALSE(ai->canEat());
+    EXPECT_EQ(ai->numberOfLegalCards(), 1);
+    EXPECT_EQ(ai->playerNumber(), 2);
+    EXPECT_EQ(ai->numberOfEnemiesNext(), 1);
+    EXPECT_EQ(ai->numberOfFriendsNext(), 1);
+    EXPECT_FALSE(ai->isCurrentEaterFriend());
+}
+
+TEST_F(Table, FourthSeatHasNobodyAfterItAndAcesCountBySequence) {
+    ReachPlay(3, ZorvaBidType::San);
+    // The last seat holds A and 10 of Hearts (a run of masters), the lone A of Spades and no other
+    // ace; its 7 of Clubs is no master while another seat keeps the King.
+    Layout({{C(R::Num7, D)}, {C(R::Num8, D), C(R::King, Cl)}, {C(R::Num9, D)},
+            {C(R::Ace, H), C(R::Num10, H), C(R::Ace, S), C(R::Num7, Cl)}},
+           3);
+    EXPECT_EQ(ai->playerNumber(), 4);
+    EXPECT_EQ(ai->numberOfEnemiesNext(), 0);
+    EXPECT_EQ(ai->numberOfFriendsNext(), 0);
+    EXPECT_FALSE(ai->canOpponentWinTrick());
+    EXPECT_EQ(ai->numAcesTotalSan(), 2);
+    EXPECT_EQ(ai->numAcesSequenceSan(), 1);
+    EXPECT_EQ(ai->numAcesNotSequenceSan(), 1);
+}
+
+TEST_F(Table, BidStarterUntilTheSeatHasPlayedInTheHand) {
+    ReachPlay(9, ZorvaBidType::San);
+    ZorvaPlayer& leader = Active();
+    for (int turn = 0; turn < 4; ++turn) {
+        Refresh();
+        EXPECT_TRUE(ai->isBidStarter()) << "turn " << turn;
+        const Card card = game->GetLegalCards(Active()).front();
+        ASSERT_TRUE(game->PlayCard(Active(), card, PlaySource::LocalPlayer));
+        Frames();
+    }
+    // The trick is collected and its winner leads the second: every seat has played once.
+    for (int i = 0; i < 60 && !(game->currentTrick() && game->currentTrick()->IsEmpty()); ++i) Frames();
+    ASSERT_EQ(game->state(), ZorvaGameState::Playing);
+    ASSERT_EQ(game->roundTricks().size(), 1u);
+    Refresh();
+    EXPECT_FALSE(ai->isBidStarter());
+    EXPECT_EQ(leader.cards.size(), 7u);
+}
+
 }  // namespace
 }  // namespace ZorvaTest
