@@ -7,6 +7,7 @@
 #include "TextTestSupport.h"
 #include "core/Log.h"
 #include "engine/World.h"
+#include "io/AppPaths.h"
 #include "media/TextShaper.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
@@ -62,6 +63,19 @@ TEST(ShippedLocalizationFile, CoversEveryKeyInBothLanguagesWithMatchingPlacehold
             EXPECT_TRUE(LanguageExtensions::ContainsRightToLeft(*entry->ar)) << "Arabic text in Latin letters";
         }
     }
+}
+
+TEST(ShippedLocalizationFile, IsFoundInTheAssetFolderByDefault) {
+    UiTest::LocalizationScope scope(std::nullopt);
+    LocalizationResource::SetResourceLoader(nullptr);
+    Io::AppPaths paths = Io::AppPaths::Current();
+    paths.assets = std::filesystem::path(ZORVA_SOURCE_DIR) / "assets";
+    Io::ScopedAppPaths scoped(paths);
+    EXPECT_EQ(LocalizationResource::BuiltInLocalizationFile().termGroups.size(), 35u);
+    EXPECT_EQ(Localizations::Settings::SettingsTitle().Translate(), "Settings");
+    Language::SetLanguage(LanguageName::Arabic);
+    EXPECT_EQ(Localizations::Games::Zorva::Bid::Hokum().Translate(), "حكم");
+    EXPECT_EQ(Localizations::Friends::Messages::ConfirmAddFriendX().WithArgs("Sam").Translate(), "هل تريد إرسال طلب صداقة إلى Sam؟");
 }
 
 struct TranslationTest : ::testing::Test {
