@@ -1,5 +1,7 @@
 #include "rules/common/CardHolder.h"
 
+#include <algorithm>
+
 #include "core/Format.h"
 
 namespace Game::Common {
@@ -33,10 +35,20 @@ std::size_t CardHolder::IndexOf(const Card& card) const {
 }
 
 bool CardHolder::RemoveCard(const Card& card) {
+    const std::size_t n = cards.size();
     const std::size_t i = IndexOf(card);
-    if (i == cards.size()) return false;
-    cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < areCardsPlayed.size()) areCardsPlayed.erase(areCardsPlayed.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == n) return false;
+    // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
+    Card* held = cards.data();
+    for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
+    cards.pop_back();
+    if (i < areCardsPlayed.size()) {
+        // The flags after the card move down one place; while none of them is set (no card marked
+        // played, the usual case) that is the same as dropping the last flag, without the bit copy.
+        const auto at = areCardsPlayed.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::find(at, areCardsPlayed.end(), true) == areCardsPlayed.end()) areCardsPlayed.pop_back();
+        else areCardsPlayed.erase(at);
+    }
     return true;
 }
 

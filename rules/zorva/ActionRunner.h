@@ -35,11 +35,13 @@ public:
         timerAction = action;
         _lastDelay = delay;
         const std::uint64_t generation = ++generation_;
-        const double ms = std::round(static_cast<double>(delay) * 1000.0);
-        if (ms <= 0) {
+        const double scaled = static_cast<double>(delay) * 1000.0;
+        // Rounds to 0 ms or less exactly when below half a millisecond (NaN waits, as round gives NaN).
+        if (scaled < 0.5) {
             Fire(action, generation);
             return;
         }
+        const double ms = std::round(scaled);
         Core::Loop& loop = Core::Loop::Current();
         loop_ = &loop;
         std::weak_ptr<int> alive = alive_;

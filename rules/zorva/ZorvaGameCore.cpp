@@ -49,6 +49,13 @@ SeatList Snapshot(const std::vector<ZorvaPlayer*>& seats) {
     return copy;
 }
 
+// Raises an event only when someone listens: most games run with few or no subscribers, and the
+// test inlines where the raise itself would be a call.
+template <class E, class... A>
+void Emit(const E& event, A&&... args) {
+    if (event.HasSubscribers()) event.Raise(std::forward<A>(args)...);
+}
+
 constexpr double kDeadlineTolerance = 0.0015;
 
 template <class V>
@@ -141,7 +148,7 @@ void ZorvaGameCore::AssignComputerCharacters(const AvatarCatalog& avatars) {
 void ZorvaGameCore::StartGame() {
     Players_.SelectRandomDealer(gameSeed());
     ZorvaTeam::AssignPlayers(teams_, Players_.AllPlayers());
-    OnStartGame.Raise();
+    Emit(OnStartGame);
     StartNewHand();
 }
 
@@ -258,7 +265,7 @@ void ZorvaGameCore::RunAction(ZorvaAction action) {
             break;
         case ZorvaAction::StartNextTrick: StartNextTrick(); break;
         case ZorvaAction::StartNewHand: StartNewHand(); break;
-        case ZorvaAction::GameOver: OnGameEnded.Raise(ZorvaTeam::GetWinningTeamIndex(teams_)); break;
+        case ZorvaAction::GameOver: Emit(OnGameEnded, ZorvaTeam::GetWinningTeamIndex(teams_)); break;
         case ZorvaAction::AutoPlayLastCard: {
             ZorvaPlayer* p = Players_.ActivePlayer;
             if (state_ == State::Playing && p && !p->cards.empty()) PlayCard(*p, p->cards.front(), PlaySource::Unknown);
@@ -272,7 +279,7 @@ void ZorvaGameCore::RunAction(ZorvaAction action) {
 
 void ZorvaGameCore::StartNewHand() {
     SetState(State::StartingNewHand);
-    if (_raiseHandWillRestartBeforeNextDeal) OnHandWillRestart.Raise();
+    if (_raiseHandWillRestartBeforeNextDeal) Emit(OnHandWillRestart);
     // Set before dealing: with zero delays the whole hand, and the next set-up, run inside the deal.
     _raiseHandWillRestartBeforeNextDeal = true;
     _pendingTrickWinner = nullptr;
@@ -305,7 +312,7 @@ void ZorvaGameCore::DealPhase1() {
     publicCard_ = deck_.PopCard();
     SetState(State::Dealing);
     Players_.SetActivePlayer(&Players_.Dealer->nextPlayer());
-    OnDealCardsPhase1.Raise(*publicCard_);
+    Emit(OnDealCardsPhase1, *publicCard_);
     ScheduleAction(ZorvaAction::StartBidding, playTimers_.delayAfterDealingPhase1);
 }
 
@@ -321,7 +328,7 @@ void ZorvaGameCore::DealPhase2() {
     }
     deck_.DealCards(*receiver, 2);
     SetState(State::ReadyForPlaying);
-    OnDealCardsPhase2.Raise(*receiver);
+    Emit(OnDealCardsPhase2, *receiver);
     ScheduleAction(ZorvaAction::StartDeclaringProjects, playTimers_.delayAfterDealingPhase2);
 }
 
@@ -330,7 +337,7 @@ void ZorvaGameCore::DealPhase2() {
 void ZorvaGameCore::StartBidding() {
     if (state_ != State::Dealing) return;
     SetState(State::Bidding);
-    OnBidPhase1Started.Raise();
+    Emit(OnBidPhase1Started);
     WaitForActivePlayerBid();
 }
 
@@ -345,13 +352,13 @@ void ZorvaGameCore::WaitForActivePlayerBid() {
         return;
     }
     if (ShouldAutoPlayForActiveSeat(p)) {
-        OnPlayerWillBid.Raise(p);
+        Emit(OnPlayerWillBid, p);
         ScheduleAction(ZorvaAction::RunBidEvent, playTimers_.delayAIBid);
     } else if (ShouldUseInteractivePrompt(p)) {
-        OnPlayerShouldBid.Raise(p);
+        Emit(OnPlayerShouldBid, p);
         if (p.isLocal()) ScheduleTimeout(ZorvaTimeoutAction::AutoBidTimeout, playTimers_.autoBidTimer);
     } else {
-        OnPlayerWillBid.Raise(p);
+        Emit(OnPlayerWillBid, p);
         ScheduleTimeout(ZorvaTimeoutAction::AutoBidTimeout, playTimers_.autoBidTimer);
     }
 }
@@ -368,8 +375,8 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
         currentTrumpSuit_.reset();
         bidTracker_.ClearHokumConfirmation();
         bidTracker_.MakeBid(player, publicCard_, ZorvaBidType::San);
-        OnPlayerDidBid.Raise(player, ZorvaBidType::San);
-        OnBidPhase2Ended.Raise();
+        Emit(OnPlayerDidBid, player, ZorvaBidType::San);
+        Emit(OnBidPhase2Ended);
         AfterBidding();
         return true;
     }
@@ -380,7 +387,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
         if (bidTracker_.MakeBid(player, publicCard_, bidType)) {
             if (bidType == ZorvaBidType::Hokum && publicCard_) currentTrumpSuit_ = publicCard_->Suit;
             else if (bidType == ZorvaBidType::San || bidType == ZorvaBidType::Ashkal) currentTrumpSuit_.reset();
-            OnPlayerDidBid.Raise(player, bidType);
+            Emit(OnPlayerDidBid, player, bidType);
             if (wasWindowOpen) {
                 HandleGhablekAnswer(player, bidType);
             } else if (bidType == ZorvaBidType::San || bidType == ZorvaBidType::Ashkal) {
@@ -388,7 +395,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
             } else if (bidType == ZorvaBidType::Hokum && wasConfirming) {
                 bidTracker_.ClearHokumConfirmation();
                 if (wasFirstRound) {
-                    OnBidPhase2Ended.Raise();
+                    Emit(OnBidPhase2Ended);
                     AfterBidding();
                 } else {
                     SetState(State::PickingTrumpSuit);
@@ -400,7 +407,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
                 ZorvaPlayer& next = *Players_.ActivePlayer;
                 if (bidTracker_.isHokumBid() && &next == bidTracker_.currentWinningBidder) {
                     if (wasFirstRound && bidTracker_.isBidPriorityEnabled() && publicCard_ && publicCard_->Rank == CardRank::Ace) {
-                        OnBidPhase2Ended.Raise();
+                        Emit(OnBidPhase2Ended);
                         AfterBidding();
                     } else {
                         bidTracker_.BeginHokumConfirmation();
@@ -409,10 +416,10 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
                 } else if (!bidTracker_.isHokumBid() && wasDealer) {
                     if (wasFirstRound) {
                         if (bidTracker_.GoToSecondRound()) {
-                            OnBidPhase1Ended.Raise();
+                            Emit(OnBidPhase1Ended);
                             WaitForActivePlayerBid();
                         } else {
-                            OnBidPhase2Ended.Raise();
+                            Emit(OnBidPhase2Ended);
                             AfterBidding();
                         }
                     } else {
@@ -462,21 +469,21 @@ void ZorvaGameCore::HandleGhablekAnswer(ZorvaPlayer& player, ZorvaBidType bid) {
 void ZorvaGameCore::FinalizeBidding() {
     bidTracker_.ClearHokumConfirmation();
     bidTracker_.CloseGhablekWindow();
-    if (bidTracker_.isFirstRound) OnBidPhase1Ended.Raise();
-    else OnBidPhase2Ended.Raise();
+    if (bidTracker_.isFirstRound) Emit(OnBidPhase1Ended);
+    else Emit(OnBidPhase2Ended);
     AfterBidding();
 }
 
 void ZorvaGameCore::PromptHokumBidderPickSuit(ZorvaPlayer& bidder) {
     Players_.SetActivePlayer(&bidder);
     if (ShouldAutoPlayForActiveSeat(bidder)) {
-        OnPlayerWillPickSuit.Raise(bidder);
+        Emit(OnPlayerWillPickSuit, bidder);
         ScheduleAction(ZorvaAction::RunSuitEvent, playTimers_.delayAIBid);
     } else if (ShouldUseInteractivePrompt(bidder)) {
-        OnPlayerShouldPickSuit.Raise(bidder);
+        Emit(OnPlayerShouldPickSuit, bidder);
         if (bidder.isLocal()) ScheduleTimeout(ZorvaTimeoutAction::AutoMiscTimeout, playTimers_.autoMiscActTimer);
     } else {
-        OnPlayerWillPickSuit.Raise(bidder);
+        Emit(OnPlayerWillPickSuit, bidder);
         if (bidder.isRemote()) ScheduleTimeout(ZorvaTimeoutAction::AutoMiscTimeout, playTimers_.autoMiscActTimer);
     }
 }
@@ -491,8 +498,8 @@ bool ZorvaGameCore::SwitchTrump(CardSuit newSuit) {
                                (publicCard_ ? Common::SuitName(publicCard_->Suit) : std::string()) + ", new suit is " +
                                Common::SuitName(newSuit) + ", game trump suit is " + OptSuitName(currentTrumpSuit_));
     currentTrumpSuit_ = newSuit;
-    OnPlayerDidPickSuit.Raise(*bidTracker_.currentWinningBidder, newSuit);
-    OnBidPhase2Ended.Raise();
+    Emit(OnPlayerDidPickSuit, *bidTracker_.currentWinningBidder, newSuit);
+    Emit(OnBidPhase2Ended);
     AfterBidding();
     return true;
 }
@@ -554,8 +561,8 @@ bool ZorvaGameCore::AddDoubler(ZorvaPlayer& player) {
 }
 
 void ZorvaGameCore::NotifyDoubler(ZorvaPlayer& player) {
-    if (ShouldUseInteractivePrompt(player)) OnPlayerShouldDouble.Raise(player);
-    else OnPlayerWillDouble.Raise(player);
+    if (ShouldUseInteractivePrompt(player)) Emit(OnPlayerShouldDouble, player);
+    else Emit(OnPlayerWillDouble, player);
 }
 
 void ZorvaGameCore::ActivateWaitingSeat(const std::vector<ZorvaPlayer*>& waiting) {
@@ -595,7 +602,7 @@ bool ZorvaGameCore::Double(ZorvaPlayer& player, ZorvaDoublingType doublingType) 
     _doublingTimeoutDeadlines.clear();
     lastDoubler_ = &player;
     currentDoublingType_ = doublingType;
-    OnPlayerDidDouble.Raise(player, doublingType);
+    Emit(OnPlayerDidDouble, player, doublingType);
     if (state_ != State::Doubling) return true;
     ZorvaPlayer* answerer = nullptr;
     const bool hokum = bidTracker_.currentWinningBid == ZorvaBidType::Hokum;
@@ -630,7 +637,7 @@ bool ZorvaGameCore::SkipDouble(int playerIndex) {
     if (it == _waitingDoublePlayers.end()) return false;
     _waitingDoublePlayers.erase(it);
     _doublingTimeoutDeadlines.erase(playerIndex);
-    OnPlayerDidSkipDouble.Raise(p);
+    Emit(OnPlayerDidSkipDouble, p);
     if (state_ != State::Doubling) return true;
     if (_waitingDoublePlayers.empty()) {
         EndDoubling();
@@ -676,7 +683,7 @@ void ZorvaGameCore::StartDeclaringProjects() {
     SetState(State::DeclaringProjects);
     _waitingDeclarePlayers.clear();
     _declareTimeoutDeadlines.clear();
-    OnDeclareProjectsPhaseStarted.Raise();
+    Emit(OnDeclareProjectsPhaseStarted);
     for (ZorvaPlayer* p : Players_.AllPlayers()) {
         if (Contains(_waitingDeclarePlayers, p) || p->hasResolvedOpeningProject) continue;
         _waitingDeclarePlayers.push_back(p);
@@ -717,8 +724,8 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
         DeclareProject(player, nullptr, nullptr);
         return;
     }
-    if (ShouldUseInteractivePrompt(player)) OnPlayerShouldDeclareProject.Raise(player);
-    else OnPlayerWillDeclareProject.Raise(player);
+    if (ShouldUseInteractivePrompt(player)) Emit(OnPlayerShouldDeclareProject, player);
+    else Emit(OnPlayerWillDeclareProject, player);
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
@@ -742,7 +749,7 @@ bool ZorvaGameCore::DeclareProject(ZorvaPlayer& player, const ZorvaProject* firs
     const bool c2 = ZorvaProject::IsCommittedDeclaration(second);
     if (!c1 && !c2) {
         player.hasResolvedOpeningProject = true;
-        OnPlayerDidDeclareProject.Raise(player, nullptr, nullptr);
+        Emit(OnPlayerDidDeclareProject, player, nullptr, nullptr);
         LeaveDeclareWindow(player);
         return true;
     }
@@ -767,7 +774,7 @@ bool ZorvaGameCore::DeclareProject(ZorvaPlayer& player, const ZorvaProject* firs
     player.hasResolvedOpeningProject = true;
     const ZorvaProject* f = &player.projects[player.projects.size() - (c2 ? 2 : 1)];
     const ZorvaProject* s = c2 ? &player.projects.back() : nullptr;
-    OnPlayerDidDeclareProject.Raise(player, f, s);
+    Emit(OnPlayerDidDeclareProject, player, f, s);
     LeaveDeclareWindow(player);
     return true;
 }
@@ -841,7 +848,7 @@ void ZorvaGameCore::CompareProjects() {
     }
     for (ZorvaPlayer* seat : Players_.AllPlayers())
         if (!seat->IsSameTeam(*candidate)) seat->projects.clear();
-    OnPlayerWinProjectDeclaration.Raise(*candidate);
+    Emit(OnPlayerWinProjectDeclaration, *candidate);
 }
 
 void ZorvaGameCore::CheckAndProcessProjects() {
@@ -951,7 +958,7 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
         return false;
     player.RemoveCard(card);
     currentTrick_->Add(card, &player);
-    OnPlayerDidPlayCard.Raise(player, card);
+    Emit(OnPlayerDidPlayCard, player, card);
     CheckZorvaMeldCompletion(player, card);
     currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
@@ -971,7 +978,7 @@ void ZorvaGameCore::CheckZorvaMeldCompletion(ZorvaPlayer& player, const Card& ca
                                        [&](const ZorvaProject& p) { return p.type == meld.type && p.cards == meld.cards; });
     if (!duplicate && !meld.cards.empty()) player.projects.push_back(meld);
     currentZorvaProjectHolder_.reset();
-    OnPlayerDidDeclareProject.Raise(player, &meld, nullptr);
+    Emit(OnPlayerDidDeclareProject, player, &meld, nullptr);
 }
 
 bool ZorvaGameCore::CanOfferIkka(const ZorvaPlayer& player, const Card& card) const {
@@ -1003,8 +1010,8 @@ void ZorvaGameCore::AskIkka(ZorvaPlayer& leader, const Card& card) {
 
 void ZorvaGameCore::PromptIkka(ZorvaPlayer& leader, const Card& card) {
     if (!leader.isAI()) {
-        if (leader.isLocal()) OnPlayerShouldAnnounceIkka.Raise(leader, card);
-        else OnPlayerWillAnnounceIkka.Raise(leader);
+        if (leader.isLocal()) Emit(OnPlayerShouldAnnounceIkka, leader, card);
+        else Emit(OnPlayerWillAnnounceIkka, leader);
         ScheduleTimeout(ZorvaTimeoutAction::IkkaTimeout, static_cast<float>(ComputeIkkaTimeoutSeconds()));
         return;
     }
@@ -1018,8 +1025,8 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     _pendingIkkaSeatIndex = -1;
     if (callIkka) currentTrick_->SetFirstCardAsIkka(silent);
     const Card lead = currentTrick_->cards[0];
-    OnIkkaResolved.Raise(player, callIkka, silent);
-    OnPlayerDidAnnounceIkka.Raise(player, callIkka, lead);
+    Emit(OnIkkaResolved, player, callIkka, silent);
+    Emit(OnPlayerDidAnnounceIkka, player, callIkka, lead);
     ContinueTrick();
     return true;
 }
@@ -1028,7 +1035,7 @@ void ZorvaGameCore::ContinueTrick() {
     if (!currentTrick_) return;
     if (currentTrick_->IsFull()) {
         SetState(State::TrickEnding);
-        OnTrickWillEnd.Raise(*currentTrick_->currentWinningPlayer);
+        Emit(OnTrickWillEnd, *currentTrick_->currentWinningPlayer);
         ScheduleAction(ZorvaAction::EndTrick, playTimers_.delayEndTrick);
     } else {
         Players_.AdvanceActivePlayer();
@@ -1046,18 +1053,18 @@ void ZorvaGameCore::WaitForActivePlayerCard() {
         CompareProjects();
         _projectsProcessedThisHand = true;
     } else if (autoPlayCardInLastRound && roundTricks_.size() == 7 && !p.isAI() && !isReverting_) {
-        OnPlayerWillPlayCard.Raise(p);
+        Emit(OnPlayerWillPlayCard, p);
         ScheduleAction(ZorvaAction::AutoPlayLastCard, 0.5f);
         return;
     }
     if (ShouldAutoPlayForActiveSeat(p)) {
-        OnPlayerWillPlayCard.Raise(p);
+        Emit(OnPlayerWillPlayCard, p);
         ScheduleAction(ZorvaAction::RunPlayEvent, playTimers_.delayAIPlay);
     } else if (ShouldUseInteractivePrompt(p)) {
-        if (OnPlayerShouldPlayCard.HasSubscribers()) OnPlayerShouldPlayCard.Raise(p, GetLegalCards(p));
+        if (OnPlayerShouldPlayCard.HasSubscribers()) Emit(OnPlayerShouldPlayCard, p, GetLegalCards(p));
         ScheduleTimeout(ZorvaTimeoutAction::AutoPlayTimeout, playTimers_.autoPlayTimer);
     } else {
-        OnPlayerWillPlayCard.Raise(p);
+        Emit(OnPlayerWillPlayCard, p);
         ScheduleTimeout(ZorvaTimeoutAction::AutoPlayTimeout, playTimers_.autoPlayTimer);
     }
 }
@@ -1077,14 +1084,14 @@ void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
 bool ZorvaGameCore::EndTrick() {
     if (!currentTrick_ || !currentTrick_->IsFull()) return false;
     ZorvaPlayer* winner = currentTrick_->currentWinningPlayer;
-    OnTrickDidEnd.Raise(*winner);
+    Emit(OnTrickDidEnd, *winner);
     roundTricks_.push_back(*currentTrick_);
     currentTrick_.reset();
     if (roundTricks_.size() >= 8) {
         SetState(State::RoundEnded);
         int team = 0;
         ScoreRound(team);
-        OnTeamDidWinHand.Raise(team);
+        Emit(OnTeamDidWinHand, team);
         EndOfHand();
     } else {
         _pendingTrickWinner = winner;
@@ -1189,7 +1196,7 @@ void ZorvaGameCore::ScoreRound(int& winnerTeam) {
     teams_[0].addToScore(received[0]);
     teams_[1].addToScore(received[1]);
     teamRoundScores_.push_back(received);
-    OnTotalScoresChanged.Raise(teamTotalScores());
+    Emit(OnTotalScoresChanged, teamTotalScores());
     roundSummaries_.emplace_back(static_cast<int>(teamRoundScores_.size()) - 1, bid, trump, currentDoublingType_, bidderSeat,
                                  bidderTeam, ZorvaTeamScores(trick[0], trick[1]), ZorvaTeamScores(projectPts[0], projectPts[1]),
                                  rawParts[0], rawParts[1], ZorvaTeamScores(ground[0], ground[1]),
@@ -1212,7 +1219,7 @@ void ZorvaGameCore::EndOfHand() {
     CancelPendingTimeout();
     const float delay = std::max(playTimers_.postGameOverDelay, afterHand);
     if (!isReverting_ && delay > 0.001f) ScheduleAction(ZorvaAction::GameOver, delay);
-    else OnGameEnded.Raise(ZorvaTeam::GetWinningTeamIndex(teams_));
+    else Emit(OnGameEnded, ZorvaTeam::GetWinningTeamIndex(teams_));
 }
 
 void ZorvaGameCore::EndGame() { EndOfHand(); }
@@ -1267,7 +1274,7 @@ double ZorvaGameCore::ComputeIkkaTimeoutSeconds() const {
 }
 
 void ZorvaGameCore::CountTimeout(ZorvaPlayer& player) {
-    if (autoPlayTracker() && autoPlayTracker()->TimeoutPlayer(player.seatingIndex)) OnPlayerWillEnterTimeout.Raise(player);
+    if (autoPlayTracker() && autoPlayTracker()->TimeoutPlayer(player.seatingIndex)) Emit(OnPlayerWillEnterTimeout, player);
 }
 
 double ZorvaGameCore::GetDoublingTimeoutSeconds(const ZorvaPlayer& player) const {

@@ -54,13 +54,23 @@ void ZorvaTrick::Reset() {
 }
 
 namespace {
-ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const CardRanking& ranking) {
+// Positions of 7 8 9 10 J Q K A in the plain order (7 8 9 J Q K 10 A) and the trump order
+// (7 8 Q K 10 A 9 J), the values CardRanking gives, as constants the winner loop reads directly.
+constexpr std::array<int, 8> kNormalPositions = {0, 1, 2, 6, 3, 4, 5, 7};
+constexpr std::array<int, 8> kTrumpPositions = {0, 1, 6, 4, 7, 2, 3, 5};
+
+int Position(const std::array<int, 8>& positions, const Card& c) {
+    const auto i = static_cast<std::uint32_t>(static_cast<int>(c.Rank) - static_cast<int>(CardRank::Num7));
+    return i < 8 ? positions[i] : -1;
+}
+
+ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const std::array<int, 8>& positions) {
     int best = -1;
     ZorvaPlayer* winner = nullptr;
     for (std::size_t i = 0; i < trick.cards.size(); ++i) {
         const Card& c = trick.cards[i];
         if (c.Suit != suit) continue;
-        const int r = ranking.GetCardRanking(c);
+        const int r = Position(positions, c);
         if (r > best) { best = r; winner = trick.players[i]; }
     }
     return winner;
@@ -69,14 +79,14 @@ ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const CardRan
 
 ZorvaPlayer* ZorvaTrickEvaluator::GetNormalTrickWinner(const ZorvaTrick& trick) {
     if (trick.IsEmpty()) return nullptr;
-    return HighestOfSuit(trick, trick.TrickSuit(), CardRanking::normalRanking());
+    return HighestOfSuit(trick, trick.TrickSuit(), kNormalPositions);
 }
 
 ZorvaPlayer* ZorvaTrickEvaluator::GetHokumTrickWinner(const ZorvaTrick& trick, std::optional<CardSuit> trumpSuit) {
     if (trick.IsEmpty()) return nullptr;
     if (!trumpSuit || (trick.TrickSuit() != *trumpSuit && !trick.ContainsSuit(*trumpSuit)))
         return GetNormalTrickWinner(trick);
-    return HighestOfSuit(trick, *trumpSuit, CardRanking::trumpRanking());
+    return HighestOfSuit(trick, *trumpSuit, kTrumpPositions);
 }
 
 int ZorvaScoreEvaluator::NormalValue(CardRank rank) {
