@@ -133,6 +133,7 @@ std::size_t BackendServer::Count(const std::string& method, const std::string& p
 void BackendServer::ClearJournal() {
     std::lock_guard lock(mutex_);
     journal_.clear();
+    journalSequence_.clear();
 }
 
 void BackendServer::SetFault(const std::string& method, const std::string& path, RouteFault fault) {
@@ -169,9 +170,12 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
 
     std::optional<RouteFault> fault;
     RouteHandler handler;
+    std::uint64_t sequence = 0;
     {
         std::unique_lock lock(mutex_);
+        sequence = nextSequence_++;
         journal_.push_back(entry);
+        journalSequence_.push_back(sequence);
         if (auto f = faults_.find({method, req.path}); f != faults_.end()) {
             fault = f->second;
             if (f->second.times > 0 && --f->second.times == 0) faults_.erase(f);
@@ -204,6 +208,7 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     if (fault) {
         res.status = fault->status;
         res.set_content(fault->body, fault->contentType);
+        RecordAnswer(sequence, res.status, fault->body);
         return;
     }
     Answer answer;
@@ -218,6 +223,17 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     }
     res.status = answer.status;
     res.set_content(answer.body, "application/json");
+    RecordAnswer(sequence, answer.status, answer.body);
+}
+
+void BackendServer::RecordAnswer(std::uint64_t sequence, int status, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = journalSequence_.size(); i-- > 0;) {
+        if (journalSequence_[i] != sequence) continue;
+        journal_[i].status = status;
+        journal_[i].responseBody = body;
+        return;
+    }
 }
 
 }  // namespace Peers::Backend

@@ -5,6 +5,7 @@
 // The server answers on its own threads; the journal, the store and the fault hooks are locked.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@ struct JournalEntry {
     std::map<std::string, std::string> headers;
     std::string body;
     std::string rawPath;  // the path as sent, still percent-encoded
+    int status = 0;             // the answer's status; 0 while the request is unanswered
+    std::string responseBody;   // the answer's body
     std::optional<std::string> Header(const std::string& name) const;
 };
 
@@ -100,6 +103,7 @@ public:
 private:
     void Handle(const httplib::Request& req, httplib::Response& res, const std::string& method);
     bool Bind(int port);
+    void RecordAnswer(std::uint64_t sequence, int status, const std::string& body);
 
     BackendOptions options_;
     std::unique_ptr<BackendStore> store_;
@@ -111,6 +115,8 @@ private:
     std::condition_variable stopped_;
     bool stopping_ = false;
     std::vector<JournalEntry> journal_;
+    std::vector<std::uint64_t> journalSequence_;  // one per journal entry, to find it again when answered
+    std::uint64_t nextSequence_ = 0;
     std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
     struct PatternRoute {
         std::string method;

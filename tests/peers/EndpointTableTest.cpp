@@ -1,6 +1,7 @@
 // Every endpoint operation of the client, one row each, against the double: the wire form of the
 // request (method, path as sent, query as sent, bearer token, body) as the double's journal recorded
-// it, and the outcome as the caller sees it, typed errors as "Enumeration.Value". The rows run in
+// it, the outcome as the caller sees it (typed errors as "Enumeration.Value"), and for a value that
+// the answer's members and the client's record agree member for member. The rows run in
 // order over one growing state, so an earlier row sets up what a later one refuses.
 #include <functional>
 #include <map>
@@ -27,14 +28,47 @@ struct Ignore {
     void operator()(const V&) const {}
 };
 
+// What the caller saw: "ok" or the error, and the value read, written back as JSON.
+struct Seen {
+    std::string outcome;
+    std::optional<Core::Json> value;
+};
+
 template <class T, class E, class F = Ignore>
-Core::Task<std::string> Summary(Core::Task<Result<T, E>> task, F onValue = {}) {
+Core::Task<Seen> Summary(Core::Task<Result<T, E>> task, F onValue = {}) {
+    // Built as a named local: g++ 12 mishandles a braced temporary in co_return.
+    Seen seen;
     auto result = co_await task;
-    if (!result.IsSuccess()) co_return ErrorText(result.Error());
+    if (!result.IsSuccess()) {
+        seen.outcome = ErrorText(result.Error());
+        co_return seen;
+    }
     onValue(result.Value());
-    co_return "ok";
+    seen.outcome = "ok";
+    if constexpr (!std::is_same_v<T, Success>) seen.value = Core::NSJson::ObjectToToken(result.Value());
+    co_return seen;
 }
-Core::Task<std::string> Summary(Core::Task<bool> task) { co_return (co_await task) ? "ok" : "refused"; }
+Core::Task<Seen> Summary(Core::Task<bool> task) {
+    Seen seen;
+    seen.outcome = (co_await task) ? "ok" : "refused";
+    co_return seen;
+}
+
+// Members the answer had that the client's record has no place for, and members of the record that
+// the answer left out (they would silently keep their defaults). Arrays compare their first element.
+void MemberDiff(const Core::Json& sent, const Core::Json& read, const std::string& at, std::vector<std::string>& out) {
+    if (sent.is_array() && read.is_array()) {
+        if (!sent.empty() && !read.empty()) MemberDiff(sent.front(), read.front(), at + "[0]", out);
+        return;
+    }
+    if (!sent.is_object() || !read.is_object()) return;
+    for (const auto& [key, value] : sent.items()) {
+        if (!read.contains(key)) out.push_back("unread " + at + "." + key);
+        else MemberDiff(value, read.at(key), at + "." + key, out);
+    }
+    for (const auto& [key, value] : read.items())
+        if (!sent.contains(key)) out.push_back("unsent " + at + "." + key);
+}
 
 enum class Bearer { None, Access, Refresh, Identity };
 
@@ -46,7 +80,7 @@ struct Row {
     Bearer bearer;
     std::string body;   // the JSON expected, or empty for a request without a body
     std::string outcome;
-    std::function<Core::Task<std::string>()> call;
+    std::function<Core::Task<Seen>()> call;
 };
 
 constexpr const char* Metadata =
@@ -81,10 +115,16 @@ protected:
         const auto access = api->apiConfigProvider().authToken();
         const auto refresh = api->apiConfigProvider().refreshToken();
         server.ClearJournal();
-        EXPECT_EQ(Await(row.call()), Expand(row.outcome));
+        const Seen seen = Await(row.call());
+        EXPECT_EQ(seen.outcome, Expand(row.outcome));
         const auto journal = server.Journal();
         ASSERT_EQ(journal.size(), 1u);
         const auto& e = journal[0];
+        if (seen.value) {
+            std::vector<std::string> diff;
+            MemberDiff(Core::NSJson::Parse(e.responseBody), *seen.value, "", diff);
+            EXPECT_TRUE(diff.empty()) << ::testing::PrintToString(diff);
+        }
         EXPECT_EQ(e.method, row.method);
         EXPECT_EQ(e.rawPath, Expand(row.path));
         EXPECT_EQ(e.query, Expand(row.query));
