@@ -34,10 +34,11 @@ std::size_t CardHolder::IndexOf(const Card& card) const {
     return cards.size();
 }
 
-bool CardHolder::RemoveCard(const Card& card) {
+bool CardHolder::RemoveCard(const Card& card) { return RemoveCardAt(IndexOf(card)); }
+
+bool CardHolder::RemoveCardAt(std::size_t i) {
     const std::size_t n = cards.size();
-    const std::size_t i = IndexOf(card);
-    if (i == n) return false;
+    if (i >= n) return false;
     // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
     Card* held = cards.data();
     for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];

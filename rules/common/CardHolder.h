@@ -25,6 +25,8 @@ public:
     }
     void AddToCardsInHand(const std::vector<Card>& newCards);
     bool RemoveCard(const Card& card);
+    // Removes the card at `index` with its played flag; false when the index is past the cards.
+    bool RemoveCardAt(std::size_t index);
     void RemoveAllCards();
     bool HasCard(const Card& card) const;
     bool HasUnplayedCards() const;

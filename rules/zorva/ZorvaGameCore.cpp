@@ -954,12 +954,23 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     CancelPendingTimeout();
     // A lead waiting for its Ikka answer takes no further card (the leader is still the active seat).
     if (state_ != State::Playing || &player != Players_.ActivePlayer || !currentTrick_ || currentTrick_->IsFull() ||
-        _pendingIkkaSeatIndex >= 0 || !player.HasCard(card) || !IsLegalCard(player, card))
+        _pendingIkkaSeatIndex >= 0)
         return false;
-    player.RemoveCard(card);
+    // One pass over the hand finds the card (HasCard) and makes the hand's mask (IsLegalCard).
+    const std::size_t held = player.cards.size();
+    std::size_t at = held;
+    std::uint64_t hand = 0;
+    for (std::size_t i = 0; i < held; ++i) {
+        const Card& c = player.cards[i];
+        hand |= c.Mask();
+        if (at == held && c == card) at = i;
+    }
+    if (at == held || (LegalMaskFor(player, hand) & card.Mask()) == 0) return false;
+    player.RemoveCardAt(at);
     currentTrick_->Add(card, &player);
     Emit(OnPlayerDidPlayCard, player, card);
-    CheckZorvaMeldCompletion(player, card);
+    // Only the meld holder's own cards can complete the meld.
+    if (currentZorvaProjectHolder_ && currentZorvaProjectHolder_->first == &player) CheckZorvaMeldCompletion(player, card);
     currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
     else ContinueTrick();
@@ -1047,9 +1058,12 @@ void ZorvaGameCore::WaitForActivePlayerCard() {
     ZorvaPlayer* active = Players_.ActivePlayer;
     if (!active) return;
     ZorvaPlayer& p = *active;
-    bool anyProject = false;
-    for (const ZorvaPlayer* seat : Players_.AllPlayers()) anyProject |= seat->HasProject();
-    if (roundTricks_.size() == 1 && !_projectsProcessedThisHand && anyProject) {
+    auto anyProject = [this] {
+        for (const ZorvaPlayer* seat : Players_.AllPlayers())
+            if (seat->HasProject()) return true;
+        return false;
+    };
+    if (roundTricks_.size() == 1 && !_projectsProcessedThisHand && anyProject()) {
         CompareProjects();
         _projectsProcessedThisHand = true;
     } else if (autoPlayCardInLastRound && roundTricks_.size() == 7 && !p.isAI() && !isReverting_) {
