@@ -146,6 +146,19 @@ void BackendServer::ClearFaults() {
     faults_.clear();
 }
 
+void BackendServer::HoldRoute(const std::string& method, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    held_.insert({method, path});
+}
+
+void BackendServer::ReleaseRoute(const std::string& method, const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        held_.erase({method, path});
+    }
+    stopped_.notify_all();
+}
+
 std::string BackendServer::ErrorBody(const std::string& errorType, const std::string& message, const std::string& errorEnum) {
     Core::Json j = Core::Json::object();
     j["errorType"] = errorType;
@@ -203,6 +216,11 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
         if (fault && fault->neverAnswer) {
             stopped_.wait(lock, [this] { return stopping_; });
             return;
+        }
+        const std::pair<std::string, std::string> route{method, req.path};
+        if (held_.count(route)) {
+            stopped_.wait(lock, [&] { return stopping_ || !held_.count(route); });
+            if (stopping_) return;
         }
     }
     if (fault) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,10 @@ public:
 
     void SetFault(const std::string& method, const std::string& path, RouteFault fault);
     void ClearFaults();
+    // Requests to a held route are journaled at once but answered only after ReleaseRoute (or Stop),
+    // so a test can let other requests overtake one that is under way.
+    void HoldRoute(const std::string& method, const std::string& path);
+    void ReleaseRoute(const std::string& method, const std::string& path);
 
     BackendStore& Store() { return *store_; }
     GameStore& Game() { return *game_; }
@@ -125,6 +130,7 @@ private:
     };
     std::vector<PatternRoute> patterns_;
     std::map<std::pair<std::string, std::string>, RouteFault> faults_;
+    std::set<std::pair<std::string, std::string>> held_;
 };
 
 // The auth routes ("/auth/...") with accounts, hashed passwords, issued tokens and refresh.

@@ -98,20 +98,43 @@ TEST_F(LoopbackTest, GuestRegisterLoginByEmailAndNameSignOut) {
 TEST_F(LoopbackTest, ConcurrentUnauthorizedRequestsRefreshOnce) {
     ASSERT_TRUE(Await(service->Register("bob@example.com", "bobby", "pw-1234")).IsSuccess());
     const auto oldAccess = provider->authToken();
+    const auto oldRefresh = provider->refreshToken();
     server.Store().ExpireAccessTokens();
     server.ClearJournal();
+    // The refresh is held at the double until all three 401s are back at the client, so every one of
+    // them meets the pending refresh instead of racing its end.
+    server.HoldRoute("POST", "/auth/refresh");
     std::vector<Core::Task<Result<Success, APIErrorPtr>>> calls;
     for (int i = 0; i < 3; ++i) calls.push_back(api->ChangeEmail(ChangeEmailRequest{"bob" + std::to_string(i) + "@example.com"}));
+    int frames = 0;
+    for (; frames < 4000; ++frames) {
+        http->WaitForActivity(2);
+        loop.Tick(1.0 / 60.0);
+        if (server.Count("POST", "/auth/refresh") == 1 && server.Count("POST", "/auth/changeEmail") == 3 &&
+            http->ActiveCount() == 1)
+            break;
+    }
+    ASSERT_LT(frames, 4000) << "the three 401s and the refresh did not arrive";
+    for (int i = 0; i < 3; ++i) loop.Tick(1.0 / 60.0);  // let the answered requests run on to the refresh
+    for (const auto& c : calls) ASSERT_FALSE(c.IsCompleted());
+    server.ReleaseRoute("POST", "/auth/refresh");
     for (auto& c : calls) EXPECT_TRUE(Await(std::move(c)).IsSuccess());
-    // 401s that meet a pending refresh join it; one arriving after it ended starts the next, so over a
-    // real socket the count depends on arrival order (the scripted test pins exactly one).
-    EXPECT_GE(server.Count("POST", "/auth/refresh"), 1u);
-    EXPECT_LE(server.Count("POST", "/auth/refresh"), 2u);
+
+    EXPECT_EQ(server.Count("POST", "/auth/refresh"), 1u);
     EXPECT_EQ(server.Count("POST", "/auth/changeEmail"), 6u);
     EXPECT_NE(provider->authToken(), oldAccess);
-    for (const auto& e : server.Journal()) {
+    const auto journal = server.Journal();
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        const auto& e = journal[i];
         if (e.path == "/auth/refresh") {
-            ASSERT_TRUE(e.Header("Authorization"));
+            EXPECT_EQ(e.Header("Authorization"), "Bearer " + *oldRefresh);
+        } else if (i < 4) {
+            EXPECT_EQ(e.status, 401);
+            EXPECT_EQ(e.Header("Authorization"), "Bearer " + *oldAccess);
+        } else {
+            // The resends carry the new token and are answered.
+            EXPECT_EQ(e.status, 200);
+            EXPECT_EQ(e.Header("Authorization"), "Bearer " + *provider->authToken());
         }
     }
 }
