@@ -47,7 +47,10 @@ bool CardHolder::RemoveCardAt(std::size_t i) {
         // The flags after the card move down one place; while none of them is set (no card marked
         // played, the usual case) that is the same as dropping the last flag, without the bit copy.
         const auto at = areCardsPlayed.begin() + static_cast<std::ptrdiff_t>(i);
-        if (std::find(at, areCardsPlayed.end(), true) == areCardsPlayed.end()) areCardsPlayed.pop_back();
+        const auto end = areCardsPlayed.end();
+        auto it = at;
+        while (it != end && !*it) ++it;
+        if (it == end) areCardsPlayed.pop_back();
         else areCardsPlayed.erase(at);
     }
     return true;

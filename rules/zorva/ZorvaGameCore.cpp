@@ -761,9 +761,12 @@ bool ZorvaGameCore::DeclareProject(ZorvaPlayer& player, const ZorvaProject* firs
     for (const ZorvaProject* p : {first, second}) {
         if (!ZorvaProject::IsCommittedDeclaration(p)) continue;
         // A declaration must be the combination it claims to be, or it would score points it has not.
-        const auto classified = p->type == ProjectType::Zorva ? ZorvaProject::GetZorvaProject(p->cards, currentTrumpSuit_)
-                                                              : ZorvaProject::GetProject(p->cards, bid, currentTrumpSuit_);
-        if (!classified || classified->type != p->type || classified->cards.size() != p->cards.size()) return false;
+        if (p->type == ProjectType::Zorva) {
+            const auto meld = ZorvaProject::GetZorvaProject(p->cards, currentTrumpSuit_);
+            if (!meld || meld->cards.size() != p->cards.size()) return false;
+        } else if (ZorvaProject::GetProjectType(p->cards, bid) != p->type) {
+            return false;  // a classified combination holds exactly the declared cards
+        }
         for (const Card& c : p->cards) {
             if ((seen & c.Mask()) || (used & c.Mask()) || !player.HasCard(c)) return false;
             seen |= c.Mask();

@@ -1,6 +1,7 @@
 #include "rules/zorva/ZorvaProject.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "core/Format.h"
@@ -62,31 +63,56 @@ std::string ZorvaProject::ToString() const {
     return Core::Format("[ZorvaProject: type={0}, cards=[{1}]]", Game::Zorva::ToString(type), list);
 }
 
-std::optional<ZorvaProject> ZorvaProject::GetProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit>) {
-    if (bid == ZorvaBidType::Pass || cards.size() < 3) return std::nullopt;
-    std::vector<Card> sorted = cards;
-    std::sort(sorted.begin(), sorted.end(), BySuitThenRankAsc);
+namespace {
+// The type of a combination given its cards sorted by suit, then rank upwards (None: no project).
+ProjectType ClassifySorted(const Card* sorted, std::size_t n, ZorvaBidType bid) {
+    if (bid == ZorvaBidType::Pass || n < 3) return ProjectType::None;
     bool run = true, sameRank = true;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         if (Suit(sorted[i]) != Suit(sorted[0]) || Rank(sorted[i]) != Rank(sorted[i - 1]) + 1) run = false;
         if (sorted[i].Rank != sorted[0].Rank) sameRank = false;
     }
     if (run) {
-        switch (sorted.size()) {
-            case 3: return ZorvaProject(ProjectType::Sira, sorted);
-            case 4: return ZorvaProject(ProjectType::Fifty, sorted);
-            case 5: return ZorvaProject(ProjectType::Hundred, sorted);
-            default: return std::nullopt;
+        switch (n) {
+            case 3: return ProjectType::Sira;
+            case 4: return ProjectType::Fifty;
+            case 5: return ProjectType::Hundred;
+            default: return ProjectType::None;
         }
     }
-    if (sameRank && sorted.size() == 4) {
+    if (sameRank && n == 4) {
         const CardRank r = sorted[0].Rank;
-        if (r == CardRank::Ace) return ZorvaProject(bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred, sorted);
-        if (r == CardRank::Num10 || r == CardRank::Jack || r == CardRank::Queen || r == CardRank::King)
-            return ZorvaProject(ProjectType::Hundred, sorted);
-        return std::nullopt;
+        if (r == CardRank::Ace) return bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred;
+        if (r == CardRank::Num10 || r == CardRank::Jack || r == CardRank::Queen || r == CardRank::King) return ProjectType::Hundred;
     }
-    return std::nullopt;
+    return ProjectType::None;
+}
+}  // namespace
+
+std::optional<ZorvaProject> ZorvaProject::GetProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit>) {
+    if (bid == ZorvaBidType::Pass || cards.size() < 3) return std::nullopt;
+    std::vector<Card> sorted = cards;
+    std::sort(sorted.begin(), sorted.end(), BySuitThenRankAsc);
+    const ProjectType type = ClassifySorted(sorted.data(), sorted.size(), bid);
+    if (type == ProjectType::None) return std::nullopt;
+    return ZorvaProject(type, std::move(sorted));
+}
+
+ProjectType ZorvaProject::GetProjectType(const std::vector<Card>& cards, ZorvaBidType bid) {
+    if (bid == ZorvaBidType::Pass || cards.size() < 3) return ProjectType::None;
+    if (cards.size() > 8) {
+        const auto project = GetProject(cards, bid);
+        return project ? project->type : ProjectType::None;
+    }
+    // Insertion into a fixed array: a declaration is a few cards, and this check runs for each one.
+    std::array<Card, 8> sorted{};
+    std::size_t n = 0;
+    for (const Card& c : cards) {
+        std::size_t j = n++;
+        for (; j > 0 && BySuitThenRankAsc(c, sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+        sorted[j] = c;
+    }
+    return ClassifySorted(sorted.data(), n, bid);
 }
 
 std::optional<ZorvaProject> ZorvaProject::GetZorvaProject(const std::vector<Card>& allPlayerCards, std::optional<CardSuit> trumpSuit) {

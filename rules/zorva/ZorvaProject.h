@@ -32,6 +32,8 @@ public:
 
     static std::optional<ZorvaProject> GetProject(const std::vector<Card>& cards, ZorvaBidType bid,
                                                   std::optional<CardSuit> trump = std::nullopt);
+    // GetProject's type alone (None where GetProject gives nothing), without building the project.
+    static ProjectType GetProjectType(const std::vector<Card>& cards, ZorvaBidType bid);
     static std::optional<ZorvaProject> GetZorvaProject(const std::vector<Card>& allPlayerCards, std::optional<CardSuit> trumpSuit);
     static std::optional<ZorvaProject> FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid,
                                                         std::optional<CardSuit> trump = std::nullopt);

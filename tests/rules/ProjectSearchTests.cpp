@@ -121,3 +121,28 @@ TEST(ProjectSearch, HighestFourOfAKindDecidesAlone) {
     EXPECT_EQ(all[0].ToString(), "[ZorvaProject: type=Hundred, cards=[K-Hearts, K-Spades, K-Diamonds, K-Clubs]]");
     EXPECT_EQ(all[1].type, ProjectType::Sira);
 }
+
+TEST(ProjectSearch, ProjectTypeMatchesGetProject) {
+    std::mt19937 rng(4242);
+    std::vector<Card> full;
+    for (int s = 0; s < 4; ++s)
+        for (int r = static_cast<int>(R::Num7); r <= static_cast<int>(R::Ace); ++r) full.emplace_back(static_cast<R>(r), static_cast<S>(s));
+    auto check = [](const std::vector<Card>& cards) {
+        for (ZorvaBidType bid : kBids) {
+            const auto project = ZorvaProject::GetProject(cards, bid);
+            ASSERT_EQ(ZorvaProject::GetProjectType(cards, bid), project ? project->type : ProjectType::None);
+        }
+    };
+    for (int round = 0; round < 4000; ++round) {
+        // Runs and four-of-a-kinds come up often among few cards of few suits.
+        std::vector<Card> pool(full.begin(), full.begin() + 8 * (1 + round % 4));
+        std::shuffle(pool.begin(), pool.end(), rng);
+        check({pool.begin(), pool.begin() + static_cast<long>(round % 7)});
+    }
+    check({{R::Num7, S::Hearts}, {R::Num8, S::Hearts}, {R::Num8, S::Hearts}});                        // repeated card
+    check({{R::King, S::Hearts}, {R::King, S::Hearts}, {R::King, S::Spades}, {R::King, S::Clubs}});    // repeated rank
+    std::vector<Card> nine;
+    for (int r = 0; r < 9; ++r) nine.emplace_back(static_cast<R>(r), S::Clubs);  // longer than any hand
+    check(nine);
+    check({{R::Num9, S::Clubs}, {R::Jack, S::Clubs}, {R::Num10, S::Clubs}, {R::Queen, S::Clubs}, {R::King, S::Clubs}});
+}
