@@ -2,7 +2,7 @@
 // What the game client needs of the web-API client: the signed-in account's credentials with the
 // shared token refresh, and of the facade the environment, the cached match-server address, the
 // cached venue list, the versioned-object reload and the server clock. WebApiAuthentication.h
-// adapts the web-API sign-in; the facade's adapter joins once the facade does; tests give their own.
+// adapts the web-API sign-in and QzCoreGameClientAPI.h the facade; tests give their own.
 #include <cstdint>
 #include <optional>
 #include <string>

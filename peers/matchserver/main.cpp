@@ -1,10 +1,13 @@
 // The loopback match server: zorva_matchserver [--port N] [--backend URL] [--venues FILE]
-// [--fill-seconds S] [--app-version V]. Port 0 (the default) chooses a free port and prints it. Logins
-// are checked against the back end at URL (default http://127.0.0.1:6502); the venue file is a JSON
-// array of venue records (default: one ranked and one friendly venue). Stops on SIGINT or SIGTERM.
+// [--fill-seconds S] [--app-version V] [--tree FILE]. Port 0 (the default) chooses a free port and
+// prints it. Logins are checked against the back end at URL (default http://127.0.0.1:6502); the venue
+// file is a JSON array of venue records (default: one ranked and one friendly venue); the tree file is
+// the compiled computer-player tree that plays the empty seats (default: assets/ai/zorva.bt found from
+// the executable's folder). Stops on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +16,10 @@
 #include "core/NSJson.h"
 #include "peers/matchserver/HttpBackendDirectory.h"
 #include "peers/matchserver/MatchServer.h"
+#ifdef ZORVA_MATCHSERVER_PLAYS_MATCHES
+#include "peers/matchserver/match/ZorvaMatchFactory.h"
+#include "peers/matchserver/match/ZorvaTreeFile.h"
+#endif
 
 namespace {
 
@@ -28,9 +35,18 @@ bool ParseNumber(const char* text, double min, double max, double& out) {
 }
 
 int Usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--port N] [--backend URL] [--venues FILE] [--fill-seconds S] [--app-version V]\n", self);
+    std::fprintf(stderr, "usage: %s [--port N] [--backend URL] [--venues FILE] [--fill-seconds S] [--app-version V] [--tree FILE]\n",
+                 self);
     return 2;
 }
+
+#ifdef ZORVA_MATCHSERVER_PLAYS_MATCHES
+std::filesystem::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::absolute(argv0, ec) : path;
+}
+#endif
 
 }  // namespace
 
@@ -38,6 +54,7 @@ int main(int argc, char** argv) {
     using namespace Peers::MatchServer;
     double port = 0;
     std::string backendUrl = "http://127.0.0.1:6502";
+    std::filesystem::path treeFile;
     MatchServerOptions options;
     options.matchmaker.venues = DefaultVenues();
     for (int i = 1; i < argc; ++i) {
@@ -57,6 +74,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "invalid fill time: %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--tree" && hasValue) {
+            treeFile = argv[++i];
         } else if (arg == "--venues" && hasValue) {
             std::ifstream in(argv[++i]);
             std::stringstream text;
@@ -74,8 +93,23 @@ int main(int argc, char** argv) {
         }
     }
     options.backend = std::make_shared<HttpBackendDirectory>(backendUrl);
-    // The match runner plugs in here once it is part of the build; without it a filled table is
-    // answered with UnknownError.
+#ifdef ZORVA_MATCHSERVER_PLAYS_MATCHES
+    if (treeFile.empty()) treeFile = DefaultZorvaTreePath(ExecutablePath(argv[0]));
+    try {
+        ZorvaMatchSettings settings;
+        settings.behaviorTree = LoadZorvaTree(treeFile);
+        options.matchFactory = std::make_shared<ZorvaMatchFactory>(std::move(settings));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s (name the tree file with --tree)\n", e.what());
+        return 2;
+    }
+#else
+    // Built without the match runner: a filled table is answered with UnknownError.
+    if (!treeFile.empty()) {
+        std::fprintf(stderr, "this build plays no matches: --tree is not available\n");
+        return 2;
+    }
+#endif
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     try {
