@@ -19,7 +19,9 @@ protected:
         server.Start(0);
         store = std::make_shared<MemoryPersistenceHandler>();
         http.emplace();
-        adapter = std::make_shared<EngineHttpClientAdapter>(*http, 2.0);
+        // Frames move the manual clock far faster than real time: a long time-out keeps a slow,
+        // sanitized server from timing out; the time-out test installs a short one of its own.
+        adapter = std::make_shared<EngineHttpClientAdapter>(*http, 300.0);
         APIClient::SetHttpClientAdapter(adapter);
         MakeClient();
     }
@@ -45,7 +47,7 @@ protected:
     // Pumps the loop and the HTTP service until the task ends; each frame advances the manual clock.
     template <class T>
     T Await(Core::Task<T>&& task, double frameSeconds = 1.0 / 60.0) {
-        for (int i = 0; i < 4000 && !task.IsCompleted(); ++i) {
+        for (int i = 0; i < 30000 && !task.IsCompleted(); ++i) {
             http->WaitForActivity(2);
             loop.Tick(frameSeconds);
         }
@@ -151,6 +153,7 @@ TEST_F(LoopbackTest, RefusedRefreshIsReported) {
 
 TEST_F(LoopbackTest, SilentServerGivesNotConnectedAfterTimeOut) {
     server.SetFault("POST", "/auth/login-guest", {200, "", "application/json", true});
+    APIClient::SetHttpClientAdapter(std::make_shared<EngineHttpClientAdapter>(*http, 2.0));
     auto r = Await(service->LoginAsGuest("", ""), 0.25);
     EXPECT_EQ(r.Error()->errorType(), APIErrorType::NotConnected);
     EXPECT_FALSE(service->IsSignedIn());

@@ -1,12 +1,7 @@
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 
-#include <filesystem>
-
-#include "api/QzCoreAPI.h"
-#include "api/client/AuthenticationService.h"
-#include "api/client/EngineHttpClientAdapter.h"
-#include "io/Http.h"
-#include "peers/backend/BackendServer.h"
+#include "LoopbackFixture.h"
 #include "peers/backend/BackendStore.h"
 #include "peers/backend/GameStore.h"
 
@@ -16,62 +11,20 @@ using Peers::Backend::BackendServer;
 
 namespace {
 
-class FacadeLoopbackTest : public ::testing::Test {
+class FacadeLoopbackTest : public PeersTest::LoopbackFixture {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zorva-facade-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        PersistenceHandlers::SetPersistentDataFolder(folder);
-        server.Start(0);
-        http.emplace();
-        adapter = std::make_shared<EngineHttpClientAdapter>(*http, 5.0);
-        APIClient::SetHttpClientAdapter(adapter);
+        LoopbackFixture::SetUp();
         MakeFacade(APIEnvironment::Local);
     }
-    void TearDown() override {
-        APIClient::SetHttpClientAdapter(std::shared_ptr<IHttpClient>());
-        service.reset();
-        api.reset();
-        adapter.reset();
-        http.reset();
-        server.Stop();
-        PersistenceHandlers::SetPersistentDataFolder({});
-        std::filesystem::remove_all(folder);
-    }
-    void MakeFacade(APIEnvironment environment) {
-        service.reset();
-        api = std::make_unique<QzCoreAPI>(App::Zorva, environment, Platform::GoogleAndroid, tokens);
-        api->apiConfigProvider().SetBaseUrl(server.BaseUrl());
-        AppLoginMetadata metadata;
-        metadata.appVersionNumber = "1.0";
-        metadata.device.uniqueId = "device-facade";
-        service = std::make_unique<AuthenticationService>(api->apiConfigProvider(), api->Authentication(), metadata);
-    }
-    template <class T>
-    T Await(Core::Task<T>&& task) {
-        for (int i = 0; i < 4000 && !task.IsCompleted(); ++i) {
-            http->WaitForActivity(2);
-            loop.Tick(1.0 / 60.0);
-        }
-        if (!task.IsCompleted()) throw std::runtime_error("request did not complete");
-        return task.Get();
-    }
+    void MakeFacade(APIEnvironment environment) { LoopbackFixture::MakeFacade(environment, tokens); }
     std::vector<std::string> Requests() {
         std::vector<std::string> out;
         for (const auto& e : server.Journal()) out.push_back(e.method + " " + e.path + (e.query.empty() ? "" : "?" + e.query));
         return out;
     }
 
-    Core::Loop loop;
-    Core::LoopScope scope{loop};
-    std::filesystem::path folder;
-    BackendServer server;
-    std::optional<Io::CurlHttpService> http;
-    std::shared_ptr<EngineHttpClientAdapter> adapter;
     std::shared_ptr<MemoryPersistenceHandler> tokens = std::make_shared<MemoryPersistenceHandler>();
-    std::unique_ptr<QzCoreAPI> api;
-    std::unique_ptr<AuthenticationService> service;
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -101,6 +54,7 @@ TEST_F(FacadeLoopbackTest, SignInLoadRunsInGroupsAndAReloadReadsTheDiskCache) {
                       "GET /reports/reasons?pageSize=20"}));
     ASSERT_EQ(progress.size(), 13u);
     EXPECT_FLOAT_EQ(progress.front(), 1.0f / 13);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::filesystem::exists(folder / "Local/Cache/_cache_Venue_1"));
     EXPECT_EQ(api->Venues().Venues().value()->size(), 4u);
@@ -111,21 +65,35 @@ TEST_F(FacadeLoopbackTest, SignInLoadRunsInGroupsAndAReloadReadsTheDiskCache) {
     server.ClearJournal();
     ASSERT_TRUE(Await(api->LoadDataAsync()).IsSuccess());
     EXPECT_EQ(Requests(), std::vector<std::string>{"GET /versions/current"});
+    // The user's own objects are not versioned and are asked for again; every versioned one is read.
+    const std::vector<std::string> unversioned = {"GET /constants/current", "GET /game-server/current",
+                                                  "GET /profile/current",   "GET /user-game-items/user-items",
+                                                  "GET /versions/current",  "GET /wallet/current"};
     MakeFacade(APIEnvironment::Local);
     server.ClearJournal();
     ASSERT_TRUE(Await(api->LoadDataAsync()).IsSuccess());
-    for (const auto& r : Requests()) EXPECT_TRUE(r.find("/venue") == std::string::npos && r.find("/store/") == std::string::npos) << r;
+    EXPECT_EQ(Sorted(Requests()), unversioned);
     EXPECT_EQ(api->Venues().Venues().value()->size(), 4u);
+    EXPECT_EQ(api->Levels().Levels().value()->size(), 10u);
+    EXPECT_EQ(api->StoreItems().VirtualStoreItems().value()->size(), 4u);
 
     // A changed version refetches that object alone (in a new run) and replaces its file.
     server.Game().BumpVersion("venues");
     MakeFacade(APIEnvironment::Local);
     server.ClearJournal();
     ASSERT_TRUE(Await(api->LoadDataAsync()).IsSuccess());
-    EXPECT_EQ(server.Count("GET", "/venue"), 1u);
-    EXPECT_EQ(server.Count("GET", "/level"), 0u);
+    auto withVenues = unversioned;
+    withVenues.push_back("GET /venue?pageSize=60");
+    EXPECT_EQ(Sorted(Requests()), Sorted(withVenues));
     EXPECT_FALSE(std::filesystem::exists(folder / "Local/Cache/_cache_Venue_1"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "Local/Cache/_cache_Venue_2"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Local/Cache/_cache_Venue_2"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Local/Cache/_cache_Level_1"));
+    {
+        std::ifstream in(folder / "Local/Cache/_cache_Venue_2");
+        const auto venues = Core::NSJson::Deserialize<std::vector<Venue>>(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(venues);
+        EXPECT_EQ(venues->size(), 4u);
+    }
 
     // Sign-out: the user's objects are dirty but readable; a version reload marks only its object.
     api->ResetUserData();
@@ -159,11 +127,15 @@ TEST_F(FacadeLoopbackTest, StagingDownloadsTheLocalizationFileOfItsVersion) {
 TEST_F(FacadeLoopbackTest, PurchasesDebitOnceAndRefuseWithTypedErrors) {
     ASSERT_TRUE(Await(service->LoginAsGuest("", "")).IsSuccess());
     // 1500 coins for the merchant: too few coins, nothing changes.
+    const auto ownedBefore = Await(api->UserGameItems().GetUserItems()).Value();
     auto tooDear = Await(api->StoreItems().PurchaseItem(2));
     ASSERT_TRUE(tooDear.IsError());
     EXPECT_EQ(tooDear.Error()->errorEnum, StorePurchaseError::InsufficientCurrency);
     EXPECT_FALSE(tooDear.Error()->IsBasicAPIError());
-    EXPECT_EQ(Await(api->Wallet().GetWallet()).Value().balance.coins, 1000);
+    const auto walletAfter = Await(api->Wallet().GetWallet()).Value();
+    EXPECT_EQ(walletAfter.balance.coins, 1000);
+    EXPECT_EQ(walletAfter.balance.gems, 20);
+    EXPECT_EQ(Await(api->UserGameItems().GetUserItems()).Value(), ownedBefore);
 
     // An expired token: the purchase is refused, refreshed once and resent, and spends once.
     server.Store().ExpireAccessTokens();
@@ -172,6 +144,10 @@ TEST_F(FacadeLoopbackTest, PurchasesDebitOnceAndRefuseWithTypedErrors) {
     ASSERT_TRUE(bought.IsSuccess());
     EXPECT_EQ(server.Count("POST", "/store/items/purchase"), 2u);
     EXPECT_EQ(server.Count("POST", "/auth/refresh"), 1u);
+    std::vector<int> purchaseAnswers;
+    for (const auto& e : server.Journal())
+        if (e.path == "/store/items/purchase") purchaseAnswers.push_back(e.status);
+    EXPECT_EQ(purchaseAnswers, (std::vector<int>{401, 200}));
     EXPECT_EQ(Await(api->Wallet().GetWallet()).Value().balance.coins, 500);
     const auto owned = Await(api->UserGameItems().GetUserItems()).Value();
     EXPECT_NE(std::find(owned.begin(), owned.end(), 2), owned.end());

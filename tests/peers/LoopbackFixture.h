@@ -28,7 +28,7 @@ protected:
         API::Client::PersistenceHandlers::SetPersistentDataFolder(folder);
         server.Start(0);
         http.emplace();
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 5.0);
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, RequestTimeOut);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
     }
     void TearDown() override {
@@ -57,10 +57,15 @@ protected:
     }
     template <class T>
     T Await(Core::Task<T>&& task) {
-        for (int i = 0; i < 4000 && !task.IsCompleted(); ++i) Frame();
+        for (int i = 0; i < MaxFrames && !task.IsCompleted(); ++i) Frame();
         if (!task.IsCompleted()) throw std::runtime_error("request did not complete");
         return task.Get();
     }
+
+    // A frame waits at most 2 ms of real time but moves the manual clock by 1/60 s, so the client's
+    // time-out runs far faster than real time: it is set long enough for a slow, sanitized server.
+    static constexpr double RequestTimeOut = 300.0;
+    static constexpr int MaxFrames = 30000;
 
     Core::Loop loop;
     Core::LoopScope scope{loop};
