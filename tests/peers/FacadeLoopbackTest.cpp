@@ -63,8 +63,11 @@ TEST_F(FacadeLoopbackTest, SignInLoadRunsInGroupsAndAReloadReadsTheDiskCache) {
     // Unchanged versions: only the version record is asked for, by this facade and by a new one that
     // starts empty and reads the disk copies.
     server.ClearJournal();
-    ASSERT_TRUE(Await(api->LoadDataAsync()).IsSuccess());
+    progress.clear();
+    ASSERT_TRUE(Await(api->LoadDataAsync([&](float p) { progress.push_back(p); })).IsSuccess());
     EXPECT_EQ(Requests(), std::vector<std::string>{"GET /versions/current"});
+    ASSERT_EQ(progress.size(), 13u);
+    for (std::size_t k = 0; k < progress.size(); ++k) EXPECT_FLOAT_EQ(progress[k], static_cast<float>(k + 1) / 13) << k;
     // The user's own objects are not versioned and are asked for again; every versioned one is read.
     const std::vector<std::string> unversioned = {"GET /constants/current", "GET /game-server/current",
                                                   "GET /profile/current",   "GET /user-game-items/user-items",
@@ -111,6 +114,16 @@ TEST_F(FacadeLoopbackTest, StagingDownloadsTheLocalizationFileOfItsVersion) {
     std::vector<float> progress;
     ASSERT_TRUE(Await(api->LoadDataAsync([&](float p) { progress.push_back(p); })).IsSuccess());
     EXPECT_EQ(progress.size(), 14u);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    // The localization file belongs to group 1, with the profile, after group 0 and before group 2.
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 16u);
+    EXPECT_EQ(requests[0], "POST /auth/login-guest");
+    EXPECT_EQ(requests[1], "GET /versions/current");
+    EXPECT_EQ(Sorted({requests[2], requests[3]}), Sorted({"GET /constants/current", "GET /game-server/current"}));
+    EXPECT_EQ(Sorted({requests[4], requests[5]}),
+              Sorted({"GET /profile/current", "GET /localization/download/" +
+                                                  std::to_string(server.Game().Setting("versions")->at("localization").get<std::int64_t>())}));
     ASSERT_TRUE(api->Localization().LocalizationFile());
     const auto& file = api->Localization().LocalizationFile()->value();
     ASSERT_TRUE(file);
