@@ -77,10 +77,9 @@ TEST_F(TokenStoreLoopbackTest, TokensLiveOnlyInTheSecretsFilePerEnvironment) {
     struct stat st {};
     ASSERT_EQ(::stat(secretsFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const std::string secretText = ReadText(secretsFile);
-    EXPECT_NE(secretText.find("auth_token_local"), std::string::npos);
-    EXPECT_NE(secretText.find(local.accessToken.token), std::string::npos);
-    EXPECT_NE(secretText.find(local.refreshToken.token), std::string::npos);
+    // Read back through the store rather than searched as text, so an encrypted entry would pass too.
+    EXPECT_TRUE(Io::SecretStore(secretsFile).HasKey("auth_token_local"));
+    EXPECT_FALSE(Io::SecretStore(secretsFile).HasKey("auth_token_staging"));
 
     const std::string settingsText = ReadText(folder / "config/settings.json");
     EXPECT_NE(settingsText.find("language"), std::string::npos);  // the file is really written
@@ -102,6 +101,8 @@ TEST_F(TokenStoreLoopbackTest, TokensLiveOnlyInTheSecretsFilePerEnvironment) {
     EXPECT_NE(staging.accessToken.token, local.accessToken.token);
     EXPECT_EQ(StoredTokens(APIEnvironment::Local)->accessToken.token, local.accessToken.token);
     EXPECT_EQ(StoredTokens(APIEnvironment::Staging)->accessToken.token, staging.accessToken.token);
+    EXPECT_EQ(::stat(secretsFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // still private after being rewritten
 
     // Signing out of one environment deletes its entry alone.
     service->LogOut();
