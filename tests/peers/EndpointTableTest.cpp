@@ -271,6 +271,8 @@ TEST_F(EndpointTableTest, EveryOperationMatchesItsRouteAndReportsItsOwnErrors) {
          [&] { return Summary(api->Wallet().ClaimDailyReward()); }},
         {"video reward", "POST", "/wallet/claim/videoReward", "", Bearer::Access, "", "ok",
          [&] { return Summary(api->Wallet().ClaimVideoReward()); }},
+        {"video reward again", "POST", "/wallet/claim/videoReward", "", Bearer::Access, "", "WalletRewardError.RewardNotReady",
+         [&] { return Summary(api->Wallet().ClaimVideoReward()); }},
         {"paid name change", "POST", "/wallet/spend/change-username", "", Bearer::Access, R"({"newUsername":"gwendolyn"})", "ok",
          [&] { return Summary(api->Wallet().ChangeUsername(ChangeUsernameRequest{"gwendolyn"})); }},
         {"owned items", "GET", "/user-game-items/user-items", "", Bearer::Access, "", "ok",
