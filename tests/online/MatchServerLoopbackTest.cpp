@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "GameClientFakes.h"
+#include "HttpPumpWait.h"
 #include "api/client/AuthenticationService.h"
 #include "api/client/EngineHttpClientAdapter.h"
 #include "core/Log.h"
@@ -115,15 +116,7 @@ protected:
         server = std::make_unique<MatchServer>(options);
         ASSERT_GT(server->Start(0), 0);
     }
-    bool Wait(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            http->WaitForActivity(2);
-            loop.Tick(1.0 / 60.0);
-        }
-        return true;
-    }
+    bool Wait(const std::function<bool()>& done, double seconds = 10.0) { return OnlineTest::WaitPumping(loop, *http, done, seconds); }
     template <class T>
     T Await(Core::Task<T>&& task) {
         EXPECT_TRUE(Wait([&] { return task.IsCompleted(); }));

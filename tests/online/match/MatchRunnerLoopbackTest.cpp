@@ -7,6 +7,7 @@
 #include <map>
 
 #include "../TestSupport.h"
+#include "ZorvaScriptedPlayer.h"
 #include "ai/behaviors/BehaviorTreeConfig.h"
 #include "ai/zorva/ZorvaBehaviorTypes.h"
 #include "core/Log.h"
@@ -16,9 +17,14 @@
 #include "online/server/TcpServerTransport.h"
 #include "online/transport/TcpClientAdapter.h"
 #include "peers/matchserver/match/ZorvaMatchFactory.h"
+#include "peers/matchserver/match/ZorvaTreeFile.h"
 
 using namespace Peers::MatchServer;
 using namespace Game::Zorva;
+using OnlineTest::FastTimers;
+using OnlineTest::ScriptedPlayer;
+using ServerView = OnlineTest::TableView;
+using OnlineTest::ViewOf;
 using Multiplayer::Client::ZorvaClientMatchScope;
 using NetworkScopes::SignalReader;
 using NetworkScopes::SignalWriter;
@@ -29,44 +35,6 @@ namespace {
 constexpr std::int32_t JoinId = 901;  // test lobby: "seat me, or bring me back"
 constexpr std::int32_t UserId = 42;
 
-std::shared_ptr<const Game::Libs::Behaviors::BehaviorTree> ShippedTree() {
-    Game::Libs::Behaviors::BehaviorTreeConfig config("zorva", ZorvaBehaviorRegistry());
-    config.behaviorTreeAsset = std::make_shared<Game::Libs::Behaviors::FileBinaryAsset>(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
-    return config.Load(true);
-}
-
-ZorvaPlayTimers FastTimers() {
-    ZorvaPlayTimers t = ZorvaPlayTimers::ZeroTimers();
-    for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay, &t.delayEndTrick,
-                     &t.postRoundDelay, &t.capotDisplayTimer, &t.projectDisplayTimer, &t.delayQuickRestartHand, &t.postGameOverDelay})
-        *f = 0.001f;
-    t.autoBidTimer = t.autoPlayTimer = t.autoMiscActTimer = 1000.f;
-    t.ikkaTimer = 1000.f;
-    t.kickAfterSecondsOfIdle = 1000.f;
-    return t;
-}
-
-struct ServerView {
-    ZorvaGameState state{};
-    std::vector<Game::Common::Card> trick;
-    std::size_t tricksPlayed = 0;
-    ZorvaBidType winningBid{};
-    int winningBidder = -1;
-    std::optional<Game::Common::CardSuit> trump;
-    std::array<int, 2> totals{};
-};
-
-ServerView ViewOf(const ZorvaGameCore& g) {
-    ServerView v;
-    v.state = g.state();
-    if (g.currentTrick()) v.trick.assign(g.currentTrick()->cards.begin(), g.currentTrick()->cards.end());
-    v.tricksPlayed = g.roundTricks().size();
-    v.winningBid = g.bidTracker().currentWinningBid;
-    v.winningBidder = g.bidTracker().currentWinningBidder ? g.bidTracker().currentWinningBidder->seatingIndex : -1;
-    v.trump = g.currentTrumpSuit();
-    v.totals = g.teamTotalScores();
-    return v;
-}
 
 // The default scope of the test server: it seats a joining user with three computers, or brings a
 // user with an unfinished match back into it.
@@ -150,61 +118,11 @@ public:
     void ClearEnterScopeSceneAction() override {}
 };
 
-// Answers every prompt of the local seat with the first choice the legality queries allow.
-class ScriptedPlayer {
-public:
-    explicit ScriptedPlayer(ZorvaClientMatchScope& scope) : scope_(scope) {
-        scope.SetOnInitializedOrReverted([this] { Attach(); });
-    }
-    bool holdAtTrick3 = false;
-    bool holding = false;
-    bool gameEnded = false;
-    int reverts = 0;
-    int hands = 0;
-    std::function<void()> onRevert;
-
-private:
-    void Attach() {
-        subs_.Clear();
-        if (scope_.HasGameSeed() && !scope_.isGameFresh()) {
-            ++reverts;
-            if (onRevert) onRevert();
-        }
-        auto& s = scope_;
-        subs_ += s.OnDealCardsPhase1.Subscribe([this](const Game::Common::Card&) { ++hands; });
-        subs_ += s.OnPlayerShouldBid.Subscribe([&s](ZorvaPlayer&) {
-            s.Bid(s.IsBidLegal(ZorvaBidType::Pass) ? ZorvaBidType::Pass : ZorvaBidType::Hokum);
-        });
-        subs_ += s.OnPlayerShouldDouble.Subscribe([&s](ZorvaPlayer& p) { s.SkipDouble(p.seatingIndex); });
-        subs_ += s.OnPlayerShouldPickSuit.Subscribe([&s](ZorvaPlayer&) {
-            for (auto suit : {Game::Common::CardSuit::Hearts, Game::Common::CardSuit::Spades, Game::Common::CardSuit::Diamonds})
-                if (s.IsSuitLegal(suit)) {
-                    s.SwitchTrump(suit);
-                    return;
-                }
-        });
-        subs_ += s.OnPlayerShouldDeclareProject.Subscribe([&s](ZorvaPlayer&) { s.DeclareProject(nullptr, nullptr); });
-        subs_ += s.OnPlayerShouldAnnounceIkka.Subscribe([&s](ZorvaPlayer& p, const Game::Common::Card&) { s.SkipIkka(p); });
-        subs_ += s.OnPlayerShouldPlayCard.Subscribe([this](ZorvaPlayer& p, const Game::Common::CardBundle& legal) {
-            if (p.seatingIndex != scope_.localPlayerIndex() || legal.empty()) return;
-            if (holdAtTrick3 && hands == 1 && scope_.roundTricks().size() == 3) {
-                holding = true;
-                return;
-            }
-            scope_.PlayCard(legal.front(), Game::Common::PlaySource::LocalPlayer);
-        });
-        subs_ += s.OnGameEnded.Subscribe([this](int) { gameEnded = true; });
-    }
-
-    ZorvaClientMatchScope& scope_;
-    Core::SubscriptionBag subs_;
-};
-
 class MatchRunnerLoopbackTest : public ::testing::Test {
 protected:
     MatchRunnerLoopbackTest() : loopScope(loop) {
         ZorvaMatchSettings settings;
-        settings.behaviorTree = ShippedTree();
+        settings.behaviorTree = LoadZorvaTree(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
         settings.startDelay = 0.f;
         settings.playTimers = FastTimers();
         settings.gameSeed = 2024;
@@ -277,17 +195,7 @@ TEST_F(MatchRunnerLoopbackTest, WholeMatchAgainstThreeComputersEndsWithEqualTota
 TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) {
     player->holdAtTrick3 = true;
     std::optional<ServerView> clientView;
-    player->onRevert = [&] {
-        ServerView v;
-        v.state = match->state();
-        if (match->currentTrick()) v.trick.assign(match->currentTrick()->cards.begin(), match->currentTrick()->cards.end());
-        v.tricksPlayed = match->roundTricks().size();
-        v.winningBid = match->bidTracker().currentWinningBid;
-        v.winningBidder = match->bidTracker().currentWinningBidder ? match->bidTracker().currentWinningBidder->seatingIndex : -1;
-        v.trump = match->currentTrumpSuit();
-        v.totals = match->teamTotalScores();
-        clientView = v;
-    };
+    player->onRevert = [&] { clientView = ViewOf(*match); };
     client.Connect("127.0.0.1", transport.ListeningPort());
     ASSERT_TRUE(Wait([&] { return player->holding; }, 60));
     const auto handBefore = match->Players()[0].CardsActuallyInHand();
