@@ -6,9 +6,15 @@
 // a bounded total.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 #include "api/QzCoreAPI.h"
 #include "api/client/AuthenticationService.h"
@@ -66,9 +72,10 @@ protected:
         http.emplace();
         adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 5.0);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
-        StartMatchServer();
+        const int port = InProcess() ? StartMatchServer() : StartMatchServerProcess();
+        ASSERT_GT(port, 0);
         // The hosted environments name the match server through the web API.
-        backend.Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", server->Port()}, {"udpPort", 0}});
+        backend.Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", port}, {"udpPort", 0}});
         SignInAsGuest();
     }
     void TearDown() override {
@@ -82,6 +89,7 @@ protected:
             });
             server->Stop();
         }
+        StopProcess();
         auth.reset();
         gameApi.reset();
         service.reset();
@@ -95,8 +103,10 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    void StartMatchServer() {
-        // The back end's venues, the first one with short play timers and a short match.
+    virtual bool InProcess() const { return true; }
+
+    // The back end's venues, the first one with short play timers and a short match.
+    std::vector<API::Contracts::Venue> Venues() {
         std::vector<API::Contracts::Venue> venues;
         for (const auto& json : backend.Game().List("venue")) venues.push_back(Core::NSJson::FromJson<API::Contracts::Venue>(json));
         ZorvaOptions options;
@@ -104,18 +114,64 @@ protected:
         options.playTimers = ZorvaPlayTimersResolver::ToVenueOverrides(OnlineTest::FastTimers());
         for (auto& v : venues)
             if (v.id == VenueId) v.gameOptionsJson = WriteZorvaOptionsJson(options);
+        return venues;
+    }
+
+    int StartMatchServer() {
         ZorvaMatchSettings settings;
         settings.behaviorTree = LoadZorvaTree(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
         settings.startDelay = 0.f;
         settings.gameSeed = 2024;
         factory = std::make_shared<RecordingFactory>(settings);
         MatchServerOptions serverOptions;
-        serverOptions.matchmaker.venues = venues;
+        serverOptions.matchmaker.venues = Venues();
         serverOptions.matchmaker.fillAfterSeconds = 0;
         serverOptions.backend = std::make_shared<HttpBackendDirectory>(backend.BaseUrl());
         serverOptions.matchFactory = factory;
         server = std::make_unique<MatchServer>(serverOptions);
-        ASSERT_GT(server->Start(0), 0);
+        return server->Start(0);
+    }
+
+    // The executable with its default tree file; the port it chose is its first line.
+    int StartMatchServerProcess() {
+        const std::string venueFile = (folder / "venues.json").string();
+        std::filesystem::create_directories(folder);
+        std::ofstream(venueFile) << Core::NSJson::Serialize(Venues());
+        int out[2];
+        if (::pipe(out) != 0) return 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string exe = ZORVA_MATCHSERVER_EXE, url = backend.BaseUrl();
+        std::vector<std::string> args = {exe, "--port", "0", "--backend", url, "--venues", venueFile, "--fill-seconds", "0"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&processId, exe.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            processId = 0;
+            ::close(out[0]);
+            return 0;
+        }
+        std::string line;
+        pollfd fd{out[0], POLLIN, 0};
+        char c = 0;
+        while (line.find('\n') == std::string::npos && ::poll(&fd, 1, 20000) > 0 && ::read(out[0], &c, 1) == 1) line += c;
+        ::close(out[0]);
+        const std::string prefix = "listening on 127.0.0.1:";
+        if (line.rfind(prefix, 0) != 0) return 0;
+        return std::atoi(line.c_str() + prefix.size());
+    }
+    void StopProcess() {
+        if (processId <= 0) return;
+        ::kill(processId, SIGTERM);
+        int status = 0;
+        ::waitpid(processId, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        processId = 0;
     }
 
     void SignInAsGuest() {
@@ -189,6 +245,12 @@ protected:
     std::unique_ptr<Multiplayer::Client::WebApiAuthentication> auth;
     std::unique_ptr<ZorvaGameClient> client;
     std::unique_ptr<OnlineTest::ScriptedPlayer> player;
+    pid_t processId = 0;
+};
+
+class MatchServerProcessTest : public MatchEndToEndTest {
+protected:
+    bool InProcess() const override { return false; }
 };
 
 }  // namespace
@@ -261,4 +323,16 @@ TEST_F(MatchEndToEndTest, OperationsForAnotherSeatOrOutOfTurnAreIgnoredAndTheGam
     ASSERT_TRUE(Wait([&] { return OnServerMatch([](ZorvaServerMatch& m) { return m.IgnoredOperations(); }) >= ignoredBefore + 2; }));
     EXPECT_TRUE(client->IsConnected()) << "a stray operation does not end the session";
     ExpectSameEnd();
+}
+
+TEST_F(MatchServerProcessTest, TheExecutablePlaysAFilledTableWithItsShippedTree) {
+    EnterMatch();
+    EXPECT_EQ(backend.Count("POST", "/match-server/session"), 1u);
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
+    EXPECT_EQ(match().state(), ZorvaGameState::GameOver);
+    const auto totals = match().teamTotalScores();
+    EXPECT_GE(std::max(totals[0], totals[1]), 60);
+    // A hand that everyone passes is dealt again and scores nothing.
+    EXPECT_FALSE(match().roundSummaries().empty());
+    EXPECT_LE(match().roundSummaries().size(), static_cast<std::size_t>(player->hands));
 }
