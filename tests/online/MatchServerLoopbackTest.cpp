@@ -427,3 +427,48 @@ TEST_F(MatchServerLoopbackTest, ATokenOfAnotherUserIsRefusedWithoutReconnecting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatchServerLoopbackTest, ALostConnectionLogsInAgainAndAFriendsPresenceFollowsThePlayer) {
+    StartServer(0);
+    auto& a = NewPlayer("tala");
+    auto& b = NewPlayer("umar");
+    BeFriends(a, b);
+    Login(a);
+    Login(b);
+    auto statusOfB = [&] {
+        a.mm().lastPlayerStatusesReceived = Multiplayer::Shared::PlayerStatusCollection();
+        a.mm().SendToServer().GetPlayerStatuses({Id(b)});
+        EXPECT_TRUE(Wait([&] { return !a.mm().lastPlayerStatusesReceived.Statuses().empty(); }));
+        return a.mm().lastPlayerStatusesReceived.GetPlayerStatus(Id(b));
+    };
+    EXPECT_EQ(statusOfB(), PlayerOnlineStatus::InMatchmaker);
+
+    // The server's side of b's connection goes away: b reconnects and logs in again by itself.
+    backend.ClearJournal();
+    server->Run([&] {
+        for (auto& peer : server->transport().Peers())
+            if (peer->userId == Id(b)) peer->Disconnect();
+        return 0;
+    });
+    ASSERT_TRUE(Wait([&] { return !b.disconnects.empty(); }));
+    EXPECT_EQ(b.disconnects.back(), 0);  // ConnectionLost
+    ASSERT_TRUE(Wait([&] { return b.mm().IsActive() && backend.Count("POST", "/match-server/session") == 1; }));
+
+    std::vector<std::string> found;
+    b.subs += b.mm().OnMatchFound.Subscribe([&](const std::string& code) { found.push_back(code); });
+    b.mm().StartMatchmaking(1);
+    ASSERT_TRUE(Wait([&] { return found.size() == 1; }));
+    EXPECT_EQ(statusOfB(), PlayerOnlineStatus::InGame);
+
+    // A user's own disconnect is not followed by a reconnect; the friend sees b offline.
+    b.client->Disconnect();
+    ASSERT_TRUE(Wait([&] { return server->Run([&] { return server->matchmaker().SessionCount(); }) == 1u; }));
+    loop.AdvanceTime(3.0, 0.1);
+    EXPECT_FALSE(b.client->IsConnected() || b.client->IsConnecting());
+    EXPECT_EQ(b.disconnects.back(), 1);  // UserDisconnected
+    EXPECT_EQ(statusOfB(), PlayerOnlineStatus::Offline);
+}
+
+}  // namespace
