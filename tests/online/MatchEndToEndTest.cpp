@@ -261,6 +261,15 @@ TEST_F(MatchEndToEndTest, AGuestMatchmakesAndPlaysAWholeMatchAgainstThreeCompute
     ASSERT_TRUE(gameApi->CachedGameServerAddress());
     EXPECT_EQ(gameApi->CachedGameServerAddress()->tcpPort, server->Port());
     EXPECT_LT(std::abs(API::Client::NetworkTime::ServerOffset().TotalSeconds()), 5.0);
+    // A changed model the server announces is marked for reloading in the facade.
+    ASSERT_TRUE(api->versionedCachedObjs());
+    std::string venuesKey;
+    for (const auto& [key, object] : *api->versionedCachedObjs())
+        if (object == api->Venues().VenuesPtr()) venuesKey = key;
+    ASSERT_FALSE(venuesKey.empty());
+    EXPECT_FALSE(api->Venues().Venues().isDirty());
+    server->NotifyVersionCachedModelChanged(venuesKey);
+    EXPECT_TRUE(Wait([&] { return api->Venues().Venues().isDirty(); }));
     const int local = match().localPlayerIndex();
     EXPECT_TRUE(match().Players()[local].isLocal());
     EXPECT_EQ(OnServerMatch([](ZorvaServerMatch& m) { return m.venueId(); }), VenueId);
