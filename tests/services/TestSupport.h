@@ -10,26 +10,11 @@
 #include "core/Loop.h"
 #include "core/Task.h"
 #include "services/net/HttpSender.h"
+#include "support/TempDir.h"
 
 namespace ServicesTest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("zorva-services-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = TestSupport::TempDir;
 
 // Records every request; each stays in flight until the test answers it.
 class ScriptedSender final : public Services::IHttpSender {
