@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,16 +13,7 @@ using namespace ZorvaTest;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Hex(const std::vector<std::uint8_t>& b) {
-    std::string s;
-    char buf[4];
-    for (auto x : b) {
-        std::snprintf(buf, sizeof buf, "%02x ", x);
-        s += buf;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
+std::string Hex(const std::vector<std::uint8_t>& b) { return TestSupport::SpacedHex(b); }
 std::string EventHex(const ZorvaGameEvent& e) {
     Core::MsgPackWriter w;
     ZorvaGameHistory::WriteEvent(w, &e);

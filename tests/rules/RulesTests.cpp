@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include <gtest/gtest.h>
 
 #include "rules/zorva/CardRanking.h"
@@ -13,16 +14,7 @@ using R = Game::Common::CardRank;
 using S = Game::Common::CardSuit;
 
 namespace {
-std::string Hex(const std::vector<std::uint8_t>& b) {
-    std::string s;
-    char buf[4];
-    for (auto x : b) {
-        std::snprintf(buf, sizeof buf, "%02x ", x);
-        s += buf;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
+std::string Hex(const std::vector<std::uint8_t>& b) { return TestSupport::SpacedHex(b); }
 }  // namespace
 
 TEST(CardRanking, OrdersAndHigherRanked) {
