@@ -97,19 +97,8 @@ void SetStatus(sqlite3* db, std::int64_t missionId, const char* status) {
 }  // namespace
 
 void AddMissionRoutes(BackendServer& server) {
-    BackendStore& accounts = server.Store();
-    GameStore& game = server.Game();
-    // Every mission route needs the caller; the handler runs in one transaction with the user made.
-    const auto route = [&](const char* method, const char* path, std::function<Answer(sqlite3*, std::int32_t, const RouteRequest&)> f) {
-        server.AddRoute(method, path, [&server, &game, &accounts, f](const RouteRequest& r) {
-            auto user = Caller(server, r);
-            if (!user) return NoAccess();
-            return game.Transaction([&](sqlite3* db) {
-                GameStore::EnsureUserIn(db, accounts, *user);
-                return f(db, *user, r);
-            });
-        });
-    };
+    // Every mission route needs the caller.
+    const auto route = [&](const char* method, const char* path, UserRouteHandler f) { AddUserRoute(server, method, path, std::move(f)); };
 
     route("GET", "/user-missions/active-mission-set", [](sqlite3* db, std::int32_t user, const RouteRequest&) {
         auto a = Active(db, user);

@@ -2,6 +2,7 @@
 // Helpers shared by the game's route groups: answers, the caller of an access token, range-checked
 // numbers from paths and queries, and the list query.
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,21 @@ inline std::optional<std::int32_t> Caller(BackendServer& server, const RouteRequ
     auto user = server.Store().UserOfAccessToken(*r.bearer);
     if (user && server.Store().Find(*user)) return user;
     return std::nullopt;
+}
+
+using UserRouteHandler = std::function<Answer(sqlite3*, std::int32_t, const RouteRequest&)>;
+
+// A route for the signed-in caller: refused without a valid access token; the handler runs in one
+// transaction in which the caller's game rows exist.
+inline void AddUserRoute(BackendServer& server, const char* method, const char* path, UserRouteHandler f) {
+    server.AddRoute(method, path, [&server, f = std::move(f)](const RouteRequest& r) {
+        auto user = Caller(server, r);
+        if (!user) return NoAccess();
+        return server.Game().Transaction([&](sqlite3* db) {
+            GameStore::EnsureUserIn(db, server.Store(), *user);
+            return f(db, *user, r);
+        });
+    });
 }
 
 // A whole decimal number within [min, max], or nothing.

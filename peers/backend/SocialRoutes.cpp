@@ -27,16 +27,7 @@ std::optional<Friendship> Between(sqlite3* db, std::int32_t a, std::int32_t b) {
 void AddSocialRoutes(BackendServer& server) {
     BackendStore& accounts = server.Store();
     GameStore& game = server.Game();
-    const auto route = [&](const char* method, const char* path, std::function<Answer(sqlite3*, std::int32_t, const RouteRequest&)> f) {
-        server.AddRoute(method, path, [&server, &game, &accounts, f](const RouteRequest& r) {
-            auto user = Caller(server, r);
-            if (!user) return NoAccess();
-            return game.Transaction([&](sqlite3* db) {
-                GameStore::EnsureUserIn(db, accounts, *user);
-                return f(db, *user, r);
-            });
-        });
-    };
+    const auto route = [&](const char* method, const char* path, UserRouteHandler f) { AddUserRoute(server, method, path, std::move(f)); };
 
     route("GET", "/friends/list", [&accounts](sqlite3* db, std::int32_t user, const RouteRequest&) {
         Core::Json out = Core::Json::array();
