@@ -1,3 +1,4 @@
+#include "core/PercentEncoding.h"
 #include "api/client/APIClient.h"
 
 #include <cstdio>
@@ -18,27 +19,6 @@ std::shared_ptr<IClientLogger>& LoggerSlot() {
 std::shared_ptr<IHttpClient>& AdapterSlot() {
     static std::shared_ptr<IHttpClient> adapter;
     return adapter;
-}
-
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-std::string Escape(std::string_view text, bool keepComma) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (Unreserved(c) || (keepComma && c == ',')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // An error kind named in a body: the member name in exact case, or its number; nothing else.
@@ -72,8 +52,8 @@ std::string IAPIConfigProvider::diagnosticClientInstanceId() const {
     return buf;
 }
 
-std::string EscapeQueryText(std::string_view text) { return Escape(text, true); }
-std::string EscapePathSegment(std::string_view text) { return Escape(text, false); }
+std::string EscapeQueryText(std::string_view text) { return Core::PercentEncode(text, ","); }
+std::string EscapePathSegment(std::string_view text) { return Core::PercentEncode(text); }
 
 QueryParameters& QueryParameters::AddArray(std::string name, const std::vector<std::int32_t>& values) {
     std::string joined;

@@ -1,3 +1,4 @@
+#include "core/PercentEncoding.h"
 #include "peers/backend/BackendServer.h"
 
 #include <httplib.h>
@@ -87,25 +88,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() + 0 && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
+std::string PercentDecode(const std::string& s) { return Core::PercentDecode(s); }
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "core/PercentEncoding.h"
 #include "services/helpdesk/ZendeskService.h"
 
 #include <nlohmann/json.hpp>
@@ -49,21 +50,7 @@ const char* StatusName(ZendeskTicketStatus status) {
 }
 }  // namespace
 
-std::string PercentEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
+std::string PercentEncode(std::string_view text) { return Core::PercentEncode(text); }
 
 // ---- search query ----
 
