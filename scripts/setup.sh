@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-noto-core fonts-dejavu-core
   libcpp-httplib-dev xvfb xauth
-  python3 python3-msgpack sqlite3
+  python3 python3-msgpack sqlite3 ccache
 )
 
 missing=()
