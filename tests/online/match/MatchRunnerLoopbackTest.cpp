@@ -244,5 +244,7 @@ TEST_F(MatchRunnerLoopbackTest, AnIdleSeatTimesOutIsPlayedForAndComesBack) {
     auto w = SignalWriter::CreateWithChannelAndSignalID(match->channel(), Ids::RejoinAfterTimeout);
     static_cast<NetworkScopes::IClientSignalProvider&>(client).SendSignal(w);
     ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "exited 0") != seen.end(); }, 10));
-    EXPECT_FALSE(lobby->zorva()->game().IsPlayerTimedOut(lobby->zorva()->game().Players()[0]));
+    // Nobody answers after the rejoin either, so with 0.2 s timers the server may time the seat out
+    // again at any moment: the exit the server announced is the evidence, not its state later.
+    EXPECT_LT(std::find(seen.begin(), seen.end(), "entered 0"), std::find(seen.begin(), seen.end(), "exited 0"));
 }
