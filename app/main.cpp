@@ -6,52 +6,166 @@
 #include <exception>
 #include <memory>
 
+#include "api/client/Persistence.h"
+#include "app/shell/LauncherSettings.h"
+#include "app/shell/ZorvaGameLauncher.h"
+#include "app/state/AppState.h"
+#include "app/state/GameServices.h"
+#include "app/state/Preferences.h"
+#include "app/state/Storage.h"
 #include "core/Log.h"
 #include "core/Loop.h"
 #include "engine/Canvas.h"
 #include "engine/World.h"
+#include "io/AppPaths.h"
+#include "io/BackgroundWorker.h"
+#include "io/DeviceInfo.h"
+#include "io/Http.h"
+#include "io/Settings.h"
 #include "media/DesktopHost.h"
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
+#include "services/ads/SimulatedAdsSdk.h"
+#include "services/helpdesk/ZendeskService.h"
+#include "services/net/IoHttpSender.h"
+#include "ui/text/Language.h"
 
-// The game's entry point: opens the window and runs the frame loop until it is closed. The
-// application shell, which shows the first scene in it, is not built yet.
+// Under the leak checker of a sanitized build: the system's D-Bus and OpenGL driver libraries that
+// SDL loads keep a few allocations until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+}
+
+// The game's entry point: builds the window and the world, hands the world's root canvas to the
+// launcher, runs the frame loop until the window is closed, then takes the services down.
 namespace {
+
 bool Set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
-}  // namespace
 
-int main() {
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "zorva: cannot open the game window: no display is available (DISPLAY or WAYLAND_DISPLAY is not set)\n");
-        return 1;
-    }
+// The frame loop, the world and its window, with the root canvas every screen lives under.
+struct GameWorld {
     Core::Loop loop;
-    Core::LoopScope loopScope(loop);
-    Engine::World world(loop);
-    Engine::WorldScope worldScope(world);
+    std::unique_ptr<Core::LoopScope> loopScope;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::WorldScope> worldScope;
     Media::LabelRenderer labels;
     std::unique_ptr<Media::WindowRenderer> window;
+    std::unique_ptr<Media::DesktopHost> host;
+    Engine::Canvas* rootCanvas = nullptr;
+};
+
+// The world set-up of the game; null, with the reason printed, when no window can be opened.
+std::unique_ptr<GameWorld> BuildGameWorld() {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "zorva: cannot open the game window: no display is available (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+        return nullptr;
+    }
+    auto g = std::make_unique<GameWorld>();
+    g->loopScope = std::make_unique<Core::LoopScope>(g->loop);
+    g->world = std::make_unique<Engine::World>(g->loop);
+    g->worldScope = std::make_unique<Engine::WorldScope>(*g->world);
     try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva");
+        g->window = std::make_unique<Media::WindowRenderer>(g->labels, "Zorva");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zorva: cannot open the game window (no display available?): %s\n", e.what());
-        return 1;
+        return nullptr;
     }
     // Without a display SDL falls back to drivers that show nothing; only an explicit choice counts.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !Set("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "zorva: cannot open the game window: no display is available\n");
+        return nullptr;
+    }
+    g->world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+    g->host = std::make_unique<Media::DesktopHost>(*g->world, *g->window);
+    Engine::Node& root = g->world->CreateNode("Canvas");
+    g->rootCanvas = &root.AddComponent<Engine::Canvas>();
+    root.AddComponent<Engine::CanvasScaler>();
+    return g;
+}
+
+}  // namespace
+
+int main() {
+    using namespace Velmo::Frontend;
+    const Io::AppPaths& paths = Io::AppPaths::Current();
+    LauncherSettings settings;
+    try {
+        settings = LauncherSettings::Load(LauncherSettings::DefaultFile());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zorva: %s\n", e.what());
         return 1;
     }
-    world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-    Media::DesktopHost host(world, *window);
-    Engine::Node& root = world.CreateNode("Canvas");
-    root.AddComponent<Engine::Canvas>();
-    root.AddComponent<Engine::CanvasScaler>();
-    std::puts("Zorva: the window is open; the application shell that shows the first scene is not built yet.");
-    host.Run();
-    return 0;
+    auto game = BuildGameWorld();
+    if (!game) return 1;
+    paths.EnsureCreated();
+
+    // Stored settings and the separate secrets file of the tokens.
+    auto settingsStore = std::make_shared<Io::JsonSettingsStore>(Io::JsonSettingsStore::DefaultFile());
+    Io::SecretStore secrets(Io::SecretStore::DefaultFile());
+    Preferences::UseStore(settingsStore);
+    API::Client::PersistenceHandlers::SetStoredSettings(settingsStore.get());
+    API::Client::PersistenceHandlers::SetSecrets(&secrets);
+
+    Io::CurlHttpService& curl = Io::CurlHttpService::Shared();
+    Services::IoHttpSender analyticsSender(curl, &curl);
+    Services::SimulatedAdsSdk adsSdk;
+    const Io::DeviceInfo device = Io::DeviceInfo::Read(Io::DeviceInfo::DefaultIdFile());
+    ServicePlatform platform;
+    platform.mainLoop = &game->loop;
+    platform.analyticsSender = &analyticsSender;
+    platform.adsSdk = &adsSdk;
+    platform.focusChanged = &game->world->OnApplicationFocus;
+    platform.analyticsClient = settings.analyticsClient;
+    platform.device.uniqueId = device.deviceUniqueIdentifier;
+    platform.device.model = device.deviceModel;
+    platform.device.operatingSystem = device.operatingSystem;
+    platform.device.systemLanguage = device.systemLanguage;
+    platform.loginDevice.uniqueId = device.deviceUniqueIdentifier;
+    platform.loginDevice.name = device.deviceName;
+    platform.loginDevice.model = device.deviceModel;
+    platform.loginDevice.os = device.operatingSystem;
+    platform.loginDevice.type = "Desktop";
+    Services::ZendeskEnvironment helpDesk;
+    helpDesk.http = &analyticsSender;
+    helpDesk.diagEvents = &GameDb::diagEvents();
+    helpDesk.profile = &GameServices::CurrentProfileFacts;
+    helpDesk.uiLanguageName = [] { return Language::Current() == LanguageName::Arabic ? std::string("Arabic") : std::string("English"); };
+    helpDesk.device = platform.device;
+    helpDesk.app.appVersion = settings.appInfo.AppVersion();
+    helpDesk.app.platformVersion = settings.appInfo.CurrentPlatformVersion();
+    Services::ZendeskService::Configure(settings.helpDesk, std::move(helpDesk));
+    GameServices::SetPlatform(std::move(platform));
+
+    Engine::Node& launcherNode = game->world->CreateNode("Launcher");
+    auto& launcher = launcherNode.AddComponent<ZorvaGameLauncher>();
+    launcher.appInfo = settings.appInfo;
+    launcher.rootCanvas = Engine::Ref<Engine::Canvas>(game->rootCanvas);
+    launcher.apiEnvironment = settings.apiEnvironment;
+    launcher.apiLogging = settings.apiLogging;
+    launcher.adServiceConfig = settings.adServiceConfig;
+    launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
+    launcher.UseShellTemplates(*game->world);
+
+    int status = 0;
+    try {
+        game->host->Run();
+    } catch (const std::exception& e) {
+        Core::Log::Exception(e, "zorva stopped");
+        status = 1;
+    }
+    // Nothing keeps running after the window: the services (the analytics timer thread among them)
+    // go first, then the file worker finishes its queued writes and the settings reach the disk.
+    GameServices::Shutdown();
+    AppState::Reset();
+    GameDb::Reset();
+    Io::BackgroundWorker::Shared().WaitIdle();
+    settingsStore->Save();
+    Preferences::UseStore(nullptr);
+    API::Client::PersistenceHandlers::SetStoredSettings(nullptr);
+    API::Client::PersistenceHandlers::SetSecrets(nullptr);
+    return status;
 }

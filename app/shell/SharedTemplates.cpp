@@ -1,6 +1,6 @@
 #include "app/shell/SharedTemplates.h"
 
-#include "app/shell/InfoPanel.h"
+#include "app/state/InfoPanel.h"
 #include "engine/Graphics.h"
 #include "ui/views/DevelopmentAids.h"
 

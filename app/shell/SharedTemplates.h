@@ -1,7 +1,7 @@
 #pragma once
 // Builders of the shared templates the shell ships for the framework's own widgets: the info
 // bubble and the environment badge.
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "engine/World.h"
 
 namespace Velmo::Frontend::SharedTemplates {

@@ -4,9 +4,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/shell/AppState.h"
-#include "app/shell/GameAssets.h"
-#include "app/shell/Preferences.h"
+#include "app/state/AppState.h"
+#include "ui/views/SceneState.h"
+#include "app/state/GameAssets.h"
+#include "app/state/Preferences.h"
 #include "core/Log.h"
 #include "engine/World.h"
 

@@ -3,8 +3,8 @@
 
 #include "TextTestSupport.h"
 #include "UiTestSupport.h"
-#include "app/shell/GameAssets.h"
-#include "app/shell/Preferences.h"
+#include "app/state/GameAssets.h"
+#include "app/state/Preferences.h"
 #include "ui/views/ButtonEx.h"
 #include "ui/audio/DynamicVoiceBundle.h"
 #include "ui/audio/SoundBundle.h"

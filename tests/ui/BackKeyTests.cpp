@@ -1,5 +1,6 @@
 #include "MainMenuStandIn.h"
-#include "app/shell/AppState.h"
+#include "app/state/AppState.h"
+#include "ui/views/SceneState.h"
 #include "engine/Input.h"
 #include "ui/views/AndroidInputUtility.h"
 

@@ -1,6 +1,6 @@
 #include "TestInputSupport.h"
 #include "UiTestSupport.h"
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "app/shell/SharedTemplates.h"
 #include "core/Task.h"
 #include "ui/views/ButtonExWithDisabledInteraction.h"

@@ -1,9 +1,10 @@
 // Layout fitters, the aspect scaler, the spotlight layer and the UI kit utilities.
 #include "TextTestSupport.h"
 #include "UiTestSupport.h"
-#include "app/shell/AppState.h"
+#include "app/state/AppState.h"
+#include "ui/views/SceneState.h"
 #include "ui/widgets/LayoutFitters.h"
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "ui/views/TextControls.h"
 #include "ui/widgets/UIKit.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/shell/Preferences.h"
+#include "app/state/Preferences.h"
 #include "io/Settings.h"
 #include "ui/text/Language.h"
 #include "ui/text/LocalizationResource.h"

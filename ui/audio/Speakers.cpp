@@ -1,6 +1,6 @@
 #include "ui/audio/Speakers.h"
 
-#include "app/shell/Preferences.h"
+#include "app/state/Preferences.h"
 #include "core/Log.h"
 #include "ui/views/ButtonEx.h"
 

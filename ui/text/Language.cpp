@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/shell/Preferences.h"
+#include "app/state/Preferences.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/World.h"

@@ -1,6 +1,6 @@
 #include "ui/views/AndroidInputUtility.h"
 
-#include "app/shell/AppState.h"
+#include "app/state/AppState.h"
 #include "core/Log.h"
 #include "engine/Input.h"
 #include "engine/World.h"

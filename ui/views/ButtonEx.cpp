@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"

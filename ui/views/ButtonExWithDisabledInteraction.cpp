@@ -1,6 +1,6 @@
 #include "ui/views/ButtonExWithDisabledInteraction.h"
 
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"

@@ -3,7 +3,7 @@
 // text in an info bubble.
 #include <optional>
 
-#include "app/shell/InfoPanel.h"
+#include "app/state/InfoPanel.h"
 #include "ui/text/Term.h"
 #include "ui/views/ButtonEx.h"
 

@@ -1,6 +1,6 @@
 #include "ui/views/DevelopmentAids.h"
 
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/World.h"

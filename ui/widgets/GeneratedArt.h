@@ -4,7 +4,7 @@
 // simple avatar faces with four mouth shapes, and short sound-table clips.
 #include <memory>
 
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "media/Sprites.h"
 #include "ui/widgets/Avatars.h"
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/shell/AppState.h"
+#include "app/state/AppState.h"
+#include "ui/views/SceneState.h"
 #include "engine/World.h"
 
 namespace Velmo::Frontend {

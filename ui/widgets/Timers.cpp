@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "api/client/NetworkTime.h"
-#include "app/shell/GameAssets.h"
-#include "app/shell/Preferences.h"
+#include "app/state/GameAssets.h"
+#include "app/state/Preferences.h"
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"
 #include "ui/text/LanguageExtensions.h"

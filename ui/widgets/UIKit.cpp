@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/Routine.h"

@@ -1,4 +1,4 @@
-#include "app/shell/GameAssets.h"
+#include "app/state/GameAssets.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@ GameSpecificGameAssets GameAssets::GameSpecificAssets;
 StaticGameAssets GameAssets::StaticAssets;
 TemplateAssetsConfig GameAssets::Templates;
 std::optional<GameSFX> GameAssets::SFX;
+std::function<int(const API::Contracts::Venue&)> GameAssets::GetVenueMaxScore;
 
 SpriteRef RankBadges::GetBadgeSprite(int rank) const {
     if (rankBadges.empty()) return nullptr;
@@ -32,6 +33,10 @@ void GameAssets::Initialize(GameAssetsConfig gameAssetConfig, GameSpecificGameAs
     StaticAssets = std::move(gameAssetConfig.staticAssets);
     Templates = std::move(gameTemplateAssetConfig);
     SFX = std::move(gameAssetConfig.gameSFX);
+}
+
+void GameAssets::SetVenueMaxScoreResolver(std::function<int(const API::Contracts::Venue&)> resolver) {
+    GetVenueMaxScore = std::move(resolver);
 }
 
 void GameAssets::Reset() {

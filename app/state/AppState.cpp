@@ -1,10 +1,12 @@
-#include "app/shell/AppState.h"
+#include "app/state/AppState.h"
+
+#include "app/state/GameServices.h"
 
 namespace Velmo::Frontend {
 
 namespace {
 struct State {
-    std::unique_ptr<SceneState> scene;
+    std::shared_ptr<SceneState> scene;
     bool isQuitting = false;
     Core::Event<> onApplicationQuit;
 };
@@ -16,13 +18,15 @@ State& Instance() {
 
 SceneState* AppState::scene() { return Instance().scene.get(); }
 
-void AppState::Initialize(Engine::Canvas& rootCanvas) { Instance().scene = std::make_unique<SceneState>(rootCanvas); }
+void AppState::Install(std::shared_ptr<SceneState> sceneHost) { Instance().scene = std::move(sceneHost); }
 
 bool AppState::isQuitting() { return Instance().isQuitting; }
 
 void AppState::Quit() {
     State& s = Instance();
     s.isQuitting = true;
+    // The client goes first: the quit subscribers (analytics, network) must not see it connected.
+    if (auto* client = GameServices::GameClient()) client->Dispose();
     s.onApplicationQuit.Raise();
 }
 

@@ -2,10 +2,12 @@
 // The registry of the configuration assets the authors prepared: static sprites, the view
 // templates every screen opens, the named sounds and the game's own sprites. Filled once at
 // start-up; main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "api/contracts/ConfigContracts.h"
 #include "api/contracts/ProfileContracts.h"
 #include "engine/Graphics.h"
 #include "media/Audio.h"
@@ -92,9 +94,12 @@ public:
     static StaticGameAssets StaticAssets;
     static TemplateAssetsConfig Templates;
     static std::optional<GameSFX> SFX;  // none until Initialize: players treat that as no clip
+    // The winning score of a venue, installed by the game before the start-up runs.
+    static std::function<int(const API::Contracts::Venue&)> GetVenueMaxScore;
 
     static void Initialize(GameAssetsConfig gameAssetConfig, GameSpecificGameAssets gameSpecificGameAssets,
                            TemplateAssetsConfig gameTemplateAssetConfig);
+    static void SetVenueMaxScoreResolver(std::function<int(const API::Contracts::Venue&)> resolver);
     static void Reset();
 };
 

@@ -1,4 +1,4 @@
-#include "app/shell/InfoPanel.h"
+#include "app/state/InfoPanel.h"
 
 #include "engine/Input.h"
 #include "engine/TweenShortcuts.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Preferences.h"
+#include "app/state/Preferences.h"
 
 #include <fstream>
 

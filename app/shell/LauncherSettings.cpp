@@ -1,0 +1,92 @@
+#include "app/shell/LauncherSettings.h"
+
+#include <regex>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "io/AppPaths.h"
+#include "io/Files.h"
+
+namespace Velmo::Frontend {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& origin, const std::string& what) {
+    throw std::runtime_error("The launcher settings " + origin + ": " + what);
+}
+
+std::string Text(const json& j, const char* key, const std::string& origin, bool required = true) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) {
+        if (required) Fail(origin, std::string("\"") + key + "\" is missing");
+        return {};
+    }
+    if (!it->is_string()) Fail(origin, std::string("\"") + key + "\" must be a text");
+    return it->get<std::string>();
+}
+
+bool Flag(const json& j, const char* key, const std::string& origin) {
+    auto it = j.find(key);
+    if (it == j.end()) return false;
+    if (!it->is_boolean()) Fail(origin, std::string("\"") + key + "\" must be true or false");
+    return it->get<bool>();
+}
+
+const json& Object(const json& j, const char* key, const std::string& origin) {
+    static const json empty = json::object();
+    auto it = j.find(key);
+    if (it == j.end()) return empty;
+    if (!it->is_object()) Fail(origin, std::string("\"") + key + "\" must be an object");
+    return *it;
+}
+
+}  // namespace
+
+std::filesystem::path LauncherSettings::DefaultFile() { return Io::AppPaths::Current().assets / FileName; }
+
+LauncherSettings LauncherSettings::Load(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = Io::Files::ReadAllText(file);
+    } catch (const std::exception& e) {
+        Fail(file.string(), std::string("cannot be read: ") + e.what());
+    }
+    return Parse(text, file.string());
+}
+
+LauncherSettings LauncherSettings::Parse(const std::string& text, const std::string& origin) {
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) Fail(origin, "is not a JSON object");
+    LauncherSettings s;
+    s.displayName = Text(j, "applicationName", origin);
+    s.appInfo.app = API::Contracts::App::Zorva;
+    s.appInfo.appVersion = Text(j, "version", origin);
+    // The update check reads the version as one number.
+    if (!std::regex_match(s.appInfo.appVersion, std::regex(R"(\d+\.\d+)")))
+        Fail(origin, "\"version\" must read as one major.minor number, not \"" + s.appInfo.appVersion + "\"");
+    s.appInfo.androidVersion = Text(j, "build", origin);
+    s.appInfo.isDevelopmentBuild = Flag(j, "developmentBuild", origin);
+    const std::string environment = Text(j, "environment", origin);
+    auto env = Core::EnumFromName<API::Contracts::APIEnvironment>(environment);
+    if (!env || Core::EnumNameOrNumber(*env) != environment) Fail(origin, "\"environment\" names no environment: " + environment);
+    s.apiEnvironment = *env;
+    s.apiLogging = Flag(j, "requestLogging", origin);
+
+    const json& analytics = Object(j, "analytics", origin);
+    s.analyticsServiceConfig.apiKey = Text(analytics, "projectKey", origin, false);
+    s.analyticsClient.apiUrl = Text(analytics, "url", origin, false);
+    const json& ads = Object(j, "ads", origin);
+    s.adServiceConfig.AppKeyAndroid = Text(ads, "appKeyAndroid", origin, false);
+    s.adServiceConfig.enableLogging = Flag(ads, "logging", origin);
+    const json& helpDesk = Object(j, "helpDesk", origin);
+    s.helpDesk.ApiUrl = Text(helpDesk, "url", origin, false);
+    s.helpDesk.GuestMailDomain = Text(helpDesk, "guestMailDomain", origin, false);
+    s.privacyPolicyUrl = Text(j, "privacyPolicyUrl", origin);
+    s.termsOfServiceUrl = Text(j, "termsOfServiceUrl", origin);
+    return s;
+}
+
+}  // namespace Velmo::Frontend

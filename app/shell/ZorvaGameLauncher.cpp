@@ -1,0 +1,50 @@
+#include "app/shell/ZorvaGameLauncher.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/shell/AuthenticationScene.h"
+#include "app/shell/SharedTemplates.h"
+#include "media/Sprites.h"
+#include "online/client/ZorvaGameClient.h"
+#include "ui/views/ViewSystemAssets.h"
+
+namespace Velmo::Frontend {
+
+int ZorvaGameLauncher::GetVenueMaxScore(const API::Contracts::Venue& venue) {
+    if (!venue.gameOptionsJson) return DefaultWinningScore;
+    const auto options = nlohmann::json::parse(*venue.gameOptionsJson, nullptr, false);
+    if (!options.is_object()) return DefaultWinningScore;
+    auto it = options.find("winningScore");
+    if (it == options.end() || !it->is_number_integer()) return DefaultWinningScore;
+    const auto score = it->get<long long>();
+    return score > 0 && score <= 10000 ? static_cast<int>(score) : DefaultWinningScore;
+}
+
+void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
+    ViewSystemAssets::RegisterTemplates(world);
+    SharedTemplates::Register(world);
+    AuthenticationScene::RegisterTemplate(world);
+    viewSystemConfig = ViewSystemAssets::DefaultConfig();
+    templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
+    templates.Shared.LoadingView = viewSystemConfig.loadingView;
+    templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
+    // The menu background: night blue, lighter towards the top.
+    if (!assets.gameBackground)
+        assets.gameBackground = Media::MakeSprite(
+            Media::Shapes::Gradient(480, 270, {0x1E / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 1},
+                                    {0x12 / 255.0f, 0x1A / 255.0f, 0x2B / 255.0f, 1}),
+            "GameBackground");
+}
+
+void ZorvaGameLauncher::Launch() {
+    GameAssets::SetVenueMaxScoreResolver(&ZorvaGameLauncher::GetVenueMaxScore);
+    GameLauncher::Launch();
+}
+
+std::unique_ptr<Multiplayer::Client::GameClient> ZorvaGameLauncher::CreateGameClient(
+    Multiplayer::Client::InternetProtocol protocol, Multiplayer::Client::IGameClientAPI& api,
+    Multiplayer::Client::IAuthenticationService& authentication) {
+    return std::make_unique<Multiplayer::Client::ZorvaGameClient>(protocol, api, authentication, ClientVersion);
+}
+
+}  // namespace Velmo::Frontend
