@@ -37,19 +37,23 @@ for program in app/zorva peers/backend/zorva_backend peers/matchserver/zorva_mat
 done
 
 started=()
-stop_peers() {
+game=""
+# Asks a process to stop, and ends it after 5 s.
+stop_process() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+stop_all() {
   local pid
-  for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  if [[ -n "$game" ]]; then stop_process "$game"; game=""; fi
+  for pid in "${started[@]}"; do stop_process "$pid"; done
   started=()
 }
-trap 'stop_peers' EXIT
-trap 'stop_peers; exit 130' INT
-trap 'stop_peers; exit 143' TERM
+trap 'stop_all' EXIT
+trap 'stop_all; exit 130' INT
+trap 'stop_all; exit 143' TERM
 
 # The process listening on a loopback TCP port, as "pid command", or nothing.
 port_holder() {
@@ -107,10 +111,14 @@ start "analytics peer" "$analytics_port" "$build/peers/analytics/zorva_analytics
 start "help-desk peer" "$helpdesk_port" "$build/peers/helpdesk/zorva_helpdesk_peer" --port "$helpdesk_port"
 
 say "starting the game (environment Local, accounts in $database)"
+# In the background, so that a signal to this script is handled at once (the trap stops the game too).
+"$build/app/zorva" "$@" &
+game=$!
 set +e
-"$build/app/zorva" "$@"
+wait "$game"
 status=$?
 set -e
-stop_peers
+game=""
+stop_all
 say "the game ended (status $status); every peer it started is stopped"
 exit "$status"

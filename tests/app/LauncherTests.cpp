@@ -300,10 +300,15 @@ TEST_F(LaunchFixture, TheFirstFrameLaunchesAndShowsTheStartingScene) {
     world.NotifyPause(true);
     EXPECT_TRUE(address.IsDirtyOrExpired());
 
-    // Quitting: the client goes, then the settings reach the store's disk step.
+    // Quitting: the client goes, the last analytics batch is sent and the settings are saved.
+    GameServices::Analytics()->SendEvent("Launched");
+    const int saves = shell.settings->saves;
     world.NotifyQuit();
     EXPECT_TRUE(AppState::isQuitting());
     EXPECT_TRUE(GameServices::GameClient()->IsDisposed());
+    ASSERT_FALSE(shell.sender.urls.empty());
+    EXPECT_NE(shell.sender.urls.back().find("/batch"), std::string::npos) << shell.sender.urls.back();
+    EXPECT_EQ(shell.settings->saves, saves + 1);
 }
 
 TEST_F(LaunchFixture, TheDeveloperFlagPicksTheStoredEnvironmentBeforeTheFirstScene) {

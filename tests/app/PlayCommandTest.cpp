@@ -229,7 +229,7 @@ struct PlayCommandTest : ::testing::Test {
     }
 };
 
-TEST_F(PlayCommandTest, RunsTheWholeGameAndStopsEverythingWhenTheWindowCloses) {
+TEST_F(PlayCommandTest, RunsTheWholeGameStopsEverythingWhenTheWindowClosesAndRefusesAHeldPort) {
     // First start, from a clean data folder.
     {
         PlayRun run(environment, home / "first.log");
@@ -271,9 +271,8 @@ TEST_F(PlayCommandTest, RunsTheWholeGameAndStopsEverythingWhenTheWindowCloses) {
         EXPECT_EQ(*status, 0) << run.Output();
         for (pid_t pid : run.PeerIds()) EXPECT_NE(::kill(pid, 0), 0) << "peer " << pid << " still runs";
     }
-}
-
-TEST_F(PlayCommandTest, APortHeldByAnotherProgramGivesOneLineAndAnExitCode) {
+    // A port held by a program that is not our peer: one line and an exit code, no hang. (In the same
+    // test, so that no other start of the command runs meanwhile.)
     httplib::Server other;
     other.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("not ours", "text/plain"); });
     ASSERT_TRUE(other.bind_to_port("127.0.0.1", kHelpDeskPort));

@@ -69,13 +69,20 @@ public:
     }
 };
 
+// Stored settings in memory that count their saves.
+class SavingStore final : public Io::MemorySettingsStore {
+public:
+    int saves = 0;
+    void Save() override { ++saves; }
+};
+
 struct Shell {
     TestSupport::TempDir dir{"zorva-app-"};
     Io::ScopedAppPaths paths{Io::AppPaths{dir / "data", dir / "cache", dir / "config",
                                           std::filesystem::path(ZORVA_SOURCE_DIR) / "assets"}};
     Core::Loop loop;
     Core::LoopScope loopScope{loop};
-    std::shared_ptr<Io::MemorySettingsStore> settings = std::make_shared<Io::MemorySettingsStore>();
+    std::shared_ptr<SavingStore> settings = std::make_shared<SavingStore>();
     RecordingSender sender;
     Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, false, {}}};
     std::shared_ptr<API::Client::MemoryPersistenceHandler> tokens = std::make_shared<API::Client::MemoryPersistenceHandler>();
