@@ -1,16 +1,14 @@
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "MediaScene.h"
+#include "support/VirtualDisplay.h"
 #include "core/Loop.h"
 #include "media/Audio.h"
 #include "media/Renderers.h"
@@ -19,8 +17,6 @@
 #include "media/DesktopHost.h"
 #include "engine/Selectable.h"
 #include "engine/TestInput.h"
-
-extern char** environ;
 
 // The system's D-Bus and OpenGL driver libraries that SDL loads keep a few allocations until exit.
 extern "C" const char* __lsan_default_suppressions() {
@@ -36,52 +32,14 @@ public:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) return;
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            problem = "no pipe";
-            return;
-        }
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1600x900x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) {
-            ::close(fds[0]);
-            pid_ = 0;
-            problem = "Xvfb could not be started and DISPLAY is not set";
-            return;
-        }
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) {
-            problem = "Xvfb did not report a display";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        own_ = std::make_unique<TestSupport::VirtualDisplay>();
+        problem = own_->problem.empty() ? "" : own_->problem + " and DISPLAY is not set";
+        if (problem.empty()) ::setenv("DISPLAY", own_->name.c_str(), 1);
     }
-
-    void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
+    void TearDown() override { own_.reset(); }
 
 private:
-    pid_t pid_ = 0;
+    std::unique_ptr<TestSupport::VirtualDisplay> own_;
 };
 
 [[maybe_unused]] auto* const display = ::testing::AddGlobalTestEnvironment(new Display);
