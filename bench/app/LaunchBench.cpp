@@ -19,6 +19,7 @@
 #include "support/VirtualDisplay.h"
 #include "api/client/Persistence.h"
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/LauncherSettings.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "app/state/AppState.h"
 #include "app/state/GameServices.h"
@@ -69,6 +70,7 @@ void BM_LaunchToStartingSceneInProcess(benchmark::State& state) {
     auto store = std::make_shared<Io::MemorySettingsStore>();
     Preferences::UseStore(store);
     Media::LabelRenderer labels;
+    const auto settings = LauncherSettings::Load(std::filesystem::path(ZORVA_SOURCE_DIR) / "assets" / LauncherSettings::FileName);
     for (auto _ : state) {
         Core::Loop loop;
         Core::LoopScope loopScope(loop);
@@ -78,6 +80,7 @@ void BM_LaunchToStartingSceneInProcess(benchmark::State& state) {
         platform.adsSdk = &ads;
         platform.tokenHandler = std::make_shared<API::Client::MemoryPersistenceHandler>();
         platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
+        platform.analyticsClient = settings.analyticsClient;
         GameServices::SetPlatform(std::move(platform));
         {
             Engine::World world(loop);
@@ -91,6 +94,10 @@ void BM_LaunchToStartingSceneInProcess(benchmark::State& state) {
             root.AddComponent<Engine::CanvasScaler>();
             auto& launcher = world.CreateNode("Launcher").AddComponent<ZorvaGameLauncher>();
             launcher.rootCanvas = Engine::Ref<Engine::Canvas>(&canvas);
+            launcher.appInfo = settings.appInfo;
+            launcher.apiEnvironment = settings.apiEnvironment;
+            launcher.adServiceConfig = settings.adServiceConfig;
+            launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
             launcher.UseShellTemplates(world);
             world.AdvanceFrames(1);  // launches, shows and draws the starting scene
             if (!dynamic_cast<AuthenticationScene*>(AppState::scene()->currentScene())) state.SkipWithError("no starting scene");
