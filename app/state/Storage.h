@@ -127,4 +127,48 @@ private:
     static void WriteLogLine(const std::optional<std::string>& prefix, const std::string& json);
 };
 
+// A record that keeps its own last snapshot (its JSON object) to tell what changed. Derive as
+// `struct R : DiffSaveable<R>` with R's members declared through NSJSON_RECORD.
+template <class T>
+class DiffSaveable {
+public:
+    // A record read from JSON compares as unchanged.
+    static std::optional<T> Read(std::string_view json) {
+        auto record = Core::NSJson::Deserialize<T>(json);
+        if (record) record->TakeSnapshot();
+        return record;
+    }
+    void TakeSnapshot() { snapshotObject = GetSnapshot(); }
+    void SetSnapshotObject(const T& other) { snapshotObject = Core::NSJson::ObjectToToken(other); }
+    Core::Json GetSnapshot() const { return Core::NSJson::ObjectToToken(Self()); }
+    const std::optional<Core::Json>& LastSnapshot() const { return snapshotObject; }
+    bool DidPropertyChange(const Core::Json& newSnapshot, const std::string& propertyName) const {
+        if (!snapshotObject) return false;
+        if (!snapshotObject->contains(propertyName)) return true;
+        return !newSnapshot.contains(propertyName) || snapshotObject->at(propertyName) != newSnapshot.at(propertyName);
+    }
+    // The compact JSON of the members whose values differ from the snapshot; all of them without one.
+    std::string GetDiff() const {
+        if (!snapshotObject) return Core::NSJson::Serialize(Self());
+        return Core::NSJson::Dump(JsonExtensions::DiffObjects(GetSnapshot(), *snapshotObject));
+    }
+    bool JsonEquals(const T* other) const {
+        return other && Core::NSJson::Serialize(Self(), Core::Formatting::None, Core::NSJson::PlainSettings()) ==
+                            Core::NSJson::Serialize(*other, Core::Formatting::None, Core::NSJson::PlainSettings());
+    }
+    void RestoreFromSnapshot() {
+        if (!snapshotObject) return;
+        auto snapshot = snapshotObject;
+        Self() = Core::NSJson::FromJson<T>(*snapshot);
+        snapshotObject = std::move(snapshot);
+    }
+
+protected:
+    std::optional<Core::Json> snapshotObject;
+
+private:
+    const T& Self() const { return static_cast<const T&>(*this); }
+    T& Self() { return static_cast<T&>(*this); }
+};
+
 }  // namespace Velmo::Frontend

@@ -143,4 +143,40 @@ TEST(JsonExtensionsTest, RawJsonDiffsCopiesAndRedactedLogging) {
     EXPECT_TRUE(log.Contains("42"));
 }
 
+struct Settings : DiffSaveable<Settings> {
+    std::int32_t level = 0;
+    std::optional<std::string> name;
+    std::vector<std::int32_t> items;
+};
+NSJSON_RECORD(Settings, level, name, items)
+
+TEST(DiffSaveableTest, ARecordReadFromJsonIsUnchangedUntilAMemberChanges) {
+    auto record = Settings::Read(R"({"level":3,"name":"desk","items":[1,2]})");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->GetDiff(), "{}");
+    const Core::Json now = record->GetSnapshot();
+    for (const char* member : {"level", "name", "items"}) EXPECT_FALSE(record->DidPropertyChange(now, member)) << member;
+    EXPECT_TRUE(record->DidPropertyChange(now, "unknown"));
+
+    record->items.push_back(3);
+    EXPECT_EQ(record->GetDiff(), R"({"items":[1,2,3]})");
+    EXPECT_TRUE(record->DidPropertyChange(record->GetSnapshot(), "items"));
+    EXPECT_FALSE(record->DidPropertyChange(record->GetSnapshot(), "level"));
+    record->RestoreFromSnapshot();
+    EXPECT_EQ(record->items, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(record->GetDiff(), "{}") << "the snapshot stays after a restore";
+
+    Settings fresh;
+    EXPECT_FALSE(fresh.DidPropertyChange(fresh.GetSnapshot(), "level")) << "no snapshot: nothing changed";
+    EXPECT_EQ(fresh.GetDiff(), R"({"level":0,"name":null,"items":[]})") << "no snapshot: the whole record";
+    EXPECT_FALSE(fresh.JsonEquals(nullptr));
+    EXPECT_FALSE(fresh.JsonEquals(&*record));
+    fresh.SetSnapshotObject(*record);
+    fresh.level = 3;
+    fresh.name = "desk";
+    fresh.items = {1, 2};
+    EXPECT_EQ(fresh.GetDiff(), "{}");
+    EXPECT_TRUE(fresh.JsonEquals(&*record));
+}
+
 }  // namespace
