@@ -1,0 +1,19 @@
+#pragma once
+// The game's sound effects, synthesised: 44.1 kHz mono 16-bit WAV, peaks at −6 dBFS.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Art {
+
+struct SoundClip {
+    std::string name;  // the sound-table role (cardPlay has several numbered variants)
+    std::vector<float> samples;
+};
+
+constexpr int SampleRate = 44100;
+
+std::vector<SoundClip> SynthesizeSounds();
+std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples);
+
+}  // namespace Art
