@@ -35,6 +35,7 @@ BackendServer::BackendServer(BackendOptions options)
     AddSeasonRoutes(*this);
     AddMissionRoutes(*this);
     AddSocialRoutes(*this);
+    AddContentRoutes(*this);
 }
 
 BackendServer::~BackendServer() { Stop(); }
@@ -223,7 +224,7 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
         }
     }
     res.status = answer.status;
-    res.set_content(answer.body, "application/json");
+    res.set_content(answer.body, answer.contentType);
     RecordAnswer(sequence, answer.status, answer.body);
 }
 

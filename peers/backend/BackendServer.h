@@ -51,6 +51,7 @@ struct RouteFault {
 struct Answer {
     int status = 200;
     std::string body;
+    std::string contentType = "application/json";
 };
 
 // What a route handler sees.
@@ -67,6 +68,9 @@ struct BackendOptions {
     std::string databasePath = ":memory:";
     double accessTokenSeconds = 15 * 60;
     double refreshTokenSeconds = 30 * 24 * 3600;
+    // The folder of item archives the content address serves, as <Type>/<fileGuid>/archive.zip;
+    // empty: every archive is missing.
+    std::string contentFolder;
 };
 
 class BackendServer {
@@ -98,6 +102,7 @@ public:
     void HoldRoute(const std::string& method, const std::string& path);
     void ReleaseRoute(const std::string& method, const std::string& path);
 
+    const BackendOptions& Options() const { return options_; }
     BackendStore& Store() { return *store_; }
     GameStore& Game() { return *game_; }
 
@@ -143,5 +148,7 @@ void AddMissionRoutes(BackendServer& server);
 void AddSocialRoutes(BackendServer& server);
 // The match server's session check ("/match-server/session").
 void AddMatchServerRoutes(BackendServer& server);
+// The content address: "/content/{Type}/{fileGuid}/archive.zip" from the content folder.
+void AddContentRoutes(BackendServer& server);
 
 }  // namespace Peers::Backend

@@ -2,6 +2,7 @@
 
 #include "api/contracts/Localization.h"
 #include "peers/backend/GameStore.h"
+#include "tools/art/catalogue/ItemCatalogue.h"
 
 namespace Peers::Backend {
 
@@ -13,31 +14,6 @@ Json Text(const std::string& en, const std::string& ar) { return Json{{"en", en}
 Json Amount(int coins, int gems) { return Json{{"coins", coins}, {"gems", gems}}; }
 Json RewardOf(int coins, int gems, int xp) { return Json{{"currency", Amount(coins, gems)}, {"xp", xp}, {"gameItemId", nullptr}}; }
 const char* Epoch = "2024-01-01T00:00:00Z";
-
-Json Item(int id, const std::string& type, const std::string& en, const std::string& ar, const Json& config) {
-    return Json{{"id", id}, {"name", Text(en, ar)}, {"type", type}, {"config", Core::NSJson::Dump(config)}, {"legacyId", nullptr}};
-}
-
-Json Avatar(int id, const std::string& en, const std::string& ar, const std::string& guid) {
-    return Item(id, "Avatar", en, ar,
-                Json{{"fileGuid", guid},
-                     {"avatarImageFiles", {{"face", "face.png"}, {"mouthRest", "mouth-rest.png"}, {"mouthSmall", "mouth-small.png"},
-                                           {"mouthMedium", "mouth-medium.png"}, {"mouthLarge", "mouth-large.png"}}},
-                     {"voiceCuesFiles", Json::object()}});
-}
-
-Json CardFronts(const std::string& guid) {
-    static const char* suits[] = {"hearts", "spades", "diamonds", "clubs"};
-    static const char* ranks[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king", "ace"};
-    Json files = Json::array();
-    for (const char* suit : suits) {
-        Json row = Json::array();
-        for (const char* rank : ranks) row.push_back(std::string(rank) + "-" + suit + ".png");
-        files.push_back(row);
-    }
-    files.push_back(Json::array({"joker-black.png", "joker-red.png"}));
-    return Json{{"fileGuid", guid}, {"cardFrontFiles", files}};
-}
 
 Json Venue(int id, const std::string& en, const std::string& ar, int minimumLevel, int cost, int winScore, int winCoins,
            const std::string& rankStyle) {
@@ -122,20 +98,12 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
                   Venue(2, "Harbour Club", "نادي الميناء", 3, 200, 152, 450, "Ranked"),
                   Venue(3, "Palace Hall", "قاعة القصر", 6, 1000, 252, 2500, "Ranked"),
                   Venue(4, "Friends' Table", "طاولة الأصدقاء", 1, 0, 152, 0, "Friendly")};
-    c["gameItem"] = {Avatar(1, "Falcon", "الصقر", "avatar-falcon"), Avatar(2, "Pearl Diver", "غواص اللؤلؤ", "avatar-diver"),
-                     Avatar(3, "Merchant", "التاجر", "avatar-merchant"),
-                     Item(11, "CardBack", "Classic Blue", "أزرق كلاسيكي", Json{{"fileGuid", "back-blue"}, {"cardBackFile", "back.png"}}),
-                     Item(12, "CardBack", "Desert Gold", "ذهب الصحراء", Json{{"fileGuid", "back-gold"}, {"cardBackFile", "back.png"}}),
-                     Item(21, "CardFront", "Standard Faces", "الوجوه القياسية", CardFronts("fronts-standard")),
-                     Item(31, "Theme", "Green Felt", "اللباد الأخضر",
-                          Json{{"fileGuid", "theme-green"}, {"backgroundFile", "background.png"}, {"tableFile", "table.png"},
-                               {"tableYPosition", 50}, {"cardTilt", 0}}),
-                     Item(32, "Theme", "Night Majlis", "مجلس الليل",
-                          Json{{"fileGuid", "theme-night"}, {"backgroundFile", "background.png"}, {"tableFile", "table.png"},
-                               {"tableYPosition", 45}, {"cardTilt", 6}})};
+    // The items of the art set: shipped or on the content address, with their own files.
+    for (const auto& item : Art::Catalogue::Items()) c["gameItem"].push_back(Art::Catalogue::RecordOf(item));
     const struct {
         int id, item, coins, gems;
-    } offers[] = {{1, 2, 500, 0}, {2, 3, 1500, 0}, {3, 12, 800, 0}, {4, 32, 0, 15}};
+    } offers[] = {{1, 2, 500, 0},  {2, 3, 1500, 0}, {3, 12, 800, 0}, {4, 32, 0, 15},
+                  {5, 4, 600, 0},  {6, 5, 900, 0},  {7, 6, 1200, 0}, {8, 22, 0, 10}};
     for (const auto& o : offers) {
         Json item;
         for (const auto& g : c["gameItem"])
@@ -180,10 +148,10 @@ std::map<std::string, Json> SeedSettings() {
                          {"gameItems", 1},   {"storeItems", 1},  {"storeCoins", 1},  {"seasons", 1},
                          {"reportReasons", 1}, {"localization", file.fileInfo->versionTimestamp}};
     s["constants"] = Json{{"id", 1},
-                          {"defaultAvatar", 1},
-                          {"defaultCardBack", 11},
-                          {"defaultCardFront", 21},
-                          {"defaultGameTheme", 31},
+                          {"defaultAvatar", Art::Catalogue::DefaultAvatar},
+                          {"defaultCardBack", Art::Catalogue::DefaultCardBack},
+                          {"defaultCardFront", Art::Catalogue::DefaultCardFront},
+                          {"defaultGameTheme", Art::Catalogue::DefaultTheme},
                           {"dailyRewardSettings", {{"rewardAmount", 100}, {"rewardWaitingMinutes", 24 * 60}}},
                           {"videoRewardSettings", {{"rewardAmount", 50}, {"rewardWaitingMinutes", 30}}},
                           {"changeUsernameCost", Amount(0, 10)},

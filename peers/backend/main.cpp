@@ -1,10 +1,23 @@
-// The back-end double on loopback: zorva_backend [--port N] [--db FILE]. Port 0 (the default) chooses
-// a free port and prints it.
+// The back-end double on loopback: zorva_backend [--port N] [--db FILE] [--content DIR]. Port 0 (the
+// default) chooses a free port and prints it. The content folder (the item archives the art generator
+// writes) defaults to the "content" folder of the nearest build tree above the executable.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "peers/backend/BackendServer.h"
+
+namespace {
+std::string DefaultContentFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::is_directory(dir / "content", ec)) return (dir / "content").string();
+    return {};
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -21,11 +34,14 @@ int main(int argc, char** argv) {
             port = static_cast<int>(value);
         } else if (arg == "--db" && i + 1 < argc) {
             options.databasePath = argv[++i];
+        } else if (arg == "--content" && i + 1 < argc) {
+            options.contentFolder = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--db FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--db FILE] [--content DIR]\n", argv[0]);
             return 2;
         }
     }
+    if (options.contentFolder.empty()) options.contentFolder = DefaultContentFolder();
     try {
         Peers::Backend::BackendServer server(options);
         const bool ok = server.Listen(port, [](int chosen) {

@@ -78,7 +78,7 @@ TEST_F(FacadeLoopbackTest, SignInLoadRunsInGroupsAndAReloadReadsTheDiskCache) {
     EXPECT_EQ(Sorted(Requests()), unversioned);
     EXPECT_EQ(api->Venues().Venues().value()->size(), 4u);
     EXPECT_EQ(api->Levels().Levels().value()->size(), 10u);
-    EXPECT_EQ(api->StoreItems().VirtualStoreItems().value()->size(), 4u);
+    EXPECT_EQ(api->StoreItems().VirtualStoreItems().value()->size(), 8u);
 
     // A changed version refetches that object alone (in a new run) and replaces its file.
     server.Game().BumpVersion("venues");
