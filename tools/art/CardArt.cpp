@@ -79,6 +79,10 @@ void DrawCourtHalf(Canvas& half, const TextPainter& text, int suit, int rank, Co
              .CubicTo(cx + 36, 118, cx + 50, 132, cx + 50, H / 2)
              .Close(),
          robe);
+    // The robe's front panel and gold trim over the shoulders.
+    draw(Path().Rect(cx - 11, 124, 22, H / 2 - 124), Darker(robe, 0.18f));
+    half.Draw(half.Stroke({{cx - 48, 152}, {cx - 42, 132}, {cx - 28, 121}, {cx - 12, 117}}, 2.5f).Intersect(top), Gold);
+    half.Draw(half.Stroke({{cx + 48, 152}, {cx + 42, 132}, {cx + 28, 121}, {cx + 12, 117}}, 2.5f).Intersect(top), Gold);
     draw(Path().MoveTo(cx - 16, 118).LineTo(cx, 140).LineTo(cx + 16, 118).LineTo(cx + 9, 117).LineTo(cx, 129).LineTo(cx - 9, 117).Close(),
          Gold);
     half.Draw(half.Fill(SuitAt(suit, cx, 152, 18)).Intersect(top), FaceWhite);
@@ -92,6 +96,8 @@ void DrawCourtHalf(Canvas& half, const TextPainter& text, int suit, int rank, Co
                  .CubicTo(cx + 10, 100, cx - 10, 100, cx - 18, 90).Close(),
              hair);
         half.Draw(half.Stroke({{cx - 5, 96}, {cx, 98}, {cx + 5, 96}}, 1.8f).Intersect(top), Hex("#9C4A3C"));
+        draw(Path().RoundRect(cx - 30, 118, 60, 9, 4.5f), FaceWhite);  // ermine collar
+        for (float x = cx - 22; x <= cx + 22; x += 11) draw(Path().Circle(x, 122.5f, 1.6f), Ink);
         const Path crown = Path().Polygon({{cx - 20, 68}, {cx - 22, 46}, {cx - 10, 58}, {cx, 40}, {cx + 10, 58}, {cx + 22, 46}, {cx + 20, 68}});
         draw(crown, Gold);
         half.Draw(half.StrokePath(crown, 1.5f).Intersect(top), GoldDark);
@@ -100,6 +106,8 @@ void DrawCourtHalf(Canvas& half, const TextPainter& text, int suit, int rank, Co
         draw(Path().Ellipse(cx, 68, 21, 10), hair);
         draw(Path().MoveTo(cx - 20, 66).QuadTo(cx, 50, cx + 20, 66).LineTo(cx + 18, 70).QuadTo(cx, 57, cx - 18, 70).Close(), Gold);
         draw(Path().MoveTo(cx, 44).LineTo(cx + 6, 53).LineTo(cx, 62).LineTo(cx - 6, 53).Close(), suitColor);
+        half.Draw(half.Stroke({{cx - 14, 119}, {cx - 7, 127}, {cx, 129}, {cx + 7, 127}, {cx + 14, 119}}, 2).Intersect(top), Gold);
+        draw(Path().Circle(cx, 131, 3.5f), suitColor);
         draw(Path().Circle(cx - 12, 59, 2.5f), suitColor);
         draw(Path().Circle(cx + 12, 59, 2.5f), suitColor);
     } else {  // jack: a feathered cap
