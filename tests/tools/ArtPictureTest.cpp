@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "io/Files.h"
+#include "io/ZipExtractor.h"
+#include "tests/support/TempDir.h"
 #include "media/FontLibrary.h"
 #include "media/TextShaper.h"
 #include "tests/tools/ArtSetSupport.h"
@@ -26,12 +28,17 @@ void Save(const Canvas& c, const std::string& name) {
     Io::Files::WriteAtomic(PictureFolder / name, std::span<const std::uint8_t>(png));
 }
 
-// An item's file from the content archive's source: the shipped copy or a fresh drawing.
+const std::filesystem::path BuildFolder = ZORVA_BINARY_DIR;
+
+// An item's file as the build shipped it: unpacked from its archive on the content address.
 Canvas ItemImage(const Catalogue::ItemDef& item, const std::string& file) {
-    static std::map<std::string, std::map<std::string, std::vector<std::uint8_t>>> drawn;
-    auto& files = drawn[item.fileGuid];
-    if (files.empty()) files = Art::DrawItemFiles(item);
-    return Decode(files.at(file));
+    static TestSupport::TempDir unpacked("zorva-art-pictures-");
+    const auto folder = unpacked / item.fileGuid;
+    if (!std::filesystem::exists(folder)) {
+        const auto archive = BuildFolder / "content" / Catalogue::TypeName(item.kind) / item.fileGuid / "archive.zip";
+        Io::Zip::ExtractFromMemory(Io::Files::ReadAllBytes(archive), folder);
+    }
+    return Decode(Io::Files::ReadAllBytes(folder / file));
 }
 
 std::vector<const Catalogue::ItemDef*> ItemsOf(Catalogue::Kind kind) {
@@ -160,17 +167,24 @@ TEST(ArtPictures, ThemesAsTables) {
 }
 
 TEST(ArtPictures, StaticSprites) {
-    const auto& assets = SharedSet().assets;
-    std::vector<const Art::OutputFile*> icons;
-    for (const auto& f : assets)
-        if (f.path.rfind("Static/", 0) == 0 && f.path.size() > 4 && f.path.substr(f.path.size() - 4) == ".png") icons.push_back(&f);
+    const auto folder = BuildFolder / "assets" / "Static";
+    const auto manifest = Core::Json::parse(Io::Files::ReadAllText(folder / "static-assets.json"));
+    std::vector<std::string> icons = {manifest.at("coinSprite"), manifest.at("gemSprite")};
+    for (int s = 0; s < 4; ++s) {
+        icons.push_back(manifest.at("cardSuits").at(static_cast<std::size_t>(s)));
+        icons.push_back(manifest.at("cardSuitsWhite").at(static_cast<std::size_t>(s)));
+    }
+    for (const auto& badge : manifest.at("rankBadges").at("rankBadges")) icons.push_back(badge);
+    for (const auto& [kind, file] : manifest.at("gameItemTypeSprites").items()) icons.push_back(file);
     ASSERT_EQ(icons.size(), 2u + 8u + 5u + 4u);
     Canvas sheet(24 + static_cast<int>(icons.size()) * 104, 200);
     Backdrop(sheet, false);
     for (std::size_t i = 0; i < icons.size(); ++i) {
+        const Canvas icon = Decode(Io::Files::ReadAllBytes(folder / icons[i]));
+        EXPECT_EQ(icon.Width(), 128) << icons[i];
         const float x = 24 + static_cast<float>(i) * 104;
-        sheet.CompositeScaled(Decode(icons[i]->bytes), x, 24, 80, 80);
-        sheet.CompositeScaled(Decode(icons[i]->bytes), x + 24, 130, 32, 32);  // inline size, as in price texts
+        sheet.CompositeScaled(icon, x, 24, 80, 80);
+        sheet.CompositeScaled(icon, x + 24, 130, 32, 32);  // inline size, as in price texts
     }
     Save(sheet, "art-static.png");
 }
