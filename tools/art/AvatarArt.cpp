@@ -175,6 +175,14 @@ void DrawCover(Painter& p, const Look& k) {
             Mask hair = p.c.Fill(curls.MakeUnion());
             hair.Subtract(p.c.Fill(Path().Rect(0, 100, S, S)));
             p.Draw(hair, k.coverColor);
+            // Small curls over it, in rows offset by half a curl.
+            Path texture;
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 9; ++col) {
+                    const float x = 82 + 12.0f * col + (row % 2 ? 6.0f : 0.0f), y = 54 + 11.0f * row;
+                    texture.Append(StrokeOutline({{x - 4, y + 2}, {x - 2, y - 2}, {x + 2, y - 3}, {x + 4, y}}, 2));
+                }
+            p.Draw(p.c.Fill(texture).Intersect(hair), Lighter(k.coverColor, 0.18f));
             break;
         }
         case Cover::Hijab: {
