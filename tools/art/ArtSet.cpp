@@ -129,6 +129,8 @@ void AddSounds(ArtSet& set) {
 }  // namespace
 
 ArtSet BuildArtSet() {
+    // Without the fonts the card indices would silently be blank.
+    if (!Media::FontLibrary::Shared().HasFaces()) throw std::runtime_error("no fonts: install fonts-noto-core and fonts-dejavu-core");
     ArtSet set;
     std::vector<std::string> shippedFiles;
     Core::Json shippedItems = Core::Json::array();
