@@ -176,6 +176,7 @@ std::vector<SoundClip> SynthesizeSounds() {
 
 std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples) {
     std::vector<std::uint8_t> out;
+    out.reserve(44 + samples.size() * 2);
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
@@ -183,7 +184,9 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples) {
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
     u32(36 + dataBytes);
