@@ -186,8 +186,23 @@ Engine::Vec2 FontTextMeasurer::Measure(std::string_view text, const Engine::Text
 
 // ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale) {
+float LabelRenderer::ScaleFor(const Engine::TextLabel& label, float scale) {
+    Motion& m = motion_[&label];
+    if (m.lastFrame + 1 >= frame_ && m.scale > 0 && std::fabs(m.scale - scale) > 1e-4f * scale) {
+        m.moved = true;
+        m.changedFrame = frame_;
+    }
+    m.scale = scale;
+    m.lastFrame = frame_;
+    if (!m.moved || frame_ > m.changedFrame + 2) return scale;
+    // Moving: quarter steps of an octave, rounded up so the bitmap is never magnified much.
+    return std::exp2(std::ceil(std::log2(scale) * 4 - 1e-3f) / 4);
+}
+
+std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale, float* scaleUsed) {
     if (label.text().empty() || !(scale > 0) || !std::isfinite(scale)) return nullptr;
+    scale = ScaleFor(label, scale);
+    if (scaleUsed) *scaleUsed = scale;
     const Engine::Rect r = label.rectTransform().rect();
     if (!std::isfinite(r.width * scale) || !std::isfinite(r.height * scale)) return nullptr;
     const int width = static_cast<int>(std::ceil(r.width * scale));
@@ -215,6 +230,7 @@ void LabelRenderer::EndFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;
     std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > static_cast<std::uint64_t>(keepFrames); });
+    std::erase_if(motion_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 30; });
 }
 
 std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& label, float scale, int width, int height) {

@@ -256,7 +256,7 @@ TEST(SoftwareRasterizer, DegenerateQuadsDrawNothingAndNeverCrash) {
     frame.Clear({0, 0, 0, 1});
     const auto before = frame.pixels;
     auto quad = [](Engine::Mat4 m) {
-        return Media::QuadDraw{m, {-10, -10, 20, 20}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1}, std::nullopt, std::nullopt};
+        return Media::QuadDraw{m, {-10, -10, 20, 20}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1}, std::nullopt, std::nullopt, {1, 1}, 0, 0, Media::kAllEdges, false};
     };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     Engine::Mat4 edgeOn = Engine::Mat4::TRS({32, 24, 0}, Engine::Quat::Euler({0, 90, 0}), {1, 1, 1});
