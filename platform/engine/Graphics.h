@@ -135,6 +135,21 @@ struct TextStyle {
     const Font* font = nullptr;
 };
 
+// What an editing input field shows in its label: a caret, a selection and the part of the text
+// still being composed (an input method's pending characters, underlined). Positions count code
+// points of the label's text.
+struct TextEditView {
+    bool active = false;
+    int caret = 0;
+    bool caretVisible = true;
+    float caretWidth = 2;                     // local units
+    Color caretColor = Color::Clear();        // clear: the label's colour
+    int selectionStart = 0, selectionEnd = 0;  // empty when equal
+    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
+    int compositionStart = 0, compositionEnd = 0;
+    bool operator==(const TextEditView&) const = default;
+};
+
 // Text label data. Changing text, size or font through the setters re-lays the label out.
 class TextLabel : public Graphic {
 public:
@@ -148,6 +163,8 @@ public:
     bool wordWrap = true;
     bool autoSize = false;
     float fontSizeMin = 18, fontSizeMax = 72;
+    // Set by an input field that edits this label; drawn over and under the text.
+    TextEditView editView;
 
     const std::string& text() const { return text_; }
     void SetText(std::string text);

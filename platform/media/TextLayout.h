@@ -22,6 +22,7 @@ struct PlacedItem {
     int sprite = -1;
     float x = 0;      // pixels from the line's left edge
     float width = 0;  // advance
+    int source = -1;  // code-point index in the text
 };
 
 struct TextLine {
@@ -79,6 +80,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::shared_ptr<Engine::Texture> Draw(const Engine::TextLabel& label, float scale, int width, int height);
+    void DrawEditView(const Engine::TextLabel& label, const TextLayoutResult& layout, float scale, Engine::Texture& tex,
+                      const std::vector<float>& lineX, float top, bool underlay);
     float ReferenceRow(Engine::VerticalAlignment a, const TextLayoutResult& layout, float scale, const Engine::TextStyle& style);
     FontLibrary& fonts_;
     SpriteLookup sprites_;
