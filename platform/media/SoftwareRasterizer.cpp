@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Media {
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian RGBA words");
@@ -123,6 +127,31 @@ inline std::uint32_t Lerp2(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return rb | ga;
 }
 
+// Bilinear blend of four texels (a b over c d) with weights in 0..256; the same arithmetic as
+// Lerp2 of Lerp2s, in SSE2 where there is SSE2.
+inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t wx,
+                              std::uint32_t wy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b), static_cast<int>(a));
+    const __m128i wX = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                                     static_cast<short>(256 - wx), static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                     static_cast<short>(256 - wx));
+    __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wX);     // a·(256−wx), b·wx
+    __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wX);  // c·(256−wx), d·wx
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    const __m128i wY = _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy),
+                                     static_cast<short>(256 - wy), static_cast<short>(256 - wy), static_cast<short>(256 - wy),
+                                     static_cast<short>(256 - wy));
+    __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wY);
+    both = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(both, zero)));
+#else
+    return Lerp2(Lerp2(a, b, wx), Lerp2(c, d, wx), wy);
+#endif
+}
+
 // Every channel times k/256, k in 0..256.
 inline std::uint32_t Scale(std::uint32_t c, std::uint32_t k) {
     return ((((c & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) | ((((c >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u);
@@ -150,7 +179,7 @@ struct Modulate {
 
 Modulate TintFactors(Color t, float coverage) {
     const float a = Engine::Clamp01(t.a) * coverage;
-    auto k = [](float v) { return static_cast<std::uint32_t>(std::lround(Engine::Clamp01(v) * 256)); };
+    auto k = [](float v) { return static_cast<std::uint32_t>(Engine::Clamp01(v) * 256 + 0.5f); };
     return {k(Engine::Clamp01(t.r) * a), k(Engine::Clamp01(t.g) * a), k(Engine::Clamp01(t.b) * a), k(a)};
 }
 
@@ -222,7 +251,7 @@ struct Sampler {
         const auto wx = static_cast<std::uint32_t>((tx - fx) * 256), wy = static_cast<std::uint32_t>((ty - fy) * 256);
         const int xa = std::clamp(ix, xLo, xHi), xb = std::clamp(ix + 1, xLo, xHi);
         const int ya = std::clamp(iy, yLo, yHi), yb = std::clamp(iy + 1, yLo, yHi);
-        return Lerp2(Lerp2(At(xa, ya), At(xb, ya), wx), Lerp2(At(xa, yb), At(xb, yb), wx), wy);
+        return Bilinear(At(xa, ya), At(xb, ya), At(xa, yb), At(xb, yb), wx, wy);
     }
 
     // Region coordinates 0..1 repeating, bilinear across the seam.
@@ -237,7 +266,7 @@ struct Sampler {
         const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
         const auto wx = static_cast<std::uint32_t>((tx - fx) * 256), wy = static_cast<std::uint32_t>((ty - fy) * 256);
         const int xa = xLo + wrap(ix, nx), xb = xLo + wrap(ix + 1, nx), ya = yLo + wrap(iy, ny), yb = yLo + wrap(iy + 1, ny);
-        return Lerp2(Lerp2(At(xa, ya), At(xb, ya), wx), Lerp2(At(xa, yb), At(xb, yb), wx), wy);
+        return Bilinear(At(xa, ya), At(xb, ya), At(xa, yb), At(xb, yb), wx, wy);
     }
 };
 
@@ -341,7 +370,13 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     const float spanULo = (q.smoothEdges & kEdgeLeft) || soft ? -expandU : 0, spanUHi = (q.smoothEdges & kEdgeRight) || soft ? 1 + expandU : 1;
     const float spanVLo = (q.smoothEdges & kEdgeBottom) || soft ? -expandV : 0, spanVHi = (q.smoothEdges & kEdgeTop) || soft ? 1 + expandV : 1;
 
+    // Where coverage is whole: inside the smoothed edges (or the soft edge), away from corners.
+    const float innerULo = soft ? blurPx / 2 * gu : uLo, innerUHi = soft ? 1 - blurPx / 2 * gu : uHi;
+    const float innerVLo = soft ? blurPx / 2 * gv : vLo, innerVHi = soft ? 1 - blurPx / 2 * gv : vHi;
+    const float cornerU = soft ? std::min(radius * pixelScale, std::min(Wu, Wv) / 2) * gu : ru;
+    const float cornerV = soft ? std::min(radius * pixelScale, std::min(Wu, Wv) / 2) * gv : rv;
     const Modulate whole = TintFactors(q.tint, 1);
+    const bool whiteTint = whole.identity();
     const std::uint32_t plain = Word({q.tint.r * q.tint.a, q.tint.g * q.tint.a, q.tint.b * q.tint.a, q.tint.a});
     const bool repeat = q.repeat.x != 1 || q.repeat.y != 1;
     const bool plainOpaque = !tex && (plain >> 24) == 255;
@@ -393,20 +428,21 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         if (xFirst > xLast) continue;
         // The inner run: whole coverage, no corner, no radial or tiling: the fast loops.
         int inFirst = xLast + 1, inLast = xLast;
-        if (!soft && !q.radial && !repeat && uLo <= uHi && vLo <= vHi) {
+        if (!q.radial && !repeat && innerULo <= innerUHi && innerVLo <= innerVHi) {
             float a = static_cast<float>(xFirst), b = static_cast<float>(xLast);
-            Narrow(u0, dudx, uLo, uHi, a, b);
-            Narrow(v0, dvdx, vLo, vHi, a, b);
-            if (radius > 0) {
+            Narrow(u0, dudx, innerULo, innerUHi, a, b);
+            Narrow(v0, dvdx, innerVLo, innerVHi, a, b);
+            if (radius > 0 || soft) {
                 // Outside the corners: the middle band of u or of v, whichever is longer here.
                 float a1 = a, b1 = b, a2 = a, b2 = b;
-                Narrow(u0, dudx, std::max(uLo, ru), std::min(uHi, 1 - ru), a1, b1);
-                Narrow(v0, dvdx, std::max(vLo, rv), std::min(vHi, 1 - rv), a2, b2);
+                Narrow(u0, dudx, innerULo + cornerU, innerUHi - cornerU, a1, b1);
+                Narrow(v0, dvdx, innerVLo + cornerV, innerVHi - cornerV, a2, b2);
                 if (b1 - a1 >= b2 - a2) a = a1, b = b1;
                 else a = a2, b = b2;
             }
             // Pixel centres exactly on a boundary may fall either side; shrink by a hair.
-            const int f = static_cast<int>(std::ceil(a + 1e-4f)), l = static_cast<int>(std::floor(b - 1e-4f));
+            const int f = a <= static_cast<float>(xFirst) ? xFirst : static_cast<int>(std::ceil(a + 1e-4f));
+            const int l = b >= static_cast<float>(xLast) ? xLast : static_cast<int>(std::floor(b - 1e-4f));
             if (f <= l) inFirst = std::max(f, xFirst), inLast = std::min(l, xLast);
         }
         std::uint8_t* rowPixels = &frame.pixels[static_cast<std::size_t>(row) * frame.width * 4];
@@ -417,8 +453,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 const float c = coverage(u, v);
                 if (c <= 0) continue;
                 std::uint32_t s = sample(u, v);
-                const Modulate k = c >= 1 ? whole : TintFactors(q.tint, c);
-                if (tex) s = k.Apply(s);
+                if (tex && !whiteTint) s = (c >= 1 ? whole : TintFactors(q.tint, c)).Apply(s);
                 else if (c < 1) s = Scale(s, static_cast<std::uint32_t>(c * 256 + 0.5f));
                 Over(rowPixels + static_cast<std::size_t>(x) * 4, s);
             }
@@ -447,14 +482,27 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                     std::uint32_t s = sampler.At(std::clamp(px >> 16, sampler.xLo, sampler.xHi), std::clamp(py >> 16, sampler.yLo, sampler.yHi));
                     Over(d, white ? s : whole.Apply(s));
                 }
-            } else if (sy2 == 0 && (py & 0xFFFF) == 0) {
-                // Upright and on a texel row: one row of texels, lerped along x.
-                const int ty1 = std::clamp(py >> 16, sampler.yLo, sampler.yHi);
-                const std::uint32_t* texRow = sampler.texels + static_cast<std::size_t>(ty1) * sampler.stride;
+            } else if (sy2 == 0 && std::abs(sx) <= 0x10000) {
+                // Upright and magnified: the two texel rows are blended once for the span, then each
+                // pixel is one lerp along x. The row has a clamped texel on each side, so no pixel needs a clamp.
+                const int iy = py >> 16;
+                const auto wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
+                const std::uint32_t* rowA = sampler.texels + static_cast<std::size_t>(std::clamp(iy, sampler.yLo, sampler.yHi)) * sampler.stride;
+                const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
+                const int first = std::max(sampler.xLo - 1, std::min(px, px + sx * (inLast - inFirst)) >> 16);
+                const int last = std::min(sampler.xHi + 1, (std::max(px, px + sx * (inLast - inFirst)) >> 16) + 1);
+                thread_local std::vector<std::uint32_t> blended;
+                blended.resize(static_cast<std::size_t>(last - first + 1));
+                for (int t = first; t <= last; ++t) {
+                    const int c = std::clamp(t, sampler.xLo, sampler.xHi);
+                    blended[static_cast<std::size_t>(t - first)] = wy ? Lerp2(rowA[c], rowB[c], wy) : rowA[c];
+                }
+                const std::uint32_t* b = blended.data() - first;
+                const int lastIndex = last - 1;
                 for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx) {
-                    const int ix = px >> 16;
+                    const int ix = std::clamp(px >> 16, first, lastIndex);
                     const auto w = static_cast<std::uint32_t>((px >> 8) & 0xFF);
-                    std::uint32_t s = Lerp2(texRow[std::clamp(ix, sampler.xLo, sampler.xHi)], texRow[std::clamp(ix + 1, sampler.xLo, sampler.xHi)], w);
+                    const std::uint32_t s = w ? Lerp2(b[ix], b[ix + 1], w) : b[ix];
                     Over(d, white ? s : whole.Apply(s));
                 }
             } else {
@@ -463,8 +511,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                     const auto wx = static_cast<std::uint32_t>((px >> 8) & 0xFF), wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
                     const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
                     const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
-                    const std::uint32_t s = Lerp2(Lerp2(sampler.At(xa, ya), sampler.At(xb, ya), wx),
-                                                  Lerp2(sampler.At(xa, yb), sampler.At(xb, yb), wx), wy);
+                    const std::uint32_t s = Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
                     Over(d, white ? s : whole.Apply(s));
                 }
             }
