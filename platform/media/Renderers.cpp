@@ -80,7 +80,9 @@ WindowRenderer::WindowRenderer(LabelRenderer& labels, const std::string& title, 
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("Window could not be opened: ") + SDL_GetError());
-    if (!AttachSurface()) {
+    // A video driver without a shared-memory surface (Wayland) still has SDL's texture-backed one.
+    if (!AttachSurface()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (!surface_ && !AttachSurface()) {
         const std::string error = SDL_GetError();
         SDL_DestroyWindow(window_);
         throw std::runtime_error("The window has no drawing surface: " + error);

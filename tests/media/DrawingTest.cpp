@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "MediaScene.h"
+#include "OffscreenTest.h"
 #include "core/Loop.h"
 #include "engine/InputField.h"
 #include "engine/TestInput.h"
@@ -50,26 +50,13 @@ std::shared_ptr<Engine::Texture> CardFace(int w, int h) {
     return t;
 }
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public MediaTest::OffscreenTest {
 protected:
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::SpriteLibrary sprites;
-    Media::LabelRenderer labels;
-    Media::OffscreenRenderer renderer{labels};
     Engine::Node* root = nullptr;
 
     void SetUp() override {
-        labels.SetSpriteLookup([this](const std::string& name) { return sprites.Find(name); });
-        world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        world.SetRenderer(&renderer);
+        OffscreenTest::SetUp();
         root = &MediaTest::MakeRootCanvas(world);
-    }
-
-    Color At(Vec2 canvas) const {
-        const auto p = MediaTest::CanvasToScreen(canvas);
-        return renderer.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
     // Builds the eight-card fan of a hand at the bottom of the table.

@@ -45,22 +45,37 @@ private:
 
 [[maybe_unused]] auto* const display = ::testing::AddGlobalTestEnvironment(new Display);
 
-TEST(WindowTest, SceneOpensInAResizableWindow) {
-    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+class WindowTest : public ::testing::Test {
+protected:
     Core::Loop loop;
     Engine::World world{loop};
     Engine::WorldScope scope{world};
-    Media::SpriteLibrary sprites;
     Media::LabelRenderer labels;
-    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
     std::unique_ptr<Media::WindowRenderer> window;
-    try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva window test");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "No display for the window test: " << e.what();
+    std::string skipped;
+
+    // Opens the window; false (with the reason in `skipped`) when there is no display.
+    bool Open(const char* title) {
+        if (!Display::problem.empty()) {
+            skipped = "No display for the window test: " + Display::problem;
+            return false;
+        }
+        ::setenv("SDL_VIDEODRIVER", "x11", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        try {
+            window = std::make_unique<Media::WindowRenderer>(labels, title);
+        } catch (const std::exception& e) {
+            skipped = std::string("No display for the window test: ") + e.what();
+            return false;
+        }
+        return true;
     }
+};
+
+TEST_F(WindowTest, SceneOpensInAResizableWindow) {
+    if (!Open("Zorva window test")) GTEST_SKIP() << skipped;
+    Media::SpriteLibrary sprites;
+    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
     int w = 0, h = 0;
     SDL_GetWindowSize(window->window(), &w, &h);
     EXPECT_EQ(w, 1280);
@@ -98,19 +113,8 @@ TEST(WindowTest, SceneOpensInAResizableWindow) {
 }
 
 
-TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
-    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::WindowRenderer> window;
-    try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva host test");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "No display for the window test: " << e.what();
-    }
+TEST_F(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
+    if (!Open("Zorva host test")) GTEST_SKIP() << skipped;
     Media::DesktopHost host(world, *window);
     Engine::Node& root = MediaTest::MakeRootCanvas(world);
     Engine::Node& target = MediaTest::Place(world, "Button", &root, {0, 0}, {300, 200});
@@ -160,19 +164,8 @@ TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
     EXPECT_TRUE(quitNotified);
 }
 
-TEST(WindowTest, ComposedTextArrivesThroughTheDesktopHost) {
-    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::WindowRenderer> window;
-    try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva input test");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "No display for the window test: " << e.what();
-    }
+TEST_F(WindowTest, ComposedTextArrivesThroughTheDesktopHost) {
+    if (!Open("Zorva input test")) GTEST_SKIP() << skipped;
     world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
     Media::DesktopHost host(world, *window);
     Engine::Node& root = MediaTest::MakeRootCanvas(world);
