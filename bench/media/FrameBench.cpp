@@ -1,9 +1,19 @@
-// One frame of a table-sized scene with the software renderer at 1280 × 720: 60 textured card
-// quads (some turned) and 30 labels that do not change between frames.
+// A table-sized frame: the felt, 60 card quads (a quarter of them turned), 30 labels and three
+// rounded panels with soft shadows, drawn whole at 1280 × 720, 1920 × 1080 and 2560 × 1440, offscreen
+// and in a window (the window path includes copying to the window and presenting). The window
+// benchmarks need a display (run them under Xvfb). A frame in which only the local hand moves,
+// and an idle window's processor use over 10 s, complete the picture.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "MediaScene.h"
 #include "core/Loop.h"
+#include "media/DesktopHost.h"
 #include "media/Renderers.h"
 
 namespace {
@@ -14,21 +24,33 @@ struct TableScene {
     Engine::WorldScope scope{world};
     Media::SpriteLibrary sprites;
     Media::LabelRenderer labels;
-    Media::OffscreenRenderer renderer{labels};
+    std::vector<Engine::Node*> hand;
 
-    TableScene() {
+    explicit TableScene(int width, int height) {
+        world.screen().SetSize(width, height);
         labels.SetSpriteLookup([this](const std::string& n) { return sprites.Find(n); });
         sprites.Register("coin", Media::MakeSprite(Media::Shapes::Circle(64, MediaTest::kGold)));
         world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
         Engine::Node& root = MediaTest::MakeRootCanvas(world);
         MediaTest::Stretch(world, "Table", &root).AddComponent<Engine::Image>().SetSprite(
             Media::MakeSprite(Media::Shapes::Gradient(64, 64, {0.1f, 0.45f, 0.2f, 1}, {0.05f, 0.25f, 0.1f, 1})));
-        auto card = Media::MakeSprite(Media::Shapes::RoundedRect(120, 170, 8, Engine::Color::White(), 3, {0, 0, 0, 1}));
+        auto card = Media::MakeSprite(Media::Shapes::RoundedRect(250, 350, 20, Engine::Color::White(), 3, {0.6f, 0.6f, 0.6f, 1}));
         for (int i = 0; i < 60; ++i) {
             const float x = -800.0f + static_cast<float>(i % 15) * 115.0f, y = -380.0f + static_cast<float>(i / 15) * 190.0f;
             Engine::Node& n = MediaTest::Place(world, "Card" + std::to_string(i), &root, {x, y}, {120, 170});
             if (i % 4 == 0) n.rect().SetLocalEulerAngles({0, 0, static_cast<float>(i % 40) - 20});
             n.AddComponent<Engine::Image>().SetSprite(card);
+            if (i < 8) hand.push_back(&n);
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto& panel = MediaTest::Place(world, "Panel" + std::to_string(i), &root, {-600.0f + 600.0f * static_cast<float>(i), 300},
+                                           {420, 200})
+                              .AddComponent<Engine::Image>();
+            panel.color = {0.13f, 0.17f, 0.24f, 0.9f};
+            panel.cornerRadius = 24;
+            panel.outlineWidth = 1;
+            panel.outlineColor = {0.23f, 0.27f, 0.39f, 1};
+            panel.shadow = {Engine::Color{0, 0, 0, 0.35f}, {0, -8}, 24, 0};
         }
         for (int i = 0; i < 30; ++i) {
             const float x = -700.0f + static_cast<float>(i % 5) * 350.0f, y = 420.0f - static_cast<float>(i / 5) * 60.0f;
@@ -39,19 +61,119 @@ struct TableScene {
                                               text, 32);
             label.rightToLeft = i % 3 == 1;
         }
-        world.AdvanceFrames(1);  // layout and the first label bitmaps
+        world.AdvanceFrames(1);  // layout
+    }
+
+    // The local hand eases a little further each frame.
+    void MoveHand(int frame) {
+        for (std::size_t k = 0; k < hand.size(); ++k) {
+            auto& rt = hand[k]->rect();
+            rt.SetAnchoredPosition({rt.anchoredPosition().x, -380.0f + 20.0f * std::sin(0.1f * static_cast<float>(frame + k))});
+        }
     }
 };
 
-void BM_RenderTableFrame(benchmark::State& state) {
-    TableScene scene;
+const std::vector<std::pair<int, int>> kSizes{{1280, 720}, {1920, 1080}, {2560, 1440}};
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (auto [w, h] : kSizes) b->Args({w, h});
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+}
+
+void OffscreenFrame(benchmark::State& state, int threads) {
+    TableScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Media::OffscreenRenderer renderer{scene.labels, threads};
     for (auto _ : state) {
-        const auto list = Engine::BuildDrawList(scene.world);
-        scene.renderer.Render(list);
-        benchmark::DoNotOptimize(scene.renderer.frame().pixels.data());
+        renderer.rasterizer().Invalidate();  // the whole frame, as after a change everywhere
+        renderer.Render(Engine::BuildDrawList(scene.world));
+        benchmark::DoNotOptimize(renderer.frame().pixels.data());
     }
     state.counters["items"] = static_cast<double>(Engine::BuildDrawList(scene.world).items.size());
+    state.counters["threads"] = renderer.rasterizer().threads();
 }
-BENCHMARK(BM_RenderTableFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_OffscreenFrame(benchmark::State& state) { OffscreenFrame(state, 0); }
+BENCHMARK(BM_OffscreenFrame)->Apply(Sizes);
+// The same work on one thread: the processor time a frame costs in all.
+void BM_OffscreenFrameOneThread(benchmark::State& state) { OffscreenFrame(state, 1); }
+BENCHMARK(BM_OffscreenFrameOneThread)->Apply(Sizes);
+
+std::unique_ptr<Media::WindowRenderer> OpenWindow(benchmark::State& state, Media::LabelRenderer& labels, int w, int h) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display (run under Xvfb)");
+        return nullptr;
+    }
+    try {
+        return std::make_unique<Media::WindowRenderer>(labels, "Zorva frame bench", w, h);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    TableScene scene(w, h);
+    auto window = OpenWindow(state, scene.labels, w, h);
+    if (!window) return;
+    int dw = 0, dh = 0;
+    window->DrawableSize(dw, dh);
+    scene.world.screen().SetSize(dw, dh);
+    scene.world.AdvanceFrames(1);
+    for (auto _ : state) {
+        window->rasterizer().Invalidate();
+        window->RequestFullPresent();
+        window->Render(Engine::BuildDrawList(scene.world));
+    }
+    state.counters["drawable_w"] = dw;
+}
+BENCHMARK(BM_WindowFrame)->Apply(Sizes);
+
+// Only the hand moves: the tiles it touches are drawn and presented.
+void BM_WindowHandMoving(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    TableScene scene(w, h);
+    auto window = OpenWindow(state, scene.labels, w, h);
+    if (!window) return;
+    int dw = 0, dh = 0, frame = 0;
+    window->DrawableSize(dw, dh);
+    scene.world.screen().SetSize(dw, dh);
+    scene.world.SetRenderer(window.get());
+    scene.world.AdvanceFrames(1);
+    const auto tiles = window->rasterizer().tilesDrawn();
+    for (auto _ : state) {
+        scene.MoveHand(++frame);
+        scene.world.AdvanceFrames(1);  // the frame loop itself, which renders
+    }
+    state.counters["tiles_per_frame"] =
+        benchmark::Counter(static_cast<double>(window->rasterizer().tilesDrawn() - tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowHandMoving)->Apply(Sizes);
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// An idle table in a 1920 × 1080 window, run by the desktop host at 60 frames per second for 10 s.
+void BM_IdleWindow(benchmark::State& state) {
+    TableScene scene(1920, 1080);
+    auto window = OpenWindow(state, scene.labels, 1920, 1080);
+    if (!window) return;
+    Media::DesktopHost host(scene.world, *window);
+    host.Step(1.0 / 60);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu0 = CpuSeconds();
+        const auto presents = window->presentCount();
+        host.Run(60.0, [&] { return std::chrono::steady_clock::now() - start < std::chrono::seconds(10); });
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent_of_one_core"] = 100.0 * (CpuSeconds() - cpu0) / wall;
+        state.counters["presents"] = static_cast<double>(window->presentCount() - presents);
+        state.counters["frames"] = static_cast<double>(scene.world.clock().FrameCount());
+    }
+}
+BENCHMARK(BM_IdleWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -110,7 +110,8 @@ void EventSystem::Process() {
             case InputEvent::Type::Wheel: ProcessWheel(e); break;
             case InputEvent::Type::KeyDown: ProcessKey(e); break;
             case InputEvent::Type::KeyUp: break;
-            case InputEvent::Type::Text: ProcessText(e); break;
+            case InputEvent::Type::Text:
+            case InputEvent::Type::Composition: ProcessText(e); break;
         }
     }
 }
@@ -254,7 +255,10 @@ void EventSystem::ProcessKey(const InputEvent& e) {
 void EventSystem::ProcessText(const InputEvent& e) {
     Node* sel = selected_.Get();
     if (!sel) return;
-    Execute<ITextInputHandler>(sel, [&](ITextInputHandler& h) { h.OnTextInput(e.text); });
+    if (e.type == InputEvent::Type::Composition)
+        Execute<ITextInputHandler>(sel, [&](ITextInputHandler& h) { h.OnTextComposition(e.text, e.compositionCursor); });
+    else
+        Execute<ITextInputHandler>(sel, [&](ITextInputHandler& h) { h.OnTextInput(e.text); });
 }
 
 }  // namespace Engine

@@ -53,7 +53,13 @@ class ISelectHandler { public: virtual ~ISelectHandler() = default; virtual void
 class IDeselectHandler { public: virtual ~IDeselectHandler() = default; virtual void OnDeselect() = 0; };
 // Keys and typed text go to the selected node.
 class IKeyHandler { public: virtual ~IKeyHandler() = default; virtual void OnKey(KeyEventData&) = 0; };
-class ITextInputHandler { public: virtual ~ITextInputHandler() = default; virtual void OnTextInput(const std::string& utf8) = 0; };
+class ITextInputHandler {
+public:
+    virtual ~ITextInputHandler() = default;
+    virtual void OnTextInput(const std::string& utf8) = 0;
+    // An input method's pending text, shown but not yet typed; committed text arrives as OnTextInput.
+    virtual void OnTextComposition(const std::string& /*utf8*/, int /*cursor*/) {}
+};
 
 struct RaycastHit {
     Node* node = nullptr;

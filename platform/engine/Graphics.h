@@ -12,14 +12,21 @@
 
 namespace Engine {
 
-// A picture in memory. `pixels` is RGBA8, row 0 at the top, or empty when the pixels live
-// elsewhere (a renderer's texture). Bump `version` when the pixels change.
+// How a texture is sampled when drawn at another size or angle.
+enum class FilterMode { Bilinear, Point };
+
+// A picture in memory. `pixels` is RGBA8 (straight alpha), row 0 at the top, or empty when the
+// pixels live elsewhere (a renderer's texture). Bump `version` when the pixels change.
 struct Texture {
     virtual ~Texture() = default;
     std::string name;
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
     std::uint64_t version = 0;
+    FilterMode filterMode = FilterMode::Bilinear;
+    // The renderer's premultiplied copy of `pixels`, made on the main thread for `renderedVersion`.
+    mutable std::vector<std::uint32_t> premultiplied;
+    mutable std::uint64_t renderedVersion = ~std::uint64_t{0};
 };
 
 // A region of a texture with nine-slice borders (left, bottom, right, top in pixels).
@@ -62,6 +69,15 @@ public:
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
+// A soft drop shadow under an image's shape; a clear colour draws none. Local units.
+struct ShadowStyle {
+    Color color = Color::Clear();
+    Vec2 offset{0, -8};
+    float blur = 24;    // width over which the shadow's edge fades out
+    float spread = 0;   // grows (or, negative, shrinks) the shadow's shape
+    bool visible() const { return color.a > 0; }
+};
+
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> overrideSprite;
@@ -71,6 +87,12 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     float fillAmount = 1;
+    // The drawn shape: corners rounded by `cornerRadius` (sprite or plain colour alike), an outline
+    // of `outlineWidth` just inside the edge, a shadow beneath. Local units; 0 is a plain rectangle.
+    float cornerRadius = 0;
+    float outlineWidth = 0;
+    Color outlineColor = Color::Clear();
+    ShadowStyle shadow;
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> s);
@@ -113,6 +135,21 @@ struct TextStyle {
     const Font* font = nullptr;
 };
 
+// What an editing input field shows in its label: a caret, a selection and the part of the text
+// still being composed (an input method's pending characters, underlined). Positions count code
+// points of the label's text.
+struct TextEditView {
+    bool active = false;
+    int caret = 0;
+    bool caretVisible = true;
+    float caretWidth = 2;                     // local units
+    Color caretColor = Color::Clear();        // clear: the label's colour
+    int selectionStart = 0, selectionEnd = 0;  // empty when equal
+    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
+    int compositionStart = 0, compositionEnd = 0;
+    bool operator==(const TextEditView&) const = default;
+};
+
 // Text label data. Changing text, size or font through the setters re-lays the label out.
 class TextLabel : public Graphic {
 public:
@@ -126,6 +163,8 @@ public:
     bool wordWrap = true;
     bool autoSize = false;
     float fontSizeMin = 18, fontSizeMax = 72;
+    // Set by an input field that edits this label; drawn over and under the text.
+    TextEditView editView;
 
     const std::string& text() const { return text_; }
     void SetText(std::string text);

@@ -50,6 +50,14 @@ void Input::Text(std::string utf8) {
     Push(std::move(e));
 }
 
+void Input::Composition(std::string utf8, int cursor) {
+    InputEvent e;
+    e.type = InputEvent::Type::Composition;
+    e.text = std::move(utf8);
+    e.compositionCursor = cursor;
+    Push(std::move(e));
+}
+
 void Input::BeginFrame() {
     frame_.clear();
     frame_.swap(pending_);
@@ -84,6 +92,7 @@ void Input::BeginFrame() {
                 }
                 break;
             case InputEvent::Type::Text: text_ += e.text; break;
+            case InputEvent::Type::Composition: break;
         }
     }
 }

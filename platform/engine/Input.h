@@ -30,14 +30,16 @@ struct Modifiers {
 enum class PointerButton { Left, Right, Middle };
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text };
+    // Composition: an input method's pending text (replaces the previous one; empty ends it).
+    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, Composition };
     Type type = Type::PointerMove;
     Vec2 position;  // screen pixels, origin bottom-left
     Vec2 wheel;
     PointerButton button = PointerButton::Left;
     Key key = Key::Unknown;
     Modifiers modifiers;
-    std::string text;  // UTF-8, for Text
+    std::string text;  // UTF-8, for Text and Composition
+    int compositionCursor = 0;  // code points into the composition
 };
 
 class Input {
@@ -52,6 +54,7 @@ public:
     void KeyUp(Key k, Modifiers m = {});
     void KeyPress(Key k, Modifiers m = {}) { KeyDown(k, m); KeyUp(k, m); }
     void Text(std::string utf8);
+    void Composition(std::string utf8, int cursor = -1);  // cursor -1: at its end
 
     // Per-frame queries.
     bool KeyPressedThisFrame(Key k) const { return Index(k) < pressed_.size() && pressed_[Index(k)]; }

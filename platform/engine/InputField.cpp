@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "engine/Clipboard.h"
@@ -68,9 +69,56 @@ std::string InputField::SelectedText() const {
 }
 
 std::string InputField::DisplayText() const {
-    if (contentType == ContentType::Password) return std::string(CountCodePoints(text_), asteriskChar);
-    return text_;
+    std::string shown = text_;
+    if (!composition_.empty()) {
+        // The composition stands where the selection (or the caret) is.
+        const auto cps = CodePoints(text_);
+        const int a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
+        shown = Join(cps, 0, a) + composition_ + Join(cps, b, cps.size());
+    }
+    if (contentType == ContentType::Password) return std::string(CountCodePoints(shown), asteriskChar);
+    return shown;
 }
+
+TextEditView InputField::EditView(bool caretOn) const {
+    TextEditView v;
+    v.active = focused_;
+    if (!focused_) return v;
+    v.caretWidth = caretWidth;
+    v.caretColor = caretColor;
+    v.selectionColor = selectionColor;
+    v.caretVisible = caretOn && !readOnly;
+    if (!composition_.empty()) {
+        const int start = std::min(anchor_, caret_);
+        const int length = static_cast<int>(CountCodePoints(composition_));
+        v.compositionStart = start;
+        v.compositionEnd = start + length;
+        v.caret = start + std::clamp(compositionCursor_, 0, length);
+        return v;
+    }
+    v.caret = caret_;
+    v.selectionStart = std::min(anchor_, caret_);
+    v.selectionEnd = std::max(anchor_, caret_);
+    return v;
+}
+
+void InputField::ShowEditView() {
+    TextLabel* label = textComponent.Get();
+    if (!label) return;
+    const double now = world().clock().UnscaledTime();
+    TextEditView steady = EditView(true);
+    // Any edit or caret move shows the caret at once and restarts the blink.
+    if (!(steady == shown_)) blinkStart_ = now;
+    shown_ = steady;
+    bool on = true;
+    if (caretBlinkRate > 0) {
+        const double phase = (now - blinkStart_) * caretBlinkRate;
+        on = phase - std::floor(phase) < 0.5;
+    }
+    label->editView = EditView(on);
+}
+
+void InputField::OnUpdate() { ShowEditView(); }
 
 void InputField::UpdateLabel() {
     if (TextLabel* label = textComponent.Get()) {
@@ -90,6 +138,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    composition_.clear();
     anchor_ = caret_;
     onEndEdit.Raise(text_);
 }
@@ -163,7 +212,20 @@ void InputField::Insert(const std::string& utf8) {
 
 void InputField::OnTextInput(const std::string& utf8) {
     if (!focused_ || readOnly) return;
+    // Committed text replaces the composition that showed it.
+    const bool composing = !composition_.empty();
+    composition_.clear();
     Insert(utf8);
+    if (composing && utf8.empty()) UpdateLabel();
+}
+
+void InputField::OnTextComposition(const std::string& utf8, int cursor) {
+    if (!focused_ || readOnly) return;
+    if (utf8 == composition_ && cursor == compositionCursor_) return;
+    composition_ = utf8;
+    const int length = static_cast<int>(CountCodePoints(utf8));
+    compositionCursor_ = cursor < 0 ? length : std::min(cursor, length);
+    UpdateLabel();
 }
 
 void InputField::OnKey(KeyEventData& e) {

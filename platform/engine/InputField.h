@@ -3,6 +3,8 @@
 // typed text and editing keys from the event system. Positions are in code points. A password
 // field shows one asterisk per character. Enter submits a single-line field; Escape ends editing
 // and, with restoreOriginalTextOnEscape, puts back the text it had when editing began.
+// While focused, the label shows the caret (blinking), the selection and an input method's
+// composition (pending text, underlined, in place of the selection until it is committed).
 #include <string>
 
 #include "core/Event.h"
@@ -23,6 +25,10 @@ public:
     bool readOnly = false;
     bool restoreOriginalTextOnEscape = true;
     char asteriskChar = '*';
+    float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps the caret on
+    float caretWidth = 2;          // local units
+    Color caretColor = Color::Clear();  // clear: the text's colour
+    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
     Core::Event<const std::string&> onValueChanged;
     Core::Event<const std::string&> onEndEdit;
     Core::Event<const std::string&> onSubmit;
@@ -40,17 +46,20 @@ public:
     void SelectAll() { SetSelection(0, Length()); }
     void ActivateInputField();
     void DeactivateInputField();
-    // What the text component shows (asterisks for a password).
+    // What the text component shows (asterisks for a password), the composition included.
     std::string DisplayText() const;
+    const std::string& compositionString() const { return composition_; }
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;
     void OnDeselect() override;
     void OnKey(KeyEventData& e) override;
     void OnTextInput(const std::string& utf8) override;
+    void OnTextComposition(const std::string& utf8, int cursor) override;
 
 protected:
     void OnEnable() override;
+    void OnUpdate() override;
 
 private:
     int Length() const;
@@ -60,9 +69,14 @@ private:
     bool IsValidChar(const std::string& cp, int atPosition) const;
     void UpdateLabel();
     void Changed();
-    std::string text_, original_;
+    TextEditView EditView(bool caretOn) const;
+    void ShowEditView();
+    std::string text_, original_, composition_;
     int caret_ = 0, anchor_ = 0;
+    int compositionCursor_ = 0;
     bool focused_ = false;
+    TextEditView shown_;
+    double blinkStart_ = 0;
 };
 
 }  // namespace Engine

@@ -89,12 +89,24 @@ std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int win
             e.type = Type::Text;
             e.text = event.text.text;
             return e;
+        case SDL_TEXTEDITING:
+            e.type = Type::Composition;
+            e.text = event.edit.text;
+            e.compositionCursor = event.edit.start;
+            return e;
+        case SDL_TEXTEDITING_EXT:
+            e.type = Type::Composition;
+            e.text = event.editExt.text ? event.editExt.text : "";
+            e.compositionCursor = event.editExt.start;
+            return e;
         default:
             return std::nullopt;
     }
 }
 
 DesktopHost::DesktopHost(Engine::World& world, WindowRenderer& window) : world_(world), window_(window) {
+    // Long compositions arrive whole rather than cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     world_.SetRenderer(&window_);
     SyncScreenSize();
     SDL_StartTextInput();
@@ -116,6 +128,7 @@ bool DesktopHost::PumpEvents() {
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: SyncScreenSize(); break;
+                case SDL_WINDOWEVENT_EXPOSED: window_.RequestFullPresent(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: world_.NotifyFocus(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: world_.NotifyFocus(false); break;
                 case SDL_WINDOWEVENT_MINIMIZED: world_.NotifyPause(true); break;
@@ -125,6 +138,7 @@ bool DesktopHost::PumpEvents() {
             continue;
         }
         if (auto input = TranslateEvent(event, world_.screen().height())) world_.input().Push(std::move(*input));
+        if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);  // the receiver owns it
     }
     return !quit_;
 }
@@ -137,8 +151,10 @@ bool DesktopHost::Step(double unscaledDelta) {
 
 void DesktopHost::Run(double framesPerSecond, const std::function<bool()>& keepRunning) {
     using Clock = std::chrono::steady_clock;
+    if (!(framesPerSecond > 0)) framesPerSecond = 60.0;
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
     auto last = Clock::now();
+    auto next = last;
     while (!keepRunning || keepRunning()) {
         const auto start = Clock::now();
         // A long stall (a debugger, a suspended laptop) counts as one ordinary frame.
@@ -146,8 +162,11 @@ void DesktopHost::Run(double framesPerSecond, const std::function<bool()>& keepR
         if (dt > 0.25) dt = 1.0 / framesPerSecond;
         last = start;
         if (!Step(dt)) break;
-        const auto spent = Clock::now() - start;
-        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        // Frames start on a fixed cadence; one that ran late does not make the next ones hurry.
+        next += frame;
+        const auto now = Clock::now();
+        if (next < now) next = now;
+        else std::this_thread::sleep_until(next);
     }
     world_.NotifyQuit();
 }

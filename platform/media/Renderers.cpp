@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/Log.h"
@@ -69,50 +71,101 @@ Engine::Color OffscreenRenderer::PixelAt(int x, int y) const {
 
 WindowRenderer::WindowRenderer(LabelRenderer& labels, const std::string& title, int width, int height)
     : rasterizer_(labels) {
+    // Without a GPU, SDL's default window framebuffer goes through an OpenGL texture, and every
+    // present then costs a full-window upload (about 25 ms at 2560 × 1440 under Xvfb, even for a
+    // few changed pixels); plain shared memory with the X server presents only what changed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("No display: ") + SDL_GetError());
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("Window could not be opened: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    accelerated_ = renderer_ != nullptr;
-    if (!renderer_) {
-        Core::Log::Warning(std::string("No hardware renderer (") + SDL_GetError() + "); using the software renderer");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
+    // A video driver without a shared-memory surface (Wayland) still has SDL's texture-backed one.
+    if (!AttachSurface()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (!surface_ && !AttachSurface()) {
+        const std::string error = SDL_GetError();
         SDL_DestroyWindow(window_);
-        throw std::runtime_error(std::string("No renderer: ") + SDL_GetError());
+        throw std::runtime_error("The window has no drawing surface: " + error);
     }
+    // Finished tiles are copied into the surface on the thread that drew them.
+    rasterizer_.onTileDrawn = [this](const PixelRect& r) {
+        if (tileCopy_) CopyToSurface(r);
+    };
 }
 
 WindowRenderer::~WindowRenderer() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void WindowRenderer::DrawableSize(int& width, int& height) const { SDL_GetRendererOutputSize(renderer_, &width, &height); }
+void WindowRenderer::DrawableSize(int& width, int& height) const { SDL_GetWindowSizeInPixels(window_, &width, &height); }
 
-void WindowRenderer::Render(const Engine::DrawList& list) {
-    rasterizer_.Render(list, frame_);
-    if (frame_.width == 0 || frame_.height == 0) return;
-    if (!texture_ || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                     frame_.height);
-        textureWidth_ = frame_.width;
-        textureHeight_ = frame_.height;
-        Io::DeviceInfo::SetScreenResolution(frame_.width, frame_.height);
-        if (!texture_) {
-            Core::Log::Error(std::string("Frame texture could not be made: ") + SDL_GetError());
-            return;
+bool WindowRenderer::AttachSurface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);  // the same surface until the window is resized
+    if (!s) return false;
+    if (s != surface_) {
+        surface_ = s;
+        fullPresent_ = true;
+        swizzle_ = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    }
+    return true;
+}
+
+void WindowRenderer::CopyToSurface(const PixelRect& area) {
+    const int x1 = std::min(area.x1, std::min(surface_->w, frame_.width)), y1 = std::min(area.y1, std::min(surface_->h, frame_.height));
+    if (area.x0 >= x1 || area.y0 >= y1) return;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    if (!swizzle_) {
+        SDL_ConvertPixels(x1 - area.x0, y1 - area.y0, SDL_PIXELFORMAT_RGBA32,
+                          &frame_.pixels[(static_cast<std::size_t>(area.y0) * frame_.width + area.x0) * 4], frame_.width * 4,
+                          surface_->format->format, base + static_cast<std::size_t>(area.y0) * surface_->pitch + area.x0 * 4,
+                          surface_->pitch);
+        return;
+    }
+    for (int y = area.y0; y < y1; ++y) {
+        const std::uint8_t* src = &frame_.pixels[(static_cast<std::size_t>(y) * frame_.width + area.x0) * 4];
+        std::uint8_t* dst = base + static_cast<std::size_t>(y) * surface_->pitch + static_cast<std::size_t>(area.x0) * 4;
+        for (int x = area.x0; x < x1; ++x, src += 4, dst += 4) {
+            std::uint32_t p;
+            std::memcpy(&p, src, 4);
+            p = ((p & 0xFFu) << 16) | (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu);  // RGBA to BGRA in memory
+            std::memcpy(dst, &p, 4);
         }
     }
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+}
+
+void WindowRenderer::Render(const Engine::DrawList& list) {
+    if (!AttachSurface()) {
+        Core::Log::Error(std::string("The window has no drawing surface: ") + SDL_GetError());
+        return;
+    }
+    const bool sizeMatches = surface_->w == list.screenWidth && surface_->h == list.screenHeight;
+    tileCopy_ = sizeMatches && swizzle_ && !SDL_MUSTLOCK(surface_);
+    const auto& damage = rasterizer_.Render(list, frame_);
+    tileCopy_ = false;
+    if (frame_.width == 0 || frame_.height == 0) return;
+    if (frame_.width != lastWidth_ || frame_.height != lastHeight_) {
+        lastWidth_ = frame_.width;
+        lastHeight_ = frame_.height;
+        Io::DeviceInfo::SetScreenResolution(frame_.width, frame_.height);
+    }
+    const bool whole = fullPresent_ || !sizeMatches;
+    if (damage.empty() && !whole) return;  // nothing changed: nothing to present
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    std::vector<SDL_Rect> rects;
+    if (whole) {
+        CopyToSurface({0, 0, frame_.width, frame_.height});
+        rects.push_back({0, 0, std::min(surface_->w, frame_.width), std::min(surface_->h, frame_.height)});
+    } else {
+        for (const auto& r : damage) {
+            if (!swizzle_ || SDL_MUSTLOCK(surface_)) CopyToSurface(r);
+            rects.push_back({r.x0, r.y0, r.width(), r.height()});
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    fullPresent_ = false;
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+        Core::Log::Warning(std::string("Presenting the frame failed: ") + SDL_GetError());
+    ++presents_;
 }
 
 Core::Task<void> CaptureFrameToPngAsync(const Frame& frame, std::filesystem::path file, Io::BackgroundWorker& worker) {

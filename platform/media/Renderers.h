@@ -1,7 +1,9 @@
 #pragma once
 // The two renderers of the engine's draw list: an offscreen one that keeps the frame in memory and
 // writes PNG files (pictures checked without a display), and an SDL2 window (1280 × 720 at start,
-// resizable; hardware renderer with a software fallback) that presents the same frame.
+// resizable) that presents the same frame. The window copies only the redrawn tiles into its
+// surface (shared memory with the X server) and presents only those; an unchanged frame is not
+// presented at all.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,8 +17,7 @@
 #include "media/Sprites.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace Media {
 
@@ -25,7 +26,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
 
 class OffscreenRenderer : public Engine::IRenderer {
 public:
-    explicit OffscreenRenderer(LabelRenderer& labels) : rasterizer_(labels) {}
+    explicit OffscreenRenderer(LabelRenderer& labels, int threads = 0) : rasterizer_(labels, threads) {}
     void Render(const Engine::DrawList& list) override;
     const Frame& frame() const { return frame_; }
     SoftwareRasterizer& rasterizer() { return rasterizer_; }
@@ -50,18 +51,27 @@ public:
     void Render(const Engine::DrawList& list) override;
     // The window's drawable size in pixels (what the screen should be set to).
     void DrawableSize(int& width, int& height) const;
-    bool IsHardwareAccelerated() const { return accelerated_; }
     const Frame& frame() const { return frame_; }
     SDL_Window* window() const { return window_; }
+    SoftwareRasterizer& rasterizer() { return rasterizer_; }
+    // Frames handed to the display (an unchanged frame is not).
+    std::uint64_t presentCount() const { return presents_; }
+    // The next frame is presented whole (the window was uncovered).
+    void RequestFullPresent() { fullPresent_ = true; }
 
 private:
+    bool AttachSurface();
+    void CopyToSurface(const PixelRect& r);
+
     SoftwareRasterizer rasterizer_;
     Frame frame_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
-    bool accelerated_ = false;
+    SDL_Surface* surface_ = nullptr;
+    bool swizzle_ = false;  // the surface is XRGB (blue first in memory); else SDL converts
+    bool tileCopy_ = false;
+    bool fullPresent_ = true;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    std::uint64_t presents_ = 0;
 };
 
 // Encodes a copy of a frame to PNG on a background worker and writes it atomically; the task

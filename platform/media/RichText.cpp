@@ -118,7 +118,7 @@ RichText ParseRichText(std::string_view text, float baseSize, bool baseBold, boo
                         if (auto sp = name.find(' '); sp != std::string::npos) name.resize(sp);
                         name = std::string(Unquote(name));
                         rt.sprites.push_back(name);
-                        rt.items.push_back({0, StyleIndex(rt, current()), static_cast<int>(rt.sprites.size() - 1)});
+                        rt.items.push_back({0, StyleIndex(rt, current()), static_cast<int>(rt.sprites.size() - 1), static_cast<int>(i)});
                     }
                 } else {
                     known = false;
@@ -130,7 +130,7 @@ RichText ParseRichText(std::string_view text, float baseSize, bool baseBold, boo
                 }
             }
         }
-        rt.items.push_back({s[i], style, -1});
+        rt.items.push_back({s[i], style, -1, static_cast<int>(i)});
     }
     return rt;
 }

@@ -22,6 +22,7 @@ struct RichItem {
     char32_t c = 0;      // 0 for an inline sprite
     int style = 0;       // index into RichText::styles
     int sprite = -1;     // index into RichText::sprites
+    int source = -1;     // code-point index in the text (tags counted) this item came from
 };
 
 struct RichText {

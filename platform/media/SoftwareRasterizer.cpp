@@ -1,10 +1,22 @@
 #include "media/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Media {
+
+static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian RGBA words");
 
 using Engine::Color;
 using Engine::Rect;
@@ -16,47 +28,185 @@ void Frame::Resize(int w, int h) {
     pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
 }
 
+namespace {
+
+inline std::uint32_t Byte(float v) { return static_cast<std::uint32_t>(std::lround(Engine::Clamp01(v) * 255)); }
+
+inline std::uint32_t Word(Color c) { return Byte(c.r) | Byte(c.g) << 8 | Byte(c.b) << 16 | Byte(c.a) << 24; }
+
+}  // namespace
+
 void Frame::Clear(Color c) {
-    const std::uint8_t px[4] = {static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.r) * 255)),
-                                static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.g) * 255)),
-                                static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.b) * 255)),
-                                static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.a) * 255))};
-    std::uint32_t word;
-    std::memcpy(&word, px, 4);
-    auto* p = reinterpret_cast<std::uint32_t*>(pixels.data());
-    std::fill(p, p + static_cast<std::size_t>(width) * height, word);
+    const std::uint32_t word = Word(c);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &word, 4);
 }
+
+// ---- worker threads ------------------------------------------------------------------------
+
+// Runs `count` jobs on the caller and the workers; returns when all are done.
+class TilePool {
+public:
+    explicit TilePool(int threads) {
+        for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    ~TilePool() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : workers_) t.join();
+    }
+    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+    void Run(int count, const std::function<void(int)>& job) {
+        if (workers_.empty() || count <= 1) {
+            for (int i = 0; i < count; ++i) job(i);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            count_ = count;
+            next_.store(0);
+            busy_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        Drain(job, count);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Drain(const std::function<void(int)>& job, int count) {
+        for (int i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) job(i);
+    }
+    void Work() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            int count;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                job = job_;
+                count = count_;
+            }
+            Drain(*job, count);
+            {
+                std::lock_guard lock(mutex_);
+                --busy_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0, busy_ = 0;
+    std::atomic<int> next_{0};
+    std::uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+// ---- pixel arithmetic on RGBA words (premultiplied) ------------------------------------------
 
 namespace {
 
-// The x range of pixel centres on one row where a linear function f(x) = f0 + x·df lies in [0, 1].
-void Narrow(float f0, float df, float& lo, float& hi) {
-    if (std::fabs(df) < 1e-9f) {
-        if (f0 < 0 || f0 > 1) hi = lo - 1;
-        return;
-    }
-    float a = (0 - f0) / df, b = (1 - f0) / df;
-    if (a > b) std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
+// a·(256 − f) + b·f over 256, per channel; f in 0..256.
+inline std::uint32_t Lerp2(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ga = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ga;
 }
 
-inline std::uint8_t Mul(int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+// Bilinear blend of four texels (a b over c d) with weights in 0..256; the same arithmetic as
+// Lerp2 of Lerp2s, in SSE2 where there is SSE2.
+inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t wx,
+                              std::uint32_t wy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b), static_cast<int>(a));
+    const __m128i wX = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                                     static_cast<short>(256 - wx), static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                     static_cast<short>(256 - wx));
+    __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wX);     // a·(256−wx), b·wx
+    __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wX);  // c·(256−wx), d·wx
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    const __m128i wY = _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy),
+                                     static_cast<short>(256 - wy), static_cast<short>(256 - wy), static_cast<short>(256 - wy),
+                                     static_cast<short>(256 - wy));
+    __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wY);
+    both = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(both, zero)));
+#else
+    return Lerp2(Lerp2(a, b, wx), Lerp2(c, d, wx), wy);
+#endif
+}
 
-inline void Blend(std::uint8_t* d, int r, int g, int b, int a) {
-    if (a <= 0) return;
-    if (a >= 255) {
-        d[0] = static_cast<std::uint8_t>(r);
-        d[1] = static_cast<std::uint8_t>(g);
-        d[2] = static_cast<std::uint8_t>(b);
-        d[3] = 255;
+// Every channel times k/256, k in 0..256.
+inline std::uint32_t Scale(std::uint32_t c, std::uint32_t k) {
+    return ((((c & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) | ((((c >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u);
+}
+
+// Every channel times k/255 with rounding, k in 0..255.
+inline std::uint32_t Scale255(std::uint32_t c, std::uint32_t k) {
+    std::uint32_t rb = (c & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ga = ((c >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ga = (ga + ((ga >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+// Channel-wise factors of a tint with the coverage (0..256 each).
+struct Modulate {
+    std::uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool identity() const { return r == 256 && g == 256 && b == 256 && a == 256; }
+    std::uint32_t Apply(std::uint32_t c) const {
+        if (r == g && g == b && b == a) return Scale(c, a);
+        return (((c & 0xFFu) * r) >> 8) | (((((c >> 8) & 0xFFu) * g) >> 8) << 8) | (((((c >> 16) & 0xFFu) * b) >> 8) << 16) |
+               (((((c >> 24) & 0xFFu) * a) >> 8) << 24);
+    }
+};
+
+Modulate TintFactors(Color t, float coverage) {
+    const float a = Engine::Clamp01(t.a) * coverage;
+    auto k = [](float v) { return static_cast<std::uint32_t>(Engine::Clamp01(v) * 256 + 0.5f); };
+    return {k(Engine::Clamp01(t.r) * a), k(Engine::Clamp01(t.g) * a), k(Engine::Clamp01(t.b) * a), k(a)};
+}
+
+// Source over an opaque destination.
+inline void Over(std::uint8_t* d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        std::memcpy(d, &s, 4);
         return;
     }
-    const int ia = 255 - a;
-    d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
-    d[1] = static_cast<std::uint8_t>((g * a + d[1] * ia + 127) / 255);
-    d[2] = static_cast<std::uint8_t>((b * a + d[2] * ia + 127) / 255);
-    d[3] = static_cast<std::uint8_t>(a + (d[3] * ia + 127) / 255);
+    std::uint32_t dst;
+    std::memcpy(&dst, d, 4);
+    dst = s + Scale255(dst, 255 - a);
+    std::memcpy(d, &dst, 4);
+}
+
+// The x range of pixel indices on a row where f(x) = f0 + x·df lies in [lo, hi].
+void Narrow(float f0, float df, float lo, float hi, float& xLo, float& xHi) {
+    if (std::fabs(df) < 1e-12f) {
+        if (f0 < lo || f0 > hi) xHi = xLo - 1;
+        return;
+    }
+    float a = (lo - f0) / df, b = (hi - f0) / df;
+    if (a > b) std::swap(a, b);
+    xLo = std::max(xLo, a);
+    xHi = std::min(xHi, b);
 }
 
 bool InRadial(const RadialFill& f, float u, float v) {
@@ -69,20 +219,128 @@ bool InRadial(const RadialFill& f, float u, float v) {
     return rel <= f.amount * f.sweepDegrees;
 }
 
+inline float SmoothStep(float e0, float e1, float x) {
+    const float t = Engine::Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+// Distance (pixels, negative inside) from a point to a rounded box centred on the origin.
+inline float RoundedBoxDistance(float px, float py, float hx, float hy, float r) {
+    const float qx = std::fabs(px) - (hx - r), qy = std::fabs(py) - (hy - r);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// Texture reads of one quad: the region in texels, clamped (or wrapped when tiled) at its edges
+// so that neighbours in an atlas never bleed in.
+struct Sampler {
+    const std::uint32_t* texels = nullptr;
+    int stride = 0;
+    int xLo = 0, xHi = 0, yLo = 0, yHi = 0;  // inclusive texel bounds of the region
+    float x0 = 0, w = 0, yTop = 0, h = 0;    // region origin and size in texels (y down)
+    bool point = false;
+
+    std::uint32_t At(int x, int y) const { return texels[static_cast<std::size_t>(y) * stride + x]; }
+
+    // Texel-space position (centre-relative), bilinear, clamped.
+    std::uint32_t Clamped(float tx, float ty) const {
+        if (point) return At(std::clamp(static_cast<int>(std::floor(tx + 0.5f)), xLo, xHi),
+                             std::clamp(static_cast<int>(std::floor(ty + 0.5f)), yLo, yHi));
+        const float fx = std::floor(tx), fy = std::floor(ty);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const auto wx = static_cast<std::uint32_t>((tx - fx) * 256), wy = static_cast<std::uint32_t>((ty - fy) * 256);
+        const int xa = std::clamp(ix, xLo, xHi), xb = std::clamp(ix + 1, xLo, xHi);
+        const int ya = std::clamp(iy, yLo, yHi), yb = std::clamp(iy + 1, yLo, yHi);
+        return Bilinear(At(xa, ya), At(xb, ya), At(xa, yb), At(xb, yb), wx, wy);
+    }
+
+    // Region coordinates 0..1 repeating, bilinear across the seam.
+    std::uint32_t Wrapped(float u, float v) const {
+        u -= std::floor(u);
+        v -= std::floor(v);
+        const int nx = xHi - xLo + 1, ny = yHi - yLo + 1;
+        const float tx = u * static_cast<float>(nx) - 0.5f, ty = (1 - v) * static_cast<float>(ny) - 0.5f;
+        auto wrap = [](int i, int n) { return ((i % n) + n) % n; };
+        if (point) return At(xLo + wrap(static_cast<int>(std::floor(tx + 0.5f)), nx), yLo + wrap(static_cast<int>(std::floor(ty + 0.5f)), ny));
+        const float fx = std::floor(tx), fy = std::floor(ty);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const auto wx = static_cast<std::uint32_t>((tx - fx) * 256), wy = static_cast<std::uint32_t>((ty - fy) * 256);
+        const int xa = xLo + wrap(ix, nx), xb = xLo + wrap(ix + 1, nx), ya = yLo + wrap(iy, ny), yb = yLo + wrap(iy + 1, ny);
+        return Bilinear(At(xa, ya), At(xb, ya), At(xa, yb), At(xb, yb), wx, wy);
+    }
+};
+
 }  // namespace
 
-void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
-    if (q.local.width <= 0 || q.local.height <= 0 || q.tint.a <= 0 || frame.width == 0) return;
+void SoftwareRasterizer::PrepareTexture(const Engine::Texture& t) {
+    if (t.renderedVersion == t.version && t.premultiplied.size() == static_cast<std::size_t>(t.width) * t.height) return;
+    const std::size_t n = static_cast<std::size_t>(std::max(0, t.width)) * std::max(0, t.height);
+    t.premultiplied.assign(n, 0);
+    if (t.pixels.size() >= n * 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* p = &t.pixels[i * 4];
+            const std::uint32_t a = p[3];
+            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            t.premultiplied[i] = pm(p[0]) | pm(p[1]) << 8 | pm(p[2]) << 16 | a << 24;
+        }
+    }
+    t.renderedVersion = t.version;
+}
+
+// ---- one quad --------------------------------------------------------------------------------
+
+void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRect* area) {
+    if (!(q.local.width > 0) || !(q.local.height > 0) || !(q.tint.a > 0) || frame.width == 0 || frame.height == 0) return;
     const auto& m = q.world.m;
     // screen = A·local + t, with the z column dropped (orthographic).
     const float a00 = m[0][0], a01 = m[1][0], a10 = m[0][1], a11 = m[1][1];
-    const float tx = m[3][0], ty = m[3][1];
+    float tx = m[3][0], ty = m[3][1];
     const float det = a00 * a11 - a01 * a10;
-    if (!std::isfinite(det) || !std::isfinite(tx) || !std::isfinite(ty)) return;
+    if (!std::isfinite(det) || !std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(a00 + a01 + a10 + a11)) return;
     if (std::fabs(det) < 1e-6f) return;  // seen edge-on
-    const float i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
 
-    // Screen bounds of the quad, clipped.
+    const Engine::Texture* tex = q.texture && q.texture->width > 0 && q.texture->height > 0 && q.texture->width <= 16384 &&
+                                         q.texture->height <= 16384 &&
+                                         q.texture->premultiplied.size() == static_cast<std::size_t>(q.texture->width) * q.texture->height
+                                     ? q.texture
+                                     : nullptr;
+    Sampler sampler;
+    if (tex) {
+        const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
+        sampler.texels = tex->premultiplied.data();
+        sampler.stride = tex->width;
+        sampler.point = tex->filterMode == Engine::FilterMode::Point;
+        sampler.x0 = q.uv.x * W;
+        sampler.w = q.uv.width * W;
+        sampler.yTop = (1 - (q.uv.y + q.uv.height)) * H;
+        sampler.h = q.uv.height * H;
+        sampler.xLo = std::clamp(static_cast<int>(std::floor(sampler.x0 + 1e-3f)), 0, tex->width - 1);
+        sampler.xHi = std::clamp(static_cast<int>(std::ceil(sampler.x0 + sampler.w - 1e-3f)) - 1, sampler.xLo, tex->width - 1);
+        sampler.yLo = std::clamp(static_cast<int>(std::floor(sampler.yTop + 1e-3f)), 0, tex->height - 1);
+        sampler.yHi = std::clamp(static_cast<int>(std::ceil(sampler.yTop + sampler.h - 1e-3f)) - 1, sampler.yLo, tex->height - 1);
+        // A texture drawn 1:1 and upright: move it by less than a pixel so texels sit on pixels.
+        if (q.pixelSnap && std::fabs(a01) < 1e-4f && std::fabs(a10) < 1e-4f && a00 > 0 && a11 > 0 &&
+            std::fabs(a00 * q.local.width - sampler.w) < 1e-3f * sampler.w + 1e-3f &&
+            std::fabs(a11 * q.local.height - sampler.h) < 1e-3f * sampler.h + 1e-3f) {
+            const float left = a00 * q.local.x + tx, top = a11 * q.local.yMax() + ty;
+            tx += std::round(left) - left;
+            ty += std::round(top) - top;
+        }
+    }
+    const float i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
+    const float invW = 1.0f / q.local.width, invH = 1.0f / q.local.height;
+    // Quad coordinates u, v (0..1 over q.local) change linearly across the screen.
+    const float dudx = i00 * invW, dudy = i01 * invW, dvdx = i10 * invH, dvdy = i11 * invH;
+    const float gu = std::hypot(dudx, dudy), gv = std::hypot(dvdx, dvdy);  // quad units per pixel
+    const float Wu = 1 / gu, Wv = 1 / gv;                                   // the quad's extent in pixels
+    const float pixelScale = std::sqrt(std::fabs(det));
+    const bool soft = q.blur > 0;
+    const float blurPx = soft ? q.blur * pixelScale : 0;
+    const float radius = std::clamp(q.cornerRadius, 0.0f, std::min(q.local.width, q.local.height) / 2);
+    const float ru = radius * invW, rv = radius * invH;  // corner radius in quad units
+    const float margin = soft ? blurPx / 2 + 1 : 1;       // pixels outside the edge that may be touched
+
+    // Screen bounds (y up), expanded by the margin and limited by the area and clip.
     const Vec2 corners[4] = {q.local.min(), {q.local.xMax(), q.local.y}, q.local.max(), {q.local.x, q.local.yMax()}};
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     for (const auto& c : corners) {
@@ -92,7 +350,11 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
         minY = std::min(minY, sy);
         maxY = std::max(maxY, sy);
     }
-    Rect bounds{0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    minX -= margin, maxX += margin, minY -= margin, maxY += margin;
+    const float fh = static_cast<float>(frame.height);
+    Rect bounds{0, 0, static_cast<float>(frame.width), fh};
+    if (area) bounds = bounds.Intersect(Rect{static_cast<float>(area->x0), fh - area->y1, static_cast<float>(area->width()),
+                                             static_cast<float>(area->height())});
     if (q.clip) bounds = bounds.Intersect(*q.clip);
     minX = std::max(minX, bounds.x);
     maxX = std::min(maxX, bounds.xMax());
@@ -100,133 +362,318 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q) {
     maxY = std::min(maxY, bounds.yMax());
     if (!(minX < maxX) || !(minY < maxY)) return;  // also false for NaN
 
-    const int tintR = static_cast<int>(std::lround(Engine::Clamp01(q.tint.r) * 255));
-    const int tintG = static_cast<int>(std::lround(Engine::Clamp01(q.tint.g) * 255));
-    const int tintB = static_cast<int>(std::lround(Engine::Clamp01(q.tint.b) * 255));
-    const int tintA = static_cast<int>(std::lround(Engine::Clamp01(q.tint.a) * 255));
-    const Engine::Texture* tex = q.texture && !q.texture->pixels.empty() &&
-                                         q.texture->pixels.size() >= static_cast<std::size_t>(q.texture->width) * q.texture->height * 4
-                                     ? q.texture
-                                     : nullptr;
-    const bool plainOpaque = !tex && tintA == 255;
+    // How far outside [0, 1] a pixel may lie and still be touched, and the inner range where
+    // coverage is whole.
+    const float expandU = soft ? (blurPx / 2 + 0.5f) * gu : 0.5f * gu, expandV = soft ? (blurPx / 2 + 0.5f) * gv : 0.5f * gv;
+    const float uLo = (q.smoothEdges & kEdgeLeft) ? 0.5f * gu : 0, uHi = 1 - ((q.smoothEdges & kEdgeRight) ? 0.5f * gu : 0);
+    const float vLo = (q.smoothEdges & kEdgeBottom) ? 0.5f * gv : 0, vHi = 1 - ((q.smoothEdges & kEdgeTop) ? 0.5f * gv : 0);
+    const float spanULo = (q.smoothEdges & kEdgeLeft) || soft ? -expandU : 0, spanUHi = (q.smoothEdges & kEdgeRight) || soft ? 1 + expandU : 1;
+    const float spanVLo = (q.smoothEdges & kEdgeBottom) || soft ? -expandV : 0, spanVHi = (q.smoothEdges & kEdgeTop) || soft ? 1 + expandV : 1;
 
-    // Quad coordinates (0..1 over q.local) as linear functions of the screen position.
-    const float invW = 1.0f / q.local.width, invH = 1.0f / q.local.height;
-    const float duDx = i00 * invW, dvDx = i10 * invH;
-    const int rowFirst = std::max(0, static_cast<int>(std::floor(frame.height - maxY)));
-    const int rowLast = std::min(frame.height - 1, static_cast<int>(std::ceil(frame.height - minY)) - 1);
+    // Where coverage is whole: inside the smoothed edges (or the soft edge), away from corners.
+    const float innerULo = soft ? blurPx / 2 * gu : uLo, innerUHi = soft ? 1 - blurPx / 2 * gu : uHi;
+    const float innerVLo = soft ? blurPx / 2 * gv : vLo, innerVHi = soft ? 1 - blurPx / 2 * gv : vHi;
+    const float cornerU = soft ? std::min(radius * pixelScale, std::min(Wu, Wv) / 2) * gu : ru;
+    const float cornerV = soft ? std::min(radius * pixelScale, std::min(Wu, Wv) / 2) * gv : rv;
+    const Modulate whole = TintFactors(q.tint, 1);
+    const bool whiteTint = whole.identity();
+    const std::uint32_t plain = Word({q.tint.r * q.tint.a, q.tint.g * q.tint.a, q.tint.b * q.tint.a, q.tint.a});
+    const bool repeat = q.repeat.x != 1 || q.repeat.y != 1;
+    const bool plainOpaque = !tex && (plain >> 24) == 255;
+    // Fixed-point texel steps along a row (16.16).
+    const float texDx = dudx * sampler.w, texDy = -dvdx * sampler.h;
+
+    // Coverage of one pixel at quad coordinates (u, v): edges, rounded corners, soft edge.
+    auto coverage = [&](float u, float v) -> float {
+        const float pu = u * Wu, pv = v * Wv;
+        if (soft) {
+            const float d = RoundedBoxDistance(pu - Wu / 2, pv - Wv / 2, Wu / 2, Wv / 2, std::min(radius * pixelScale, std::min(Wu, Wv) / 2));
+            return 1 - SmoothStep(-blurPx / 2, blurPx / 2, d);
+        }
+        const float l = (q.smoothEdges & kEdgeLeft) ? Engine::Clamp01(pu + 0.5f) : (pu >= 0 ? 1.0f : 0.0f);
+        const float r = (q.smoothEdges & kEdgeRight) ? Engine::Clamp01(Wu - pu + 0.5f) : (pu < Wu ? 1.0f : 0.0f);
+        const float b = (q.smoothEdges & kEdgeBottom) ? Engine::Clamp01(pv + 0.5f) : (pv >= 0 ? 1.0f : 0.0f);
+        const float t = (q.smoothEdges & kEdgeTop) ? Engine::Clamp01(Wv - pv + 0.5f) : (pv < Wv ? 1.0f : 0.0f);
+        float c = std::max(0.0f, l + r - 1) * std::max(0.0f, b + t - 1);
+        if (radius > 0 && c > 0) {
+            const float cu = u < ru ? ru - u : (u > 1 - ru ? u - (1 - ru) : 0);
+            const float cv = v < rv ? rv - v : (v > 1 - rv ? v - (1 - rv) : 0);
+            if (cu > 0 && cv > 0) {
+                const float n = std::hypot(cu / ru, cv / rv);
+                const float rpx = std::min(ru * Wu, rv * Wv);
+                c *= Engine::Clamp01(0.5f - (n - 1) * rpx);
+            }
+        }
+        return c;
+    };
+    auto sample = [&](float u, float v) -> std::uint32_t {
+        if (!tex) return plain;
+        if (repeat) return sampler.Wrapped(u * q.repeat.x, v * q.repeat.y);
+        return sampler.Clamped(sampler.x0 + u * sampler.w - 0.5f, sampler.yTop + (1 - v) * sampler.h - 0.5f);
+    };
+
+    const int rowFirst = std::max(0, static_cast<int>(std::floor(fh - maxY)));
+    const int rowLast = std::min(frame.height - 1, static_cast<int>(std::ceil(fh - minY)) - 1);
     for (int row = rowFirst; row <= rowLast; ++row) {
-        const float sy = static_cast<float>(frame.height - row) - 0.5f;
+        const float sy = fh - static_cast<float>(row) - 0.5f;
         if (sy < minY || sy > maxY) continue;
-        // Local position of (x = 0, sy).
-        const float lx0 = i00 * (0 - tx) + i01 * (sy - ty);
-        const float ly0 = i10 * (0 - tx) + i11 * (sy - ty);
+        // u, v at the centre of pixel x: f0 + x·df.
+        const float lx0 = i00 * (0.5f - tx) + i01 * (sy - ty), ly0 = i10 * (0.5f - tx) + i11 * (sy - ty);
         const float u0 = (lx0 - q.local.x) * invW, v0 = (ly0 - q.local.y) * invH;
-        // Pixel centres are at x + 0.5.
-        float lo = minX - 0.5f, hi = maxX - 0.5f;
-        Narrow(u0 + 0.5f * duDx, duDx, lo, hi);
-        Narrow(v0 + 0.5f * dvDx, dvDx, lo, hi);
+        float lo = std::ceil(minX - 0.5f), hi = std::floor(maxX - 0.5f);
+        Narrow(u0, dudx, spanULo, spanUHi, lo, hi);
+        Narrow(v0, dvdx, spanVLo, spanVHi, lo, hi);
         const int xFirst = std::max(0, static_cast<int>(std::ceil(lo)));
         const int xLast = std::min(frame.width - 1, static_cast<int>(std::floor(hi)));
         if (xFirst > xLast) continue;
-        std::uint8_t* d = &frame.pixels[(static_cast<std::size_t>(row) * frame.width + xFirst) * 4];
-        if (plainOpaque && !q.radial) {
-            for (int x = xFirst; x <= xLast; ++x, d += 4) {
-                d[0] = static_cast<std::uint8_t>(tintR);
-                d[1] = static_cast<std::uint8_t>(tintG);
-                d[2] = static_cast<std::uint8_t>(tintB);
-                d[3] = 255;
+        // The inner run: whole coverage, no corner, no radial or tiling: the fast loops.
+        int inFirst = xLast + 1, inLast = xLast;
+        if (!q.radial && !repeat && innerULo <= innerUHi && innerVLo <= innerVHi) {
+            float a = static_cast<float>(xFirst), b = static_cast<float>(xLast);
+            Narrow(u0, dudx, innerULo, innerUHi, a, b);
+            Narrow(v0, dvdx, innerVLo, innerVHi, a, b);
+            if (radius > 0 || soft) {
+                // Outside the corners: the middle band of u or of v, whichever is longer here.
+                float a1 = a, b1 = b, a2 = a, b2 = b;
+                Narrow(u0, dudx, innerULo + cornerU, innerUHi - cornerU, a1, b1);
+                Narrow(v0, dvdx, innerVLo + cornerV, innerVHi - cornerV, a2, b2);
+                if (b1 - a1 >= b2 - a2) a = a1, b = b1;
+                else a = a2, b = b2;
             }
+            // Pixel centres exactly on a boundary may fall either side; shrink by a hair.
+            const int f = a <= static_cast<float>(xFirst) ? xFirst : static_cast<int>(std::ceil(a + 1e-4f));
+            const int l = b >= static_cast<float>(xLast) ? xLast : static_cast<int>(std::floor(b - 1e-4f));
+            if (f <= l) inFirst = std::max(f, xFirst), inLast = std::min(l, xLast);
+        }
+        std::uint8_t* rowPixels = &frame.pixels[static_cast<std::size_t>(row) * frame.width * 4];
+        auto generic = [&](int from, int to) {
+            for (int x = from; x <= to; ++x) {
+                const float u = u0 + static_cast<float>(x) * dudx, v = v0 + static_cast<float>(x) * dvdx;
+                if (q.radial && !InRadial(*q.radial, Engine::Clamp01(u), Engine::Clamp01(v))) continue;
+                const float c = coverage(u, v);
+                if (c <= 0) continue;
+                std::uint32_t s = sample(u, v);
+                if (tex && !whiteTint) s = (c >= 1 ? whole : TintFactors(q.tint, c)).Apply(s);
+                else if (c < 1) s = Scale(s, static_cast<std::uint32_t>(c * 256 + 0.5f));
+                Over(rowPixels + static_cast<std::size_t>(x) * 4, s);
+            }
+        };
+        if (inFirst > inLast) {
+            generic(xFirst, xLast);
             continue;
         }
-        float u = u0 + (xFirst + 0.5f) * duDx, v = v0 + (xFirst + 0.5f) * dvDx;
-        // Fixed point below holds texture sizes up to 16384.
-        if (q.radial || !tex || tex->width > 16384 || tex->height > 16384) {
-            for (int x = xFirst; x <= xLast; ++x, d += 4, u += duDx, v += dvDx) {
-                const float cu = Engine::Clamp01(u), cv = Engine::Clamp01(v);
-                if (q.radial && !InRadial(*q.radial, cu, cv)) continue;
-                if (!tex) {
-                    Blend(d, tintR, tintG, tintB, tintA);
-                    continue;
+        generic(xFirst, inFirst - 1);
+        std::uint8_t* d = rowPixels + static_cast<std::size_t>(inFirst) * 4;
+        if (!tex) {
+            if (plainOpaque)
+                for (int x = inFirst; x <= inLast; ++x, d += 4) std::memcpy(d, &plain, 4);
+            else
+                for (int x = inFirst; x <= inLast; ++x, d += 4) Over(d, plain);
+        } else {
+            const float fu = static_cast<float>(inFirst);
+            const float tx0 = sampler.x0 + (u0 + fu * dudx) * sampler.w - 0.5f;
+            const float ty0 = sampler.yTop + (1 - (v0 + fu * dvdx)) * sampler.h - 0.5f;
+            auto px = static_cast<std::int32_t>(std::floor(tx0 * 65536.0f)), py = static_cast<std::int32_t>(std::floor(ty0 * 65536.0f));
+            const auto sx = static_cast<std::int32_t>(texDx * 65536.0f), sy2 = static_cast<std::int32_t>(texDy * 65536.0f);
+            const bool white = whole.identity();
+            if (sampler.point) {
+                px += 0x8000, py += 0x8000;
+                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx, py += sy2) {
+                    std::uint32_t s = sampler.At(std::clamp(px >> 16, sampler.xLo, sampler.xHi), std::clamp(py >> 16, sampler.yLo, sampler.yHi));
+                    Over(d, white ? s : whole.Apply(s));
                 }
-                const int tx2 = std::clamp(static_cast<int>((q.uv.x + cu * q.uv.width) * tex->width), 0, tex->width - 1);
-                const int ty2 = std::clamp(static_cast<int>((1 - (q.uv.y + cv * q.uv.height)) * tex->height), 0, tex->height - 1);
-                const std::uint8_t* s = &tex->pixels[(static_cast<std::size_t>(ty2) * tex->width + tx2) * 4];
-                const int a = Mul(s[3], tintA);
-                if (a) Blend(d, Mul(s[0], tintR), Mul(s[1], tintG), Mul(s[2], tintB), a);
+            } else if (sy2 == 0 && std::abs(sx) <= 0x10000) {
+                // Upright and magnified: the two texel rows are blended once for the span, then each
+                // pixel is one lerp along x. The row has a clamped texel on each side, so no pixel needs a clamp.
+                const int iy = py >> 16;
+                const auto wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
+                const std::uint32_t* rowA = sampler.texels + static_cast<std::size_t>(std::clamp(iy, sampler.yLo, sampler.yHi)) * sampler.stride;
+                const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
+                const int first = std::max(sampler.xLo - 1, std::min(px, px + sx * (inLast - inFirst)) >> 16);
+                const int last = std::min(sampler.xHi + 1, (std::max(px, px + sx * (inLast - inFirst)) >> 16) + 1);
+                thread_local std::vector<std::uint32_t> blended;
+                blended.resize(static_cast<std::size_t>(last - first + 1));
+                for (int t = first; t <= last; ++t) {
+                    const int c = std::clamp(t, sampler.xLo, sampler.xHi);
+                    blended[static_cast<std::size_t>(t - first)] = wy ? Lerp2(rowA[c], rowB[c], wy) : rowA[c];
+                }
+                const std::uint32_t* b = blended.data() - first;
+                const int lastIndex = last - 1;
+                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx) {
+                    const int ix = std::clamp(px >> 16, first, lastIndex);
+                    const auto w = static_cast<std::uint32_t>((px >> 8) & 0xFF);
+                    const std::uint32_t s = w ? Lerp2(b[ix], b[ix + 1], w) : b[ix];
+                    Over(d, white ? s : whole.Apply(s));
+                }
+            } else {
+                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx, py += sy2) {
+                    const int ix = px >> 16, iy = py >> 16;
+                    const auto wx = static_cast<std::uint32_t>((px >> 8) & 0xFF), wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
+                    const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
+                    const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
+                    const std::uint32_t s = Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
+                    Over(d, white ? s : whole.Apply(s));
+                }
             }
-            continue;
         }
-        // Texel coordinates step linearly along the row: 16.16 fixed point.
-        const float texU = (q.uv.x + u * q.uv.width) * tex->width;
-        const float texV = (1 - (q.uv.y + v * q.uv.height)) * tex->height;
-        const float stepU = duDx * q.uv.width * tex->width, stepV = -dvDx * q.uv.height * tex->height;
-        auto fu = static_cast<std::int32_t>(texU * 65536.0f), fv = static_cast<std::int32_t>(texV * 65536.0f);
-        const auto dfu = static_cast<std::int32_t>(stepU * 65536.0f), dfv = static_cast<std::int32_t>(stepV * 65536.0f);
-        const std::int32_t maxU = tex->width - 1, maxV = tex->height - 1;
-        const std::uint8_t* texels = tex->pixels.data();
-        const bool plainTint = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
-        if (plainTint && dfv == 0) {
-            // Upright quads (the common case): one texture row for the whole span.
-            const std::uint8_t* rowTexels = texels + static_cast<std::size_t>(std::clamp(fv >> 16, 0, maxV)) * tex->width * 4;
-            for (int x = xFirst; x <= xLast; ++x, d += 4, fu += dfu) {
-                const std::uint8_t* s = rowTexels + std::clamp(fu >> 16, 0, maxU) * 4;
-                if (s[3] == 255) std::memcpy(d, s, 4);
-                else if (s[3]) Blend(d, s[0], s[1], s[2], s[3]);
-            }
-            continue;
-        }
-        for (int x = xFirst; x <= xLast; ++x, d += 4, fu += dfu, fv += dfv) {
-            const std::int32_t iu = std::clamp(fu >> 16, 0, maxU), iv = std::clamp(fv >> 16, 0, maxV);
-            const std::uint8_t* s = texels + (static_cast<std::size_t>(iv) * tex->width + iu) * 4;
-            if (plainTint) {
-                if (s[3] == 255) std::memcpy(d, s, 4);
-                else if (s[3]) Blend(d, s[0], s[1], s[2], s[3]);
-                continue;
-            }
-            const int a = Mul(s[3], tintA);
-            if (a) Blend(d, Mul(s[0], tintR), Mul(s[1], tintG), Mul(s[2], tintB), a);
-        }
+        generic(inLast + 1, xLast);
     }
 }
 
-void SoftwareRasterizer::Render(const Engine::DrawList& list, Frame& frame) {
-    if (frame.width != list.screenWidth || frame.height != list.screenHeight) frame.Resize(list.screenWidth, list.screenHeight);
-    frame.Clear(clearColor);
+// ---- the draw list as operations ---------------------------------------------------------------
+
+namespace {
+
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bits(std::uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 1099511628211ull;
+    }
+    void F(float f) { Bits(std::bit_cast<std::uint32_t>(f)); }
+    void R(const Rect& r) { F(r.x), F(r.y), F(r.width), F(r.height); }
+};
+
+std::uint64_t HashOf(const QuadDraw& q) {
+    Hasher h;
+    for (const auto& col : q.world.m)
+        for (float f : col) h.F(f);
+    h.R(q.local);
+    h.Bits(reinterpret_cast<std::uintptr_t>(q.texture));
+    h.Bits(q.texture ? q.texture->version : 0);
+    h.Bits(q.texture ? static_cast<std::uint64_t>(q.texture->filterMode) : 0);
+    h.R(q.uv);
+    h.F(q.tint.r), h.F(q.tint.g), h.F(q.tint.b), h.F(q.tint.a);
+    h.Bits(q.clip.has_value());
+    if (q.clip) h.R(*q.clip);
+    h.Bits(q.radial.has_value());
+    if (q.radial) h.F(q.radial->center.x), h.F(q.radial->center.y), h.F(q.radial->startDegrees), h.F(q.radial->sweepDegrees),
+        h.Bits(q.radial->clockwise), h.F(q.radial->amount);
+    h.F(q.repeat.x), h.F(q.repeat.y), h.F(q.cornerRadius), h.F(q.blur);
+    h.Bits(q.smoothEdges), h.Bits(q.pixelSnap);
+    return h.h;
+}
+
+// Pixels the quad may touch, x from the left and y from the top.
+PixelRect BoundsOf(const QuadDraw& q, int width, int height) {
+    const auto& m = q.world.m;
+    const float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    const float margin = (q.blur > 0 ? q.blur * std::sqrt(std::fabs(det)) / 2 : 0) + 2;
+    const Vec2 corners[4] = {q.local.min(), {q.local.xMax(), q.local.y}, q.local.max(), {q.local.x, q.local.yMax()}};
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (const auto& c : corners) {
+        const float sx = m[0][0] * c.x + m[1][0] * c.y + m[3][0], sy = m[0][1] * c.x + m[1][1] * c.y + m[3][1];
+        minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+    }
+    if (q.clip) {
+        minX = std::max(minX, q.clip->x - margin), maxX = std::min(maxX, q.clip->xMax() + margin);
+        minY = std::max(minY, q.clip->y - margin), maxY = std::min(maxY, q.clip->yMax() + margin);
+    }
+    if (!std::isfinite(minX + maxX + minY + maxY) || minX > maxX || minY > maxY) return {};
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    PixelRect r;
+    r.x0 = static_cast<int>(std::clamp(std::floor(minX - margin), 0.0f, fw));
+    r.x1 = static_cast<int>(std::clamp(std::ceil(maxX + margin), 0.0f, fw));
+    r.y0 = static_cast<int>(std::clamp(std::floor(fh - maxY - margin), 0.0f, fh));
+    r.y1 = static_cast<int>(std::clamp(std::ceil(fh - minY + margin), 0.0f, fh));
+    return r;
+}
+
+QuadDraw Quad(const Engine::Mat4& world, Rect local, const Engine::Texture* texture, Rect uv, Color tint,
+              const std::optional<Rect>& clip) {
+    QuadDraw q;
+    q.world = world;
+    q.local = local;
+    q.texture = texture;
+    q.uv = uv;
+    q.tint = tint;
+    q.clip = clip;
+    return q;
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+int DefaultThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
+}  // namespace
+
+SoftwareRasterizer::SoftwareRasterizer(LabelRenderer& labels, int threads)
+    : labels_(labels), pool_(std::make_unique<TilePool>(threads > 0 ? threads : DefaultThreads())) {}
+
+SoftwareRasterizer::~SoftwareRasterizer() = default;
+
+int SoftwareRasterizer::threads() const { return pool_->threads(); }
+
+void SoftwareRasterizer::Add(std::vector<Op>& ops, const QuadDraw& q, std::shared_ptr<Engine::Texture> keep) {
+    if (!(q.local.width > 0) || !(q.local.height > 0) || !(q.tint.a > 0)) return;
+    Op op{q, {}, 0, std::move(keep)};
+    if (q.texture) PrepareTexture(*q.texture);
+    op.hash = HashOf(q);
+    ops.push_back(std::move(op));
+}
+
+void SoftwareRasterizer::BuildOps(const Engine::DrawList& list, std::vector<Op>& ops) {
+    ops.clear();
     for (const auto& item : list.items) {
         if (!item.graphic) continue;
         switch (item.graphic->kind()) {
-            case Engine::GraphicKind::Image:
-                DrawImage(frame, item, static_cast<const Engine::Image&>(*item.graphic));
-                break;
+            case Engine::GraphicKind::Image: AddImage(item, static_cast<const Engine::Image&>(*item.graphic), ops); break;
             case Engine::GraphicKind::RawImage: {
                 const auto& raw = static_cast<const Engine::RawImage&>(*item.graphic);
-                DrawQuad(frame, {item.world, item.rect, raw.texture.get(), raw.uvRect, item.color, item.clip, std::nullopt});
+                QuadDraw q = Quad(item.world, item.rect, raw.texture.get(), raw.uvRect, item.color, item.clip);
+                Add(ops, q, raw.texture);
                 break;
             }
-            case Engine::GraphicKind::Text:
-                DrawText(frame, item, static_cast<const Engine::TextLabel&>(*item.graphic));
-                break;
+            case Engine::GraphicKind::Text: AddText(item, static_cast<const Engine::TextLabel&>(*item.graphic), ops); break;
             case Engine::GraphicKind::RaycastOnly: break;
         }
     }
+    for (auto& op : ops) op.bounds = BoundsOf(op.quad, list.screenWidth, list.screenHeight);
+    std::erase_if(ops, [](const Op& op) { return op.bounds.empty(); });
     labels_.EndFrame();
 }
 
-void SoftwareRasterizer::DrawImage(Frame& frame, const Engine::DrawItem& item, const Engine::Image& image) {
+void SoftwareRasterizer::AddImage(const Engine::DrawItem& item, const Engine::Image& image, std::vector<Op>& ops) {
     const auto& sprite = image.activeSprite();
-    const Engine::Texture* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    const std::shared_ptr<Engine::Texture> texture = sprite ? sprite->texture : nullptr;
+    const Engine::Texture* tex = texture.get();
     Rect uv{0, 0, 1, 1};
     if (tex && tex->width > 0 && tex->height > 0 && sprite->textureRect.width > 0) {
         const Rect& tr = sprite->textureRect;
         uv = {tr.x / tex->width, tr.y / tex->height, tr.width / tex->width, tr.height / tex->height};
     }
     Rect r = image.DrawRect();
-    QuadDraw q{item.world, r, tex, uv, item.color, item.clip, std::nullopt};
+    const float radius = std::max(0.0f, image.cornerRadius);
 
+    if (image.shadow.visible()) {
+        const auto& s = image.shadow;
+        Rect sr{r.x + s.offset.x - s.spread, r.y + s.offset.y - s.spread, r.width + 2 * s.spread, r.height + 2 * s.spread};
+        Color c = s.color;
+        c.a *= item.color.a;
+        QuadDraw shadow = Quad(item.world, sr, nullptr, {0, 0, 1, 1}, c, item.clip);
+        shadow.cornerRadius = std::max(0.0f, radius + s.spread);
+        shadow.blur = std::max(s.blur, 0.01f);
+        Add(ops, shadow);
+    }
+    if (image.outlineWidth > 0 && image.outlineColor.a > 0) {
+        Color c = image.outlineColor * image.stateTint;
+        c.a *= item.groupAlpha;
+        QuadDraw outline = Quad(item.world, r, nullptr, {0, 0, 1, 1}, c, item.clip);
+        outline.cornerRadius = radius;
+        Add(ops, outline);
+        const float w = std::min(image.outlineWidth, std::min(r.width, r.height) / 2);
+        r = {r.x + w, r.y + w, r.width - 2 * w, r.height - 2 * w};
+    }
+    const float innerRadius = image.outlineWidth > 0 ? std::max(0.0f, radius - image.outlineWidth) : radius;
+    QuadDraw q = Quad(item.world, r, tex, uv, item.color, item.clip);
+    q.cornerRadius = innerRadius;
+
+    const float unit = sprite ? 100.0f / std::max(1.0f, sprite->pixelsPerUnit) : 1.0f;
     if (image.type == Engine::ImageType::Sliced && sprite && sprite->hasBorder() && tex) {
-        // Nine parts: the borders keep their size, the middle stretches.
-        const float unit = 100.0f / std::max(1.0f, sprite->pixelsPerUnit);
+        // Nine parts: the borders keep their size, the middle stretches. Seams stay hard.
         float bl = sprite->borderLeft * unit, br = sprite->borderRight * unit;
         float bb = sprite->borderBottom * unit, bt = sprite->borderTop * unit;
         const float shrinkX = bl + br > r.width ? r.width / (bl + br) : 1.0f;
@@ -242,13 +689,21 @@ void SoftwareRasterizer::DrawImage(Frame& frame, const Engine::DrawItem& item, c
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 QuadDraw part = q;
+                part.cornerRadius = 0;
                 part.local = {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                 part.uv = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-                DrawQuad(frame, part);
+                part.smoothEdges = static_cast<std::uint8_t>((i == 0 ? kEdgeLeft : 0) | (i == 2 ? kEdgeRight : 0) |
+                                                             (j == 0 ? kEdgeBottom : 0) | (j == 2 ? kEdgeTop : 0));
+                Add(ops, part, texture);
             }
         return;
     }
+    if (image.type == Engine::ImageType::Tiled && sprite && tex && sprite->size().x > 0 && sprite->size().y > 0) {
+        // The sprite repeats at its own size (pixels per unit as for slicing), from the bottom left.
+        q.repeat = {r.width / (sprite->size().x * unit), r.height / (sprite->size().y * unit)};
+    }
     if (image.type == Engine::ImageType::Filled) {
+        q.cornerRadius = 0;
         const float amount = Engine::Clamp01(image.fillAmount);
         switch (image.fillMethod) {
             case Engine::FillMethod::Horizontal:
@@ -293,17 +748,116 @@ void SoftwareRasterizer::DrawImage(Frame& frame, const Engine::DrawItem& item, c
             }
         }
     }
-    DrawQuad(frame, q);
+    Add(ops, q, texture);
 }
 
-void SoftwareRasterizer::DrawText(Frame& frame, const Engine::DrawItem& item, const Engine::TextLabel& label) {
+void SoftwareRasterizer::AddText(const Engine::DrawItem& item, const Engine::TextLabel& label, std::vector<Op>& ops) {
     const auto& m = item.world.m;
-    // Pixels per local unit along x: the labels are rendered at their on-screen size.
+    // Pixels per local unit along x: labels are rendered at their on-screen size.
     const float scale = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[0][2] * m[0][2]);
-    auto bitmap = labels_.Render(label, std::max(0.01f, scale));
+    float used = scale;
+    auto bitmap = labels_.Render(label, std::max(0.01f, scale), &used);
     if (!bitmap) return;
-    const Color tint{1, 1, 1, item.color.a};
-    DrawQuad(frame, {item.world, item.rect, bitmap.get(), {0, 0, 1, 1}, tint, item.clip, std::nullopt});
+    // The bitmap covers whole pixels from the rectangle's top left.
+    const Rect r = item.rect;
+    const float w = static_cast<float>(bitmap->width) / used, h = static_cast<float>(bitmap->height) / used;
+    QuadDraw q = Quad(item.world, {r.x, r.yMax() - h, w, h}, bitmap.get(), {0, 0, 1, 1}, {1, 1, 1, item.color.a}, item.clip);
+    q.pixelSnap = true;
+    Add(ops, q, std::move(bitmap));
+}
+
+// ---- what changed ------------------------------------------------------------------------------
+
+void SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after, int width, int height) {
+    // A pixel keeps its colour when the operations touching it are the same, in the same order:
+    // only the bounds of operations that differ need drawing again.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head].hash == after[head].hash &&
+           before[head].bounds == after[head].bounds)
+        ++head;
+    std::size_t tailB = before.size(), tailA = after.size();
+    while (tailB > head && tailA > head && before[tailB - 1].hash == after[tailA - 1].hash &&
+           before[tailB - 1].bounds == after[tailA - 1].bounds)
+        --tailB, --tailA;
+    auto mark = [&](const PixelRect& r) {
+        if (r.empty()) return;
+        const int tx0 = r.x0 / kTileWidth, tx1 = std::min(tilesX_ - 1, (r.x1 - 1) / kTileWidth);
+        const int ty0 = r.y0 / kTileHeight, ty1 = std::min(tilesY_ - 1, (r.y1 - 1) / kTileHeight);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + tx] = 1;
+    };
+    (void)width, (void)height;
+    // Same number in the middle: pair them up; otherwise everything in between changed.
+    const bool paired = tailB - head == tailA - head;
+    for (std::size_t i = head; i < tailB; ++i) {
+        if (paired && before[i].hash == after[i].hash && before[i].bounds == after[i].bounds) continue;
+        mark(before[i].bounds);
+        if (paired) mark(after[i].bounds);
+    }
+    if (!paired)
+        for (std::size_t i = head; i < tailA; ++i) mark(after[i].bounds);
+}
+
+void SoftwareRasterizer::DrawTiles(Frame& frame) {
+    const std::uint32_t clear = Word(clearColor);
+    pool_->Run(static_cast<int>(tileList_.size()), [&](int job) {
+        const int t = tileList_[static_cast<std::size_t>(job)];
+        const int tx = t % tilesX_, ty = t / tilesX_;
+        const PixelRect tile{tx * kTileWidth, ty * kTileHeight, std::min(frame.width, (tx + 1) * kTileWidth),
+                             std::min(frame.height, (ty + 1) * kTileHeight)};
+        for (int y = tile.y0; y < tile.y1; ++y) {
+            std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + tile.x0) * 4];
+            for (int x = tile.x0; x < tile.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
+        }
+        for (const Op& op : ops_)
+            if (Overlaps(op.bounds, tile)) DrawQuad(frame, op.quad, &tile);
+        if (onTileDrawn) onTileDrawn(tile);
+    });
+}
+
+const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList& list, Frame& frame) {
+    damage_.clear();
+    const bool resized = frame.width != list.screenWidth || frame.height != list.screenHeight;
+    if (resized) frame.Resize(list.screenWidth, list.screenHeight);
+    BuildOps(list, ops_);
+    if (frame.width == 0 || frame.height == 0) {
+        previous_.swap(ops_);
+        return damage_;
+    }
+    tilesX_ = (frame.width + kTileWidth - 1) / kTileWidth;
+    tilesY_ = (frame.height + kTileHeight - 1) / kTileHeight;
+    dirtyTiles_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, 0);
+    if (resized || !valid_) std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 1);
+    else MarkDamage(previous_, ops_, frame.width, frame.height);
+    tileList_.clear();
+    for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
+        if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
+    valid_ = true;
+    if (!tileList_.empty()) {
+        DrawTiles(frame);
+        ++framesDrawn_;
+        tilesDrawn_ += tileList_.size();
+        // Runs of dirty tiles per tile row, joined with the row below when they line up.
+        for (int ty = 0; ty < tilesY_; ++ty) {
+            for (int tx = 0; tx < tilesX_;) {
+                if (!dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tilesX_ && dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + end]) ++end;
+                PixelRect r{tx * kTileWidth, ty * kTileHeight, std::min(frame.width, end * kTileWidth),
+                            std::min(frame.height, (ty + 1) * kTileHeight)};
+                auto above = std::find_if(damage_.begin(), damage_.end(),
+                                          [&](const PixelRect& d) { return d.x0 == r.x0 && d.x1 == r.x1 && d.y1 == r.y0; });
+                if (above != damage_.end()) above->y1 = r.y1;
+                else damage_.push_back(r);
+                tx = end;
+            }
+        }
+    }
+    previous_.swap(ops_);
+    return damage_;
 }
 
 }  // namespace Media

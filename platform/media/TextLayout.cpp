@@ -61,7 +61,7 @@ void FinishLine(std::vector<Measured>& run, TextLayoutResult& out, bool rtl, Fon
     };
     for (int idx : order) {
         const auto& m = run[static_cast<std::size_t>(idx)];
-        PlacedItem p{chars[static_cast<std::size_t>(idx)], m.item.style, m.item.sprite, x, m.advance};
+        PlacedItem p{chars[static_cast<std::size_t>(idx)], m.item.style, m.item.sprite, x, m.advance, m.item.source};
         if (p.sprite < 0 && p.c == U' ') ++line.spaces;
         line.items.push_back(p);
         x += m.advance;
@@ -186,8 +186,24 @@ Engine::Vec2 FontTextMeasurer::Measure(std::string_view text, const Engine::Text
 
 // ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale) {
-    if (label.text().empty() || !(scale > 0) || !std::isfinite(scale)) return nullptr;
+float LabelRenderer::ScaleFor(const Engine::TextLabel& label, float scale) {
+    Motion& m = motion_[&label];
+    if (m.lastFrame + 1 >= frame_ && m.scale > 0 && std::fabs(m.scale - scale) > 1e-4f * scale) {
+        m.moved = true;
+        m.changedFrame = frame_;
+    }
+    m.scale = scale;
+    m.lastFrame = frame_;
+    if (!m.moved || frame_ > m.changedFrame + 2) return scale;
+    // Moving: quarter steps of an octave, rounded up so the bitmap is never magnified much.
+    return std::exp2(std::ceil(std::log2(scale) * 4 - 1e-3f) / 4);
+}
+
+std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& label, float scale, float* scaleUsed) {
+    const auto& edit = label.editView;
+    if ((label.text().empty() && !(edit.active && edit.caretVisible)) || !(scale > 0) || !std::isfinite(scale)) return nullptr;
+    scale = ScaleFor(label, scale);
+    if (scaleUsed) *scaleUsed = scale;
     const Engine::Rect r = label.rectTransform().rect();
     if (!std::isfinite(r.width * scale) || !std::isfinite(r.height * scale)) return nullptr;
     const int width = static_cast<int>(std::ceil(r.width * scale));
@@ -205,6 +221,16 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& 
                   static_cast<double>(label.marginBottom), static_cast<double>(c.r), static_cast<double>(c.g),
                   static_cast<double>(c.b), static_cast<const void*>(label.font().get()));
     key += buffer;
+    if (edit.active) {
+        std::snprintf(buffer, sizeof buffer, "|e%d,%d,%.2f,%d,%d,%d,%d|%.3f,%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", edit.caret,
+                      edit.caretVisible, static_cast<double>(edit.caretWidth), edit.selectionStart, edit.selectionEnd,
+                      edit.compositionStart, edit.compositionEnd, static_cast<double>(edit.caretColor.r),
+                      static_cast<double>(edit.caretColor.g), static_cast<double>(edit.caretColor.b),
+                      static_cast<double>(edit.caretColor.a), static_cast<double>(edit.selectionColor.r),
+                      static_cast<double>(edit.selectionColor.g), static_cast<double>(edit.selectionColor.b),
+                      static_cast<double>(edit.selectionColor.a));
+        key += buffer;
+    }
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(std::move(key), Entry{Draw(label, scale, width, height), 0}).first;
     it->second.lastUsed = frame_;
@@ -215,6 +241,7 @@ void LabelRenderer::EndFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;
     std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > static_cast<std::uint64_t>(keepFrames); });
+    std::erase_if(motion_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 30; });
 }
 
 std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& label, float scale, int width, int height) {
@@ -263,6 +290,8 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& la
         d[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
     };
     using HA = Engine::HorizontalAlignment;
+    // Each line's left edge and the extra room per space of justified lines.
+    std::vector<float> lineX, lineExtra;
     for (std::size_t li = 0; li < layout.lines.size(); ++li) {
         const auto& line = layout.lines[li];
         const bool lastLine = li + 1 == layout.lines.size();
@@ -281,6 +310,14 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& la
                     x = left + areaWidth - line.width;
                 break;
         }
+        lineX.push_back(x);
+        lineExtra.push_back(extraPerSpace);
+    }
+    const float textTop = y;
+    if (label.editView.active) DrawEditView(label, layout, scale, *tex, lineX, textTop, true);
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
+        const auto& line = layout.lines[li];
+        const float x = lineX[li], extraPerSpace = lineExtra[li];
         const float baseline = y + line.ascent;
         float spacesSeen = 0;
         for (const auto& item : line.items) {
@@ -319,7 +356,61 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Draw(const Engine::TextLabel& la
         }
         y += line.height;
     }
+    if (label.editView.active) DrawEditView(label, layout, scale, *tex, lineX, textTop, false);
     return tex;
+}
+
+// The selection (under the text), or the composition's underline and the caret (over it).
+void LabelRenderer::DrawEditView(const Engine::TextLabel& label, const TextLayoutResult& layout, float scale,
+                                 Engine::Texture& tex, const std::vector<float>& lineX, float top, bool underlay) {
+    const auto& edit = label.editView;
+    auto fill = [&](float x0, float y0, float x1, float y1, Engine::Color c) {
+        const int ix0 = std::max(0, static_cast<int>(std::lround(x0))), ix1 = std::min(tex.width, static_cast<int>(std::lround(x1)));
+        const int iy0 = std::max(0, static_cast<int>(std::lround(y0))), iy1 = std::min(tex.height, static_cast<int>(std::lround(y1)));
+        for (int py = iy0; py < iy1; ++py)
+            for (int px = ix0; px < ix1; ++px) {
+                std::uint8_t* d = &tex.pixels[(static_cast<std::size_t>(py) * tex.width + px) * 4];
+                const float da = d[3] / 255.0f, a = Engine::Clamp01(c.a);
+                const float oa = a + da * (1 - a);
+                if (oa <= 0) continue;
+                auto mix = [&](int i, float sc) {
+                    d[i] = static_cast<std::uint8_t>(std::lround(std::clamp((sc * a + d[i] / 255.0f * da * (1 - a)) / oa, 0.0f, 1.0f) * 255));
+                };
+                mix(0, c.r), mix(1, c.g), mix(2, c.b);
+                d[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+            }
+    };
+    // The caret's spot: before the item of its position, or after the one before it (the end).
+    float caretX = -1, caretTop = top, caretHeight = 0;
+    float lineTop = top;
+    const Engine::Color textColor{label.color.r, label.color.g, label.color.b, 1};
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
+        const auto& line = layout.lines[li];
+        for (const PlacedItem& item : line.items) {
+            const float x0 = lineX[li] + item.x, x1 = x0 + item.width;
+            const bool rtl = TextShaper::IsRightToLeftChar(item.c);
+            if (underlay && item.source >= edit.selectionStart && item.source < edit.selectionEnd)
+                fill(x0, lineTop, x1, lineTop + line.height, edit.selectionColor);
+            if (!underlay && item.source >= edit.compositionStart && item.source < edit.compositionEnd) {
+                const float thickness = std::max(1.0f, std::round(line.height / 18));
+                const float under = lineTop + line.ascent + thickness * 1.5f;
+                fill(x0, under, x1, under + thickness, textColor);
+            }
+            if (item.source == edit.caret) caretX = rtl ? x1 : x0, caretTop = lineTop, caretHeight = line.height;
+            else if (item.source == edit.caret - 1 && caretX < 0) caretX = rtl ? x0 : x1, caretTop = lineTop, caretHeight = line.height;
+        }
+        lineTop += line.height;
+    }
+    if (underlay || !edit.caretVisible) return;
+    if (caretX < 0) {
+        // No text: where the first line starts for the alignment.
+        caretX = lineX.empty() ? label.marginLeft * scale : lineX.front();
+        caretHeight = layout.lines.empty() ? 0 : layout.lines.front().height;
+    }
+    const float w = std::max(1.0f, edit.caretWidth * scale);
+    caretX = std::clamp(caretX, 0.0f, static_cast<float>(tex.width) - w);
+    fill(caretX - w / 2 < 0 ? 0 : caretX - w / 2, caretTop, (caretX - w / 2 < 0 ? 0 : caretX - w / 2) + w, caretTop + caretHeight,
+         edit.caretColor.a > 0 ? edit.caretColor : textColor);
 }
 
 }  // namespace Media

@@ -22,6 +22,7 @@ struct PlacedItem {
     int sprite = -1;
     float x = 0;      // pixels from the line's left edge
     float width = 0;  // advance
+    int source = -1;  // code-point index in the text
 };
 
 struct TextLine {
@@ -57,15 +58,17 @@ private:
 using SpriteLookup = std::function<std::shared_ptr<Engine::Sprite>(const std::string& name)>;
 
 // Renders labels into RGBA bitmaps of their rectangle's pixel size, cached by everything that
-// changes the picture. Entries not drawn for `keepFrames` frames are dropped.
+// changes the picture. Entries not drawn for `keepFrames` frames are dropped. A label whose scale
+// changes from frame to frame (a scale tween) is rendered at the next of a few fixed scales and
+// drawn scaled, so it is not rendered again every frame; once still, it is rendered at its size.
 class LabelRenderer {
 public:
     explicit LabelRenderer(FontLibrary& fonts = FontLibrary::Shared()) : fonts_(fonts) {}
     void SetSpriteLookup(SpriteLookup lookup) { sprites_ = std::move(lookup); }
 
     // The label's bitmap at `scale` pixels per unit, colours baked, alpha 1 (the caller applies the
-    // label's alpha). Null for an empty label.
-    std::shared_ptr<Engine::Texture> Render(const Engine::TextLabel& label, float scale);
+    // label's alpha); `scaleUsed` receives the scale it was rendered at. Null for an empty label.
+    std::shared_ptr<Engine::Texture> Render(const Engine::TextLabel& label, float scale, float* scaleUsed = nullptr);
     void EndFrame();
     std::size_t CachedLabels() const { return cache_.size(); }
     std::uint64_t RenderCount() const { return renders_; }
@@ -77,10 +80,19 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::shared_ptr<Engine::Texture> Draw(const Engine::TextLabel& label, float scale, int width, int height);
+    void DrawEditView(const Engine::TextLabel& label, const TextLayoutResult& layout, float scale, Engine::Texture& tex,
+                      const std::vector<float>& lineX, float top, bool underlay);
     float ReferenceRow(Engine::VerticalAlignment a, const TextLayoutResult& layout, float scale, const Engine::TextStyle& style);
     FontLibrary& fonts_;
     SpriteLookup sprites_;
+    struct Motion {
+        float scale = 0;
+        std::uint64_t lastFrame = 0, changedFrame = 0;
+        bool moved = false;
+    };
+    float ScaleFor(const Engine::TextLabel& label, float scale);
     std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<const Engine::TextLabel*, Motion> motion_;
     std::uint64_t frame_ = 0;
     std::uint64_t renders_ = 0;
 };

@@ -72,6 +72,16 @@ TEST(DesktopInput, TextInputCarriesUtf8AndWindowEventsGiveNothing) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->type, InputEvent::Type::Text);
     EXPECT_EQ(e->text, "\xd8\xb3");
+    // An input method's pending text, with its cursor.
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xe3\x81\x8b\xe3\x81\xaa");
+    editing.edit.start = 1;
+    e = Media::TranslateEvent(editing, 720);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type, InputEvent::Type::Composition);
+    EXPECT_EQ(e->text, "\xe3\x81\x8b\xe3\x81\xaa");
+    EXPECT_EQ(e->compositionCursor, 1);
     SDL_Event window{};
     window.type = SDL_WINDOWEVENT;
     EXPECT_FALSE(Media::TranslateEvent(window, 720));

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "MediaScene.h"
+#include "OffscreenTest.h"
 #include "core/Loop.h"
 #include "io/ImageDownload.h"
 #include "io/Files.h"
@@ -41,21 +41,8 @@ InkSpan Ink(const Media::OffscreenRenderer& r, int x0, int y0, int x1, int y1) {
     return s;
 }
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public MediaTest::OffscreenTest {
 protected:
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::SpriteLibrary sprites;
-    Media::LabelRenderer labels;
-    Media::OffscreenRenderer renderer{labels};
-
-    void SetUp() override {
-        labels.SetSpriteLookup([this](const std::string& name) { return sprites.Find(name); });
-        world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        world.SetRenderer(&renderer);
-    }
-
     std::shared_ptr<Engine::Sprite> RedSquareFromPng() {
         // Tests run in parallel processes: each writes its own file.
         const auto file = std::filesystem::path(ZORVA_BINARY_DIR) /
@@ -66,11 +53,6 @@ protected:
         auto tex = Media::SpriteLibrary::LoadTexture(file);
         EXPECT_TRUE(tex);
         return Media::MakeSprite(tex, "red");
-    }
-
-    Color At(Engine::Vec2 canvas) const {
-        const auto p = MediaTest::CanvasToScreen(canvas);
-        return renderer.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 };
 
@@ -256,7 +238,7 @@ TEST(SoftwareRasterizer, DegenerateQuadsDrawNothingAndNeverCrash) {
     frame.Clear({0, 0, 0, 1});
     const auto before = frame.pixels;
     auto quad = [](Engine::Mat4 m) {
-        return Media::QuadDraw{m, {-10, -10, 20, 20}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1}, std::nullopt, std::nullopt};
+        return Media::QuadDraw{m, {-10, -10, 20, 20}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1}, std::nullopt, std::nullopt, {1, 1}, 0, 0, Media::kAllEdges, false};
     };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     Engine::Mat4 edgeOn = Engine::Mat4::TRS({32, 24, 0}, Engine::Quat::Euler({0, 90, 0}), {1, 1, 1});

@@ -15,6 +15,7 @@
 #include "engine/Clipboard.h"
 #include "media/SdlClipboard.h"
 #include "media/DesktopHost.h"
+#include "engine/InputField.h"
 #include "engine/Selectable.h"
 #include "engine/TestInput.h"
 
@@ -44,22 +45,37 @@ private:
 
 [[maybe_unused]] auto* const display = ::testing::AddGlobalTestEnvironment(new Display);
 
-TEST(WindowTest, SceneOpensInAResizableWindow) {
-    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+class WindowTest : public ::testing::Test {
+protected:
     Core::Loop loop;
     Engine::World world{loop};
     Engine::WorldScope scope{world};
-    Media::SpriteLibrary sprites;
     Media::LabelRenderer labels;
-    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
     std::unique_ptr<Media::WindowRenderer> window;
-    try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva window test");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "No display for the window test: " << e.what();
+    std::string skipped;
+
+    // Opens the window; false (with the reason in `skipped`) when there is no display.
+    bool Open(const char* title) {
+        if (!Display::problem.empty()) {
+            skipped = "No display for the window test: " + Display::problem;
+            return false;
+        }
+        ::setenv("SDL_VIDEODRIVER", "x11", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        try {
+            window = std::make_unique<Media::WindowRenderer>(labels, title);
+        } catch (const std::exception& e) {
+            skipped = std::string("No display for the window test: ") + e.what();
+            return false;
+        }
+        return true;
     }
+};
+
+TEST_F(WindowTest, SceneOpensInAResizableWindow) {
+    if (!Open("Zorva window test")) GTEST_SKIP() << skipped;
+    Media::SpriteLibrary sprites;
+    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
     int w = 0, h = 0;
     SDL_GetWindowSize(window->window(), &w, &h);
     EXPECT_EQ(w, 1280);
@@ -97,19 +113,8 @@ TEST(WindowTest, SceneOpensInAResizableWindow) {
 }
 
 
-TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
-    if (!Display::problem.empty()) GTEST_SKIP() << "No display for the window test: " << Display::problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::WindowRenderer> window;
-    try {
-        window = std::make_unique<Media::WindowRenderer>(labels, "Zorva host test");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "No display for the window test: " << e.what();
-    }
+TEST_F(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
+    if (!Open("Zorva host test")) GTEST_SKIP() << skipped;
     Media::DesktopHost host(world, *window);
     Engine::Node& root = MediaTest::MakeRootCanvas(world);
     Engine::Node& target = MediaTest::Place(world, "Button", &root, {0, 0}, {300, 200});
@@ -140,6 +145,14 @@ TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
     ASSERT_TRUE(host.Step(1.0 / 60));
     EXPECT_TRUE(world.input().BackKeyPressedThisFrame());
 
+    // Frames in which nothing changed are neither drawn nor presented.
+    const auto presents = window->presentCount();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(window->presentCount(), presents);
+    target.GetComponent<Engine::Image>()->color = {0.9f, 0.2f, 0.2f, 1};
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(window->presentCount(), presents + 1);
+
     bool quitNotified = false;
     auto q = world.OnApplicationQuit.Subscribe([&] { quitNotified = true; });
     SDL_Event quit{};
@@ -149,6 +162,51 @@ TEST(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
     host.Run(240.0, [&] { return ++frames < 100; });
     EXPECT_LT(frames, 100);
     EXPECT_TRUE(quitNotified);
+}
+
+TEST_F(WindowTest, ComposedTextArrivesThroughTheDesktopHost) {
+    if (!Open("Zorva input test")) GTEST_SKIP() << skipped;
+    world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+    Media::DesktopHost host(world, *window);
+    Engine::Node& root = MediaTest::MakeRootCanvas(world);
+    Engine::Node& node = MediaTest::Place(world, "Field", &root, {0, 0}, {800, 100});
+    node.AddComponent<Engine::Image>();
+    auto& field = node.AddComponent<Engine::InputField>();
+    auto& label = MediaTest::AddLabel(MediaTest::Stretch(world, "Text", &node), "", 40);
+    label.color = Engine::Color::Black();
+    label.raycastTarget = false;
+    field.textComponent = &label;
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    const Engine::Vec2 centre = Engine::Testing::ScreenCenter(node);
+    auto push = [&](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(centre.x);
+        e.button.y = world.screen().height() - static_cast<int>(centre.y);
+        push(e);
+    }
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    ASSERT_TRUE(field.isFocused());
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xd8\xa8\xd9\x8a");
+    editing.edit.start = 1;
+    push(editing);
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(field.compositionString(), "\xd8\xa8\xd9\x8a");
+    EXPECT_EQ(field.text(), "");
+    EXPECT_EQ(label.editView.compositionEnd, 2);
+    EXPECT_EQ(label.editView.caret, 1);
+    SDL_Event committed{};
+    committed.type = SDL_TEXTINPUT;
+    std::snprintf(committed.text.text, sizeof committed.text.text, "%s", "\xd8\xa8\xd9\x8a\xd8\xaa");
+    push(committed);
+    ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(field.text(), "\xd8\xa8\xd9\x8a\xd8\xaa");
+    EXPECT_EQ(field.compositionString(), "");
 }
 
 }  // namespace

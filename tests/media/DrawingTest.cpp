@@ -1,0 +1,401 @@
+// Drawing quality and cost of the software rasterizer: anti-aliased edges, bilinear sampling,
+// rounded panels with shadows, tiled images, caret and selection of input fields, redrawing only
+// what changed. The picture tests write PNGs to test/pictures for review.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "OffscreenTest.h"
+#include "core/Loop.h"
+#include "engine/InputField.h"
+#include "engine/TestInput.h"
+#include "engine/Tween.h"
+#include "engine/TweenShortcuts.h"
+#include "media/Renderers.h"
+
+namespace {
+
+using Engine::Color;
+using Engine::Vec2;
+
+std::filesystem::path Picture(const std::string& name) {
+    const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+Color Hex(unsigned rgb, float a = 1) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+
+// A card face: white with a grey edge, a red diamond in the middle and a small one at each index.
+std::shared_ptr<Engine::Texture> CardFace(int w, int h) {
+    auto t = Media::Shapes::RoundedRect(w, h, w * 0.08f, Hex(0xFBFAF7), 3, Hex(0xC9C4B8));
+    auto diamond = [&](float cx, float cy, float rx, float ry) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = std::fabs(x + 0.5f - cx) / rx + std::fabs(y + 0.5f - cy) / ry;
+                const float cover = Engine::Clamp01((1 - d) * std::min(rx, ry) + 0.5f);
+                if (cover <= 0) continue;
+                std::uint8_t* p = &t->pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+                p[0] = static_cast<std::uint8_t>(std::lround(p[0] + (0xC6 - p[0]) * cover));
+                p[1] = static_cast<std::uint8_t>(std::lround(p[1] + (0x28 - p[1]) * cover));
+                p[2] = static_cast<std::uint8_t>(std::lround(p[2] + (0x28 - p[2]) * cover));
+            }
+    };
+    diamond(w / 2.0f, h / 2.0f, w * 0.22f, h * 0.2f);
+    diamond(w * 0.14f, h * 0.25f, w * 0.07f, h * 0.06f);
+    diamond(w * 0.86f, h * 0.75f, w * 0.07f, h * 0.06f);
+    return t;
+}
+
+class DrawingTest : public MediaTest::OffscreenTest {
+protected:
+    Engine::Node* root = nullptr;
+
+    void SetUp() override {
+        OffscreenTest::SetUp();
+        root = &MediaTest::MakeRootCanvas(world);
+    }
+
+    // Builds the eight-card fan of a hand at the bottom of the table.
+    void BuildHand() {
+        MediaTest::Stretch(world, "Felt", root).AddComponent<Engine::Image>().SetSprite(
+            Media::MakeSprite(Media::Shapes::Gradient(16, 16, Hex(0x166B45), Hex(0x0B3F29))));
+        auto face = Media::MakeSprite(CardFace(250, 350), "face");
+        const char* ranks[8] = {"7", "8", "9", "10", "J", "Q", "K", "A"};
+        for (int i = 0; i < 8; ++i) {
+            Engine::Node& card = MediaTest::Place(world, std::string("Card") + ranks[i], root, {0, -520}, {200, 280});
+            card.rect().SetPivot({0.5f, -1.2f});
+            card.rect().SetLocalEulerAngles({0, 0, 24.5f - 7.0f * static_cast<float>(i)});
+            card.AddComponent<Engine::Image>().SetSprite(face);
+            auto& rank = MediaTest::AddLabel(MediaTest::Place(world, "Rank", &card, {-62, 100}, {70, 60}), ranks[i], 44,
+                                             Engine::HorizontalAlignment::Center);
+            rank.color = Hex(0xC62828);
+            rank.bold = true;
+        }
+    }
+};
+
+// The fraction of a pixel inside a rectangle turned about its centre, by 16 × 16 supersampling.
+float Coverage(int px, int py, Vec2 centre, Vec2 half, float degrees) {
+    const float c = std::cos(degrees * Engine::kDegToRad), s = std::sin(degrees * Engine::kDegToRad);
+    int inside = 0;
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) {
+            const float x = px + (i + 0.5f) / 16 - centre.x, y = py + (j + 0.5f) / 16 - centre.y;
+            const float lx = c * x + s * y, ly = -s * x + c * y;
+            inside += std::fabs(lx) <= half.x && std::fabs(ly) <= half.y;
+        }
+    return inside / 256.0f;
+}
+
+TEST(Rasterizer, RotatedEdgesAreAntiAliasedByTheirCoverage) {
+    Media::Frame frame;
+    frame.Resize(120, 120);
+    frame.Clear({0, 0, 0, 1});
+    Media::QuadDraw q;
+    // Frame y grows upwards in the quad's screen space; pixel rows are counted from the top.
+    q.world = Engine::Mat4::TRS({60, 60, 0}, Engine::Quat::Euler({0, 0, 17}), {1, 1, 1});
+    q.local = {-35, -25, 70, 50};
+    Media::SoftwareRasterizer::DrawQuad(frame, q);
+    int edgePixels = 0;
+    for (int row = 0; row < 120; ++row)
+        for (int x = 0; x < 120; ++x) {
+            const float want = Coverage(x, 119 - row, {60, 60}, {35, 25}, 17);
+            const float got = frame.At(x, row)[0] / 255.0f;
+            ASSERT_NEAR(got, want, 0.09f) << "pixel " << x << "," << row;
+            edgePixels += want > 0.05f && want < 0.95f;
+        }
+    EXPECT_GT(edgePixels, 200);  // the edge really has partial pixels to check
+}
+
+TEST(Rasterizer, ImagesAreSampledBilinearlyWithoutDarkFringes) {
+    // Two texels, black and white, stretched over 200 pixels: a ramp, not two blocks.
+    Engine::Texture t;
+    t.width = 2;
+    t.height = 1;
+    t.pixels = {0, 0, 0, 255, 255, 255, 255, 255};
+    Media::SoftwareRasterizer::PrepareTexture(t);
+    Media::Frame frame;
+    frame.Resize(200, 4);
+    frame.Clear({1, 0, 0, 1});
+    Media::QuadDraw q;
+    q.local = {0, 0, 200, 4};
+    q.texture = &t;
+    Media::SoftwareRasterizer::DrawQuad(frame, q);
+    int previous = -1, distinct = 0;
+    for (int x = 50; x < 150; ++x) {
+        const int v = frame.At(x, 2)[0];
+        EXPECT_GE(v, previous);
+        distinct += v != previous;
+        previous = v;
+    }
+    EXPECT_GT(distinct, 60);
+    EXPECT_EQ(frame.At(10, 2)[1], 0);     // the ends are clamped, not wrapped
+    EXPECT_EQ(frame.At(190, 2)[1], 255);
+
+    // A white texel next to a transparent black one must not turn grey: filtering is premultiplied.
+    Engine::Texture edge;
+    edge.width = 2;
+    edge.height = 1;
+    edge.pixels = {255, 255, 255, 255, 0, 0, 0, 0};
+    Media::SoftwareRasterizer::PrepareTexture(edge);
+    frame.Clear({1, 1, 1, 1});
+    q.texture = &edge;
+    Media::SoftwareRasterizer::DrawQuad(frame, q);
+    for (int x = 0; x < 200; ++x) EXPECT_GE(frame.At(x, 2)[1], 250) << x;
+}
+
+TEST_F(DrawingTest, FannedHandOfTiltedCardsHasSmoothEdgesAndCleanFaces) {
+    BuildHand();
+    world.AdvanceFrames(1);
+    renderer.SavePng(Picture("media-fanned-hand.png"));
+    // Along the left edge of the leftmost card, the felt-to-card step is spread over partial
+    // pixels on nearly every row: no stair steps.
+    Engine::Node* first = root->Find("Card7");
+    ASSERT_TRUE(first);
+    const Engine::Rect r = first->rect().rect();
+    int rows = 0, smooth = 0;
+    for (float t = 0.15f; t < 0.85f; t += 0.01f) {
+        const Vec2 p = first->rect().TransformPoint({r.x, r.y + r.height * t, 0}).xy();  // on the edge
+        const int y = renderer.frame().height - static_cast<int>(p.y);
+        const int x0 = static_cast<int>(p.x) - 3;
+        ++rows;
+        int partial = 0;
+        for (int x = x0; x < x0 + 6; ++x) {
+            const float g = renderer.PixelAt(x, y).g;
+            partial += g > 0.35f && g < 0.85f;
+        }
+        smooth += partial >= 1;
+    }
+    EXPECT_GT(smooth, rows * 9 / 10);
+    // The top card's face: its diamond is the card's red, its paper the face colour.
+    Engine::Node* top = root->Find("CardA");
+    const Vec2 centre = Engine::Testing::ScreenCenter(*top);
+    const Color pip = renderer.PixelAt(static_cast<int>(centre.x), renderer.frame().height - static_cast<int>(centre.y));
+    EXPECT_NEAR(pip.r, 0xC6 / 255.0f, 0.03f);
+    EXPECT_NEAR(pip.g, 0x28 / 255.0f, 0.03f);
+}
+
+TEST_F(DrawingTest, RoundedPanelWithOutlineAndSoftShadow) {
+    MediaTest::Stretch(world, "Background", root).AddComponent<Engine::Image>().color = Hex(0x121A2B);
+    auto& panel = MediaTest::Place(world, "Panel", root, {0, 0}, {900, 500}).AddComponent<Engine::Image>();
+    panel.color = Hex(0x222B3D);
+    panel.cornerRadius = 24;
+    panel.outlineWidth = 1.5f;
+    panel.outlineColor = Hex(0x3A4663);
+    panel.shadow = {Color{0, 0, 0, 0.35f}, {0, -8}, 24, 0};
+    auto& title = MediaTest::AddLabel(MediaTest::Place(world, "Title", &panel.node(), {0, 150}, {800, 90}), "Settings", 64,
+                                      Engine::HorizontalAlignment::Center);
+    title.color = Hex(0xF4F1EA);
+    auto& cell = MediaTest::Place(world, "Cell", &panel.node(), {0, -60}, {800, 130}).AddComponent<Engine::Image>();
+    cell.color = Hex(0x2B3550);
+    cell.cornerRadius = 16;
+    world.AdvanceFrames(1);
+    renderer.SavePng(Picture("media-rounded-panel.png"));
+
+    const Color background = Hex(0x121A2B), fill = Hex(0x222B3D);
+    auto near = [](Color a, Color b) { return std::fabs(a.r - b.r) < 0.02f && std::fabs(a.g - b.g) < 0.02f && std::fabs(a.b - b.b) < 0.02f; };
+    EXPECT_TRUE(near(At({0, 80}), fill));
+    EXPECT_TRUE(near(At({-300, -60}), Hex(0x2B3550)));
+    EXPECT_TRUE(near(At({-800, 450}), background));  // far from the panel
+    // The corner is cut by the radius: the bounding corner is not panel.
+    EXPECT_LT(At({-449, 249}).b, fill.b - 0.02f);
+    // The shadow lies below the panel, fading out; above it there is almost none.
+    const float below = At({0, -262}).b, further = At({0, -280}).b;
+    EXPECT_LT(below, background.b - 0.01f);
+    EXPECT_LT(below, further);
+    EXPECT_NEAR(At({0, 270}).b, background.b, 0.03f);
+    // The outline is lighter than the fill, just inside the edge.
+    EXPECT_GT(At({0, 249}).b, fill.b + 0.02f);
+}
+
+TEST_F(DrawingTest, TiledImagesRepeatTheirSpriteAtItsSize) {
+    // A 60 × 60 sprite (pixels per unit 100: 60 units) with a red left half.
+    auto tex = Media::Shapes::RoundedRect(60, 60, 0, {0, 0, 1, 1});
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 30; ++x) tex->pixels[(static_cast<std::size_t>(y) * 60 + x) * 4 + 0] = 255, tex->pixels[(static_cast<std::size_t>(y) * 60 + x) * 4 + 2] = 0;
+    auto& tiled = MediaTest::Place(world, "Tiled", root, {0, 0}, {600, 120}).AddComponent<Engine::Image>();
+    tiled.SetSprite(Media::MakeSprite(tex, "stripes"));
+    tiled.type = Engine::ImageType::Tiled;
+    world.AdvanceFrames(1);
+    renderer.SavePng(Picture("media-tiled.png"));
+    // Ten repeats across: red then blue in every 60 units from the left edge.
+    for (int k = 0; k < 10; ++k) {
+        const float left = -300.0f + 60.0f * static_cast<float>(k);
+        EXPECT_GT(At({left + 15, 0}).r, 0.9f) << k;
+        EXPECT_GT(At({left + 45, 0}).b, 0.9f) << k;
+    }
+}
+
+struct Field {
+    Engine::Node& node;
+    Engine::InputField& field;
+    Engine::TextLabel& label;
+};
+
+Field MakeField(Engine::World& world, Engine::Node& parent, Vec2 at) {
+    Engine::Node& node = MediaTest::Place(world, "Field", &parent, at, {900, 100});
+    auto& back = node.AddComponent<Engine::Image>();
+    back.color = Hex(0x2B3550);
+    back.cornerRadius = 16;
+    auto& field = node.AddComponent<Engine::InputField>();
+    Engine::Node& text = MediaTest::Stretch(world, "Text", &node);
+    auto& label = MediaTest::AddLabel(text, "", 44);
+    label.SetMargins(24, 0, 24, 0);
+    label.color = Hex(0xF4F1EA);
+    label.raycastTarget = false;
+    field.textComponent = &label;
+    field.caretColor = Hex(0xE8B54A);
+    return {node, field, label};
+}
+
+// Columns (screen x) inside a field's row where a pixel has the given colour.
+std::vector<int> ColumnsWith(const Media::OffscreenRenderer& r, int y0, int y1, int x0, int x1, Color c, float tolerance = 0.06f) {
+    std::vector<int> out;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y) {
+            const Color p = r.PixelAt(x, y);
+            if (std::fabs(p.r - c.r) < tolerance && std::fabs(p.g - c.g) < tolerance && std::fabs(p.b - c.b) < tolerance) {
+                out.push_back(x);
+                break;
+            }
+        }
+    return out;
+}
+
+TEST_F(DrawingTest, InputFieldShowsCaretSelectionAndComposition) {
+    MediaTest::Stretch(world, "Background", root).AddComponent<Engine::Image>().color = Hex(0x121A2B);
+    auto [node, field, label] = MakeField(world, *root, {0, 150});
+    auto composing = MakeField(world, *root, {0, -150});
+    world.AdvanceFrames(1);  // laid out, so that clicks find the fields
+    ASSERT_TRUE(Engine::Testing::ClickNode(world, node));
+    Engine::Testing::TypeText(world, "Hello table");
+    Engine::Testing::PressKey(world, Engine::Key::Left, {true, false, false});
+    Engine::Testing::PressKey(world, Engine::Key::Left, {true, false, false});
+    Engine::Testing::PressKey(world, Engine::Key::Left, {true, false, false});
+    ASSERT_EQ(field.text(), "Hello table");
+    ASSERT_EQ(field.SelectedText(), "ble");
+    world.AdvanceFrames(1);
+    const auto fieldTop = MediaTest::CanvasToScreen({0, 200}), fieldBottom = MediaTest::CanvasToScreen({0, 100});
+    const int y0 = static_cast<int>(fieldTop.y) + 4, y1 = static_cast<int>(fieldBottom.y) - 4;
+    // The selection lies behind the last three letters, the caret (gold) at its start.
+    const Color fieldColor = Hex(0x2B3550);
+    const Color highlight = Engine::Lerp(fieldColor, Color{0.66f, 0.81f, 1.0f}, 0.75f);  // over the field's colour
+    const auto selected = ColumnsWith(renderer, y0, y1, 0, 1280, highlight, 0.03f);
+    const auto caret = ColumnsWith(renderer, y0, y1, 0, 1280, Hex(0xE8B54A), 0.08f);
+    ASSERT_GT(selected.size(), 20u);
+    ASSERT_FALSE(caret.empty());
+    EXPECT_LE(caret.back() - caret.front(), 3);
+    EXPECT_NEAR(caret.front(), selected.front(), 3) << caret.back() << " " << selected.back();
+    renderer.SavePng(Picture("media-input-field-selection.png"));
+
+    // A composition in the other field: shown underlined at the caret, committed by the text.
+    Engine::Testing::ClickNode(world, composing.node);
+    Engine::Testing::TypeText(world, "Zor");
+    world.input().Composition("va?", 2);
+    world.AdvanceFrames(1);
+    EXPECT_EQ(composing.field.text(), "Zor");
+    EXPECT_EQ(composing.label.text(), "Zorva?");
+    EXPECT_EQ(composing.label.editView.compositionStart, 3);
+    EXPECT_EQ(composing.label.editView.compositionEnd, 6);
+    EXPECT_EQ(composing.label.editView.caret, 5);
+    renderer.SavePng(Picture("media-input-field-composition.png"));
+    const auto top2 = MediaTest::CanvasToScreen({0, -100}), bottom2 = MediaTest::CanvasToScreen({0, -200});
+    // An underline: a run of text-coloured pixels under the composed letters, on one row.
+    int underlined = 0;
+    for (int y = static_cast<int>(top2.y); y < static_cast<int>(bottom2.y); ++y) {
+        int run = 0, best = 0;
+        for (int x = 0; x < 1280; ++x) {
+            const Color p = renderer.PixelAt(x, y);
+            run = p.r > 0.85f && p.g > 0.85f ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        underlined = std::max(underlined, best);
+    }
+    EXPECT_GT(underlined, 20);
+    world.input().Text("va!");
+    world.AdvanceFrames(1);
+    EXPECT_EQ(composing.field.text(), "Zorva!");
+    EXPECT_EQ(composing.field.compositionString(), "");
+    EXPECT_EQ(composing.label.editView.compositionEnd, composing.label.editView.compositionStart);
+    EXPECT_EQ(composing.label.editView.caret, 6);
+
+    // The caret blinks at the field's rate and shows at once after an edit.
+    composing.field.caretBlinkRate = 1;
+    world.AdvanceTime(0.7);
+    EXPECT_FALSE(composing.label.editView.caretVisible);
+    Engine::Testing::TypeText(world, "x");
+    EXPECT_TRUE(composing.label.editView.caretVisible);
+    // Focus moves away: no caret, no selection.
+    Engine::Testing::ClickNode(world, node);
+    EXPECT_FALSE(composing.label.editView.active);
+}
+
+TEST_F(DrawingTest, UnchangedFramesAreNotRedrawnAndChangesRedrawOnlyTheirTiles) {
+    BuildHand();
+    world.AdvanceFrames(1);
+    auto& raster = renderer.rasterizer();
+    EXPECT_EQ(raster.framesDrawn(), 1u);
+    world.AdvanceFrames(10);
+    EXPECT_EQ(raster.framesDrawn(), 1u);
+    const auto tiles = raster.tilesDrawn();
+    root->Find("CardA")->Find("Rank")->GetComponent<Engine::TextLabel>()->color = {0, 0, 0, 1};
+    world.AdvanceFrames(1);
+    EXPECT_EQ(raster.framesDrawn(), 2u);
+    EXPECT_LE(raster.tilesDrawn() - tiles, 6u);
+}
+
+// Drawing only the changed tiles gives the same picture as drawing everything.
+TEST_F(DrawingTest, DamageRedrawMatchesAFullRedraw) {
+    BuildHand();
+    world.AdvanceFrames(1);
+    auto step = [&](const std::function<void()>& change) {
+        change();
+        world.AdvanceFrames(1);
+        Media::OffscreenRenderer fresh{labels, 1};
+        fresh.Render(Engine::BuildDrawList(world));
+        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+    };
+    step([&] { root->Find("Card9")->rect().SetAnchoredPosition({40, -480}); });  // a card lifts
+    step([&] { root->Find("CardJ")->SetActive(false); });                       // one leaves the hand
+    step([&] {
+        auto& extra = MediaTest::Place(world, "Extra", root, {300, 0}, {200, 200}).AddComponent<Engine::Image>();
+        extra.color = {0.2f, 0.4f, 0.9f, 0.5f};
+        extra.cornerRadius = 40;
+    });
+    step([&] { root->Find("CardQ")->SetAsLastSibling(); });  // draw order changes, bounds do not
+    step([&] { root->Find("CardK")->Find("Rank")->GetComponent<Engine::TextLabel>()->SetText("Z"); });
+}
+
+TEST_F(DrawingTest, PicturesDoNotDependOnTheNumberOfThreads) {
+    BuildHand();
+    world.AdvanceFrames(1);
+    const auto list = Engine::BuildDrawList(world);
+    Media::OffscreenRenderer one{labels, 1}, many{labels, 4};
+    one.Render(list);
+    many.Render(list);
+    EXPECT_EQ(one.frame().pixels, many.frame().pixels);
+    EXPECT_EQ(many.rasterizer().threads(), 4);
+}
+
+TEST_F(DrawingTest, LabelsAreNotRenderedEveryFrameUnderAScaleTween) {
+    auto& label = MediaTest::AddLabel(MediaTest::Place(world, "Title", root, {0, 0}, {800, 120}), "Round won", 64,
+                                      Engine::HorizontalAlignment::Center);
+    world.AdvanceFrames(1);
+    const auto before = labels.RenderCount();
+    Engine::Tweens::Scale(label.rectTransform(), 1.3f, 0.5);
+    world.AdvanceTime(0.5);
+    world.AdvanceFrames(4);  // settles at its final size
+    const auto during = labels.RenderCount() - before;
+    EXPECT_GE(during, 2u);   // at least one step while growing and the final, sharp one
+    EXPECT_LE(during, 5u);   // not one per frame (30 frames)
+    // Still: the bitmap matches the screen size exactly again.
+    float used = 0;
+    labels.Render(label, 2.0f / 3.0f * 1.3f, &used);
+    EXPECT_NEAR(used, 2.0f / 3.0f * 1.3f, 1e-4f);
+}
+
+}  // namespace
