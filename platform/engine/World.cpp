@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/Clipboard.h"
 #include "engine/EventSystem.h"
+#include "engine/ImagePicker.h"
 #include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Renderer.h"
@@ -31,7 +32,8 @@ World::World(Core::Loop& loop)
       layout_(std::make_unique<LayoutSystem>(*this)),
       routines_(std::make_unique<RoutineRunner>(*this)),
       textMeasurer_(std::make_shared<FixedAdvanceTextMeasurer>()),
-      clipboard_(std::make_shared<MemoryClipboard>()) {
+      clipboard_(std::make_shared<MemoryClipboard>()),
+      imagePicker_(std::make_shared<UnavailableImagePicker>()) {
     slots_.reserve(256);
 }
 
@@ -508,6 +510,10 @@ void World::SetTextMeasurer(std::shared_ptr<ITextMeasurer> measurer) {
 
 void World::SetClipboard(std::shared_ptr<IClipboard> clipboard) {
     clipboard_ = clipboard ? std::move(clipboard) : std::make_shared<MemoryClipboard>();
+}
+
+void World::SetImagePicker(std::shared_ptr<IImagePicker> picker) {
+    imagePicker_ = picker ? std::move(picker) : std::make_shared<UnavailableImagePicker>();
 }
 
 void World::RunFrame(double unscaledDelta) {

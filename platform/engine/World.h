@@ -29,6 +29,7 @@ class IRenderer;
 class ITextMeasurer;
 class Canvas;
 class IClipboard;
+class IImagePicker;
 
 class World {
 public:
@@ -117,6 +118,8 @@ public:
     void SetTextMeasurer(std::shared_ptr<ITextMeasurer> measurer);
     IClipboard& clipboard() { return *clipboard_; }
     void SetClipboard(std::shared_ptr<IClipboard> clipboard);  // null: back to one in memory
+    IImagePicker& imagePicker() { return *imagePicker_; }
+    void SetImagePicker(std::shared_ptr<IImagePicker> picker);  // null: back to none available
     // The engine's random source ("the engine random integer"); seeded from the system unless a
     // test or a host pins it with random().Seed.
     Random& random() { return random_; }
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<RoutineRunner> routines_;
     std::shared_ptr<ITextMeasurer> textMeasurer_;
     std::shared_ptr<IClipboard> clipboard_;
+    std::shared_ptr<IImagePicker> imagePicker_;
     IRenderer* renderer_ = nullptr;
     Random random_;
     Camera camera_{*this};
