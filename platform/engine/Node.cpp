@@ -132,7 +132,7 @@ void Node::RemoveComponentImmediate(Component& c) { world_->RemoveComponent(c, t
 // ---------------------------------------------------------------- clone remapping
 
 namespace detail {
-thread_local const CloneMap* t_cloneMap = nullptr;
+thread_local constinit const CloneMap* t_cloneMap = nullptr;
 
 void RemapHandle(NodeHandle& h) {
     const CloneMap* map = t_cloneMap;

@@ -23,7 +23,7 @@ namespace detail {
 // While a subtree is cloned, copies of handles and references that point into the original
 // subtree are redirected to the clone's own parts (see World::Clone).
 struct CloneMap;
-extern thread_local const CloneMap* t_cloneMap;
+extern thread_local constinit const CloneMap* t_cloneMap;
 void RemapHandle(NodeHandle& h);
 }  // namespace detail
 

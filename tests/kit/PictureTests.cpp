@@ -3,6 +3,7 @@
 
 #include "HandSample.h"
 #include "kit/ScreenTest.h"
+#include "engine/Particles.h"
 #include "media/Sprites.h"
 
 using namespace Engine;
@@ -49,4 +50,37 @@ TEST(KitPictureTest, LetterboxedCanvasInAFourByThreeWindow) {
     // The top-left marker starts right under the bar.
     EXPECT_NEAR(off.PixelAt(5, 100).r, 0.95f, 0.02f);
     EXPECT_EQ(off.PixelAt(5, 90), bar);
+}
+
+TEST(KitPictureTest, ACoinBurstOfParticlesDrawsOffscreen) {
+    Kit::ScreenOptions options;
+    options.width = 960;
+    options.height = 540;
+    Kit::ScreenHarness screen(options);
+    World& world = screen.world;
+    Kit::Image(Kit::At(world, "Table", &screen.canvas).Stretch(), {.color = {0.09f, 0.38f, 0.2f, 1}});
+    Kit::B burst = Kit::At(world, "Burst", &screen.canvas);
+    auto& ps = burst.Add<ParticleSystem>();
+    ps.Stop(true);
+    ps.rateOverTime = 0;
+    ps.bursts = {{0, 60}};
+    ps.loop = false;
+    ps.startLifetime = {1.2f, 2.0f};
+    ps.startSpeed = {300, 700};
+    ps.startSize = {28, 48};
+    ps.startColor = {1.0f, 0.8f, 0.1f, 1};
+    ps.gravity = 600;
+    ps.shape.radius = 30;
+    ps.sprite = Media::MakeSprite(Media::Shapes::Circle(64, Color::White()), "coin");
+    ps.Play();
+    screen.Seconds(0.4);
+    ASSERT_GT(ps.particleCount(), 50u);
+    screen.SavePicture(Kit::PicturePath("kit_particles_burst"));
+    // Coins around the centre, table colour far from it.
+    int gold = 0;
+    const Media::OffscreenRenderer& off = *screen.root.offscreen();
+    for (int y = 100; y < 440; y += 4)
+        for (int x = 200; x < 760; x += 4) gold += off.PixelAt(x, y).r > 0.7f;
+    EXPECT_GT(gold, 100);
+    EXPECT_NEAR(off.PixelAt(5, 5).g, 0.38f, 0.02f);
 }
