@@ -107,9 +107,9 @@ struct ButtonSpec {
     Vec2 size{280, 90};
     Vec2 pos{};
     std::string text{};  // empty: no label child
+    std::function<void()> onClick{};  // a builder-set listener (copied with clones)
     LabelSpec label{};
     ImageSpec image{};
-    std::function<void()> onClick{};  // a builder-set listener (copied with clones)
 };
 struct ButtonParts {
     Engine::Node& node;
