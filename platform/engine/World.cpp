@@ -137,6 +137,15 @@ Node& World::Instantiate(const std::string& templateName, Node* parent) {
     return Instantiate(builder, parent);
 }
 
+Node& World::FinishBuild(Node& root) {
+    --buildDepth_;
+    if (buildDepth_ == 0) {
+        RefreshActivation(root);
+        if (root.parent_) NotifyChildrenChanged(*root.parent_);
+    }
+    return root;
+}
+
 Node& World::Instantiate(const TemplateBuilder& builder, Node* parent) {
     ++buildDepth_;
     Node* root = nullptr;
@@ -146,12 +155,7 @@ Node& World::Instantiate(const TemplateBuilder& builder, Node* parent) {
         --buildDepth_;
         throw;
     }
-    --buildDepth_;
-    if (buildDepth_ == 0) {
-        RefreshActivation(*root);
-        if (root->parent_) NotifyChildrenChanged(*root->parent_);
-    }
-    return *root;
+    return FinishBuild(*root);
 }
 
 namespace {
@@ -209,12 +213,7 @@ Node& World::Instantiate(const Node& original, Node* parent) {
         if (root) DestroyImmediate(*root);
         throw;
     }
-    --buildDepth_;
-    if (buildDepth_ == 0) {
-        RefreshActivation(*root);
-        if (root->parent_) NotifyChildrenChanged(*root->parent_);
-    }
-    return *root;
+    return FinishBuild(*root);
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -162,6 +162,8 @@ private:
     void CompactUpdateList();
     void RunDeferredDestroys();
     void RemoveComponentNow(Component& c);
+    // Ends a template build or clone: the new subtree activates (creation hooks) when outermost.
+    Node& FinishBuild(Node& root);
     void NotifyChildrenChanged(Node& parent);
     template <class T>
     static void Collect(const Node& n, bool includeInactive, std::vector<T*>& out);
