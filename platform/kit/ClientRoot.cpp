@@ -1,6 +1,7 @@
 #include "kit/ClientRoot.h"
 
 #include "core/Log.h"
+#include "kit/DesktopImagePicker.h"
 #include "engine/Canvas.h"
 #include "media/FontLibrary.h"
 #include "media/SdlClipboard.h"
@@ -43,6 +44,8 @@ ClientRoot::ClientRoot(ClientOptions options) : options_(std::move(options)) {
         else Core::Log::Warning("No fonts found: text is measured with fixed advances");
     }
     if (options_.imagePicker) world_->SetImagePicker(options_.imagePicker);
+    else if (window_)
+        if (auto chooser = DesktopImagePicker::FindInstalled()) world_->SetImagePicker(std::move(chooser));
     if (window_) {
         world_->SetClipboard(std::make_shared<Media::SdlClipboard>());
         host_ = std::make_unique<Media::DesktopHost>(*world_, *window_);

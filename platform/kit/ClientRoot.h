@@ -39,7 +39,7 @@ struct ClientOptions {
     std::optional<Io::AppPaths> paths{};              // unset: the XDG folders
     std::shared_ptr<Io::ISettingsStore> settings{};    // unset: settings.json (window), in memory otherwise
     std::shared_ptr<Media::IAudioOutput> audio{};      // unset: the mixer (window), silence otherwise
-    std::shared_ptr<Engine::IImagePicker> imagePicker{}; // unset: no gallery
+    std::shared_ptr<Engine::IImagePicker> imagePicker{}; // unset: the desktop file chooser (window), else none
     std::optional<std::uint32_t> randomSeed{};         // pins the engine's random source
 };
 

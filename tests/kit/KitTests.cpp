@@ -1,7 +1,11 @@
 // The template kit, the composition root and the screen harness.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "kit/CellPool.h"
+#include "kit/DesktopImagePicker.h"
 #include "kit/ScreenTest.h"
 #include "media/TextLayout.h"
 
@@ -162,4 +166,53 @@ TEST(ClientRootTest, HeadlessRootsKeepSettingsInMemoryAndTakeTheGivenServices) {
     root.world().RunFrame(1.0 / 60);
     EXPECT_EQ(off.frame().width, 800);
     EXPECT_THROW(root.Run(), std::logic_error);
+}
+
+namespace {
+std::vector<std::string> PicksAFile(const ImagePickRequest&) { return {"/bin/sh", "-c", "printf '/tmp/picked image.png\\n'"}; }
+std::vector<std::string> Cancels(const ImagePickRequest&) { return {"/bin/sh", "-c", "exit 1"}; }
+std::vector<std::string> Missing(const ImagePickRequest&) { return {"zorva-no-such-chooser"}; }
+
+// Runs frames until `done` or about five seconds of real time (a child process answers).
+template <class F>
+void PumpUntil(World& world, F done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        world.RunFrame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+}  // namespace
+
+TEST_F(KitTest, TheDesktopChooserAnswersOnTheLoopWithThePathOrNone) {
+    struct Case {
+        Kit::DesktopImagePicker::CommandLine command;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {{PicksAFile, "/tmp/picked image.png"}, {Cancels, std::nullopt}, {Missing, std::nullopt}};
+    for (const Case& c : cases) {
+        Kit::DesktopImagePicker picker(c.command);
+        bool answered = false;
+        std::optional<std::string> got = "unset";
+        picker.PickImage({}, [&](std::optional<std::string> path) {
+            answered = true;
+            got = path;
+        });
+        EXPECT_FALSE(answered);  // never inside the call
+        PumpUntil(world, [&] { return answered; });
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(got, c.expected);
+    }
+    // Arguments are a fixed list: the title and type go in as single arguments, never through a shell.
+    const auto args = Kit::DesktopImagePicker::ZenityCommand({"Pick Image; rm -rf ~", "image/*"});
+    EXPECT_EQ(args[2], "--title=Pick Image; rm -rf ~");
+}
+
+TEST_F(KitTest, ADroppedChooserNeverCallsBack) {
+    bool answered = false;
+    {
+        Kit::DesktopImagePicker picker([](const ImagePickRequest&) -> std::vector<std::string> { return {"/bin/sh", "-c", "sleep 30; echo late"}; });
+        picker.PickImage({}, [&](std::optional<std::string>) { answered = true; });
+    }  // the chooser is stopped and its answer dropped
+    screen.Frames(3);
+    EXPECT_FALSE(answered);
 }
