@@ -8,7 +8,7 @@
 
 #include "HandScript.h"
 #include "kit/ScreenHarness.h"
-#include "kit/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 // The system's D-Bus and OpenGL driver libraries that SDL loads keep a few allocations until exit.
 extern "C" const char* __lsan_default_suppressions() {
@@ -17,13 +17,19 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+// The display the environment names, or a virtual one of our own.
 struct DisplayEnvironment : ::testing::Environment {
-    static inline Kit::VirtualDisplay* display = nullptr;
-    void SetUp() override { display = new Kit::VirtualDisplay(); }
-    void TearDown() override {
-        delete display;
-        display = nullptr;
+    static inline std::string problem;
+    void SetUp() override {
+        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) return;
+        own_ = std::make_unique<TestSupport::VirtualDisplay>();
+        problem = own_->problem.empty() ? "" : own_->problem + " and DISPLAY is not set";
+        if (problem.empty()) ::setenv("DISPLAY", own_->name.c_str(), 1);
     }
+    void TearDown() override { own_.reset(); }
+
+private:
+    std::unique_ptr<TestSupport::VirtualDisplay> own_;
 };
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
@@ -69,8 +75,7 @@ std::string HeadlessOutcome() {
 }  // namespace
 
 TEST(HandWindowTest, TheSameMouseSessionPlaysTheSameThroughTheDesktopHost) {
-    if (!DisplayEnvironment::display || !DisplayEnvironment::display->ok())
-        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem();
+    if (!DisplayEnvironment::problem.empty()) GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::problem;
     ::setenv("SDL_VIDEODRIVER", "x11", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string expected = HeadlessOutcome();
