@@ -17,19 +17,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// The display the environment names, or a virtual one of our own.
 struct DisplayEnvironment : ::testing::Environment {
-    static inline std::string problem;
-    void SetUp() override {
-        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) return;
-        own_ = std::make_unique<TestSupport::VirtualDisplay>();
-        problem = own_->problem.empty() ? "" : own_->problem + " and DISPLAY is not set";
-        if (problem.empty()) ::setenv("DISPLAY", own_->name.c_str(), 1);
-    }
-    void TearDown() override { own_.reset(); }
-
-private:
-    std::unique_ptr<TestSupport::VirtualDisplay> own_;
+    static inline std::unique_ptr<TestSupport::WindowTestDisplay> display;
+    void SetUp() override { display = std::make_unique<TestSupport::WindowTestDisplay>(); }
+    void TearDown() override { display.reset(); }
 };
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
@@ -75,7 +66,8 @@ std::string HeadlessOutcome() {
 }  // namespace
 
 TEST(HandWindowTest, TheSameMouseSessionPlaysTheSameThroughTheDesktopHost) {
-    if (!DisplayEnvironment::problem.empty()) GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::problem;
+    if (!DisplayEnvironment::display->problem.empty())
+        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
     ::setenv("SDL_VIDEODRIVER", "x11", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string expected = HeadlessOutcome();
