@@ -22,6 +22,8 @@
 #include "io/DeviceInfo.h"
 #include "io/Http.h"
 #include "io/Settings.h"
+#include "kit/Builder.h"
+#include "kit/ClientRoot.h"
 #include "media/DesktopHost.h"
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
@@ -45,30 +47,18 @@ bool Set(const char* name) {
     return v && *v;
 }
 
-// The frame loop, the world and its window, with the root canvas every screen lives under.
-struct GameWorld {
-    Core::Loop loop;
-    std::unique_ptr<Core::LoopScope> loopScope;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::WorldScope> worldScope;
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::WindowRenderer> window;
-    std::unique_ptr<Media::DesktopHost> host;
-    Engine::Canvas* rootCanvas = nullptr;
-};
-
-// The world set-up of the game; null, with the reason printed, when no window can be opened.
-std::unique_ptr<GameWorld> BuildGameWorld() {
+// The world set-up of the game (the composition root with its window), with the root canvas every
+// screen lives under; null, with the reason printed, when no window can be opened.
+std::unique_ptr<Kit::ClientRoot> BuildGameWorld(Engine::Canvas*& rootCanvas) {
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "zorva: cannot open the game window: no display is available (DISPLAY or WAYLAND_DISPLAY is not set)\n");
         return nullptr;
     }
-    auto g = std::make_unique<GameWorld>();
-    g->loopScope = std::make_unique<Core::LoopScope>(g->loop);
-    g->world = std::make_unique<Engine::World>(g->loop);
-    g->worldScope = std::make_unique<Engine::WorldScope>(*g->world);
+    Kit::ClientOptions options;
+    options.display = Kit::Display::Window;
+    std::unique_ptr<Kit::ClientRoot> root;
     try {
-        g->window = std::make_unique<Media::WindowRenderer>(g->labels, "Zorva");
+        root = std::make_unique<Kit::ClientRoot>(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zorva: cannot open the game window (no display available?): %s\n", e.what());
         return nullptr;
@@ -79,12 +69,8 @@ std::unique_ptr<GameWorld> BuildGameWorld() {
         std::fprintf(stderr, "zorva: cannot open the game window: no display is available\n");
         return nullptr;
     }
-    g->world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-    g->host = std::make_unique<Media::DesktopHost>(*g->world, *g->window);
-    Engine::Node& root = g->world->CreateNode("Canvas");
-    g->rootCanvas = &root.AddComponent<Engine::Canvas>();
-    root.AddComponent<Engine::CanvasScaler>();
-    return g;
+    rootCanvas = Kit::RootCanvas(root->world()).GetComponent<Engine::Canvas>();
+    return root;
 }
 
 }  // namespace
@@ -99,12 +85,13 @@ int main() {
         std::fprintf(stderr, "zorva: %s\n", e.what());
         return 1;
     }
-    auto game = BuildGameWorld();
+    Engine::Canvas* rootCanvas = nullptr;
+    auto game = BuildGameWorld(rootCanvas);
     if (!game) return 1;
     paths.EnsureCreated();
 
-    // Stored settings and the separate secrets file of the tokens.
-    auto settingsStore = std::make_shared<Io::JsonSettingsStore>(Io::JsonSettingsStore::DefaultFile());
+    // Stored settings (the root's settings file) and the separate secrets file of the tokens.
+    const std::shared_ptr<Io::ISettingsStore> settingsStore = game->settingsStore();
     Io::SecretStore secrets(Io::SecretStore::DefaultFile());
     Preferences::UseStore(settingsStore);
     API::Client::PersistenceHandlers::SetStoredSettings(settingsStore.get());
@@ -115,10 +102,10 @@ int main() {
     Services::SimulatedAdsSdk adsSdk;
     const Io::DeviceInfo device = Io::DeviceInfo::Read(Io::DeviceInfo::DefaultIdFile());
     ServicePlatform platform;
-    platform.mainLoop = &game->loop;
+    platform.mainLoop = &game->loop();
     platform.analyticsSender = &analyticsSender;
     platform.adsSdk = &adsSdk;
-    platform.focusChanged = &game->world->OnApplicationFocus;
+    platform.focusChanged = &game->world().OnApplicationFocus;
     platform.analyticsClient = settings.analyticsClient;
     platform.device.uniqueId = device.deviceUniqueIdentifier;
     platform.device.model = device.deviceModel;
@@ -140,19 +127,19 @@ int main() {
     Services::ZendeskService::Configure(settings.helpDesk, std::move(helpDesk));
     GameServices::SetPlatform(std::move(platform));
 
-    Engine::Node& launcherNode = game->world->CreateNode("Launcher");
+    Engine::Node& launcherNode = game->world().CreateNode("Launcher");
     auto& launcher = launcherNode.AddComponent<ZorvaGameLauncher>();
     launcher.appInfo = settings.appInfo;
-    launcher.rootCanvas = Engine::Ref<Engine::Canvas>(game->rootCanvas);
+    launcher.rootCanvas = Engine::Ref<Engine::Canvas>(rootCanvas);
     launcher.apiEnvironment = settings.apiEnvironment;
     launcher.apiLogging = settings.apiLogging;
     launcher.adServiceConfig = settings.adServiceConfig;
     launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
-    launcher.UseShellTemplates(*game->world);
+    launcher.UseShellTemplates(game->world());
 
     int status = 0;
     try {
-        game->host->Run();
+        game->Run();
     } catch (const std::exception& e) {
         Core::Log::Exception(e, "zorva stopped");
         status = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/World.h"
 
@@ -31,6 +32,16 @@ Canvas* Canvas::rootCanvas() {
 
 float Canvas::cameraAspect() const { return node().world().screen().aspect(); }
 
+Camera& Canvas::worldCamera() const { return node().world().mainCamera(); }
+
+std::optional<Rect> Canvas::ViewportRect() const {
+    if (!referenceSize_) return std::nullopt;
+    const Screen& screen = node().world().screen();
+    const Vec2 size = *referenceSize_ * scaleFactor_;
+    return Rect{(static_cast<float>(screen.width()) - size.x) / 2, (static_cast<float>(screen.height()) - size.y) / 2,
+                size.x, size.y};
+}
+
 int Canvas::SortOrderOf(const Node& node) {
     for (const Node* n = &node; n; n = n->parent()) {
         if (auto* c = n->GetComponent<Canvas>()) {
@@ -50,7 +61,8 @@ void Canvas::UpdateRootCanvases(World& world) {
         RectTransform& rt = root->rect();
         rt.SetAnchors({0, 0}, {0, 0});
         rt.SetPivot({0.5f, 0.5f});
-        rt.SetSizeDelta({w / s, h / s});
+        if (const auto& fixed = canvas->referenceSize()) rt.SetSizeDelta(*fixed);
+        else rt.SetSizeDelta({w / s, h / s});
         if (rt.anchoredPosition() != Vec2{w / 2, h / 2}) rt.SetAnchoredPosition({w / 2, h / 2});
         rt.SetLocalScale({s, s, s});
         rt.SetLocalRotation(Quat::Identity());
@@ -64,9 +76,23 @@ float CanvasScaler::ScaleForScreen(Vec2 screen, Vec2 reference, float match) {
     return std::pow(2.0f, Lerp(lw, lh, Clamp01(match)));
 }
 
+float CanvasScaler::LetterboxScale(Vec2 screen, Vec2 reference) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 void CanvasScaler::Handle() {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) SetScaleFactor(constantScaleFactor);
-    else HandleScaleWithScreenSize();
+    auto* canvas = GetComponent<Canvas>();
+    if (canvas) canvas->SetReferenceSize(std::nullopt);
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) {
+        SetScaleFactor(constantScaleFactor);
+    } else if (uiScaleMode == ScaleMode::Letterbox) {
+        const Screen& s = world().screen();
+        SetScaleFactor(LetterboxScale({float(s.width()), float(s.height())}, referenceResolution));
+        if (canvas) canvas->SetReferenceSize(referenceResolution);
+    } else {
+        HandleScaleWithScreenSize();
+    }
 }
 
 void CanvasScaler::HandleScaleWithScreenSize() {

@@ -10,6 +10,7 @@ namespace Engine {
 
 class World;
 class Node;
+class Camera;
 
 enum class ScreenOrientation { Landscape, Portrait };
 
@@ -45,20 +46,32 @@ public:
     Canvas* rootCanvas();
     // The aspect of the canvas camera (the screen's).
     float cameraAspect() const;
+    // The canvas camera (the world's main camera: world space is the screen).
+    Camera& worldCamera() const;
+    // Letterboxing (a root canvas): the canvas keeps this size in canvas units, centred on the
+    // screen; drawing and pointer hits outside it are cut off. Unset: the canvas covers the screen.
+    const std::optional<Vec2>& referenceSize() const { return referenceSize_; }
+    void SetReferenceSize(std::optional<Vec2> size) { referenceSize_ = size; }
+    // The screen area of a letterboxed root canvas, in pixels from the bottom-left.
+    std::optional<Rect> ViewportRect() const;
     // The sort order the subtree of `node` draws with (its nearest overriding canvas, else 0).
     static int SortOrderOf(const Node& node);
 
     // Sizes every root canvas to the screen (called by the frame loop).
     static void UpdateRootCanvases(World& world);
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
 private:
     float scaleFactor_ = 1.0f;
+    std::optional<Vec2> referenceSize_;
 };
 
-// Scales the root canvas with the screen: scale = 2^lerp(log2(W/Rw), log2(H/Rh), match).
+// Scales the root canvas with the screen: scale = 2^lerp(log2(W/Rw), log2(H/Rh), match). In
+// Letterbox mode the canvas is the reference resolution exactly, scaled to fit the screen
+// (min(W/Rw, H/Rh)) and centred, with bars where the aspects differ.
 class CanvasScaler : public Component {
 public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, Letterbox };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0;  // 0 matches width, 1 height
@@ -66,6 +79,8 @@ public:
 
     void Handle();
     static float ScaleForScreen(Vec2 screen, Vec2 reference, float match);
+    static float LetterboxScale(Vec2 screen, Vec2 reference);
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
 protected:
     void OnEnable() override { Handle(); }
@@ -82,6 +97,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 struct GroupState {
@@ -93,6 +109,9 @@ struct GroupState {
 GroupState EffectiveGroupState(const Node& node);
 
 // Clips drawing and pointer hits of its subtree to its own rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
 
 }  // namespace Engine

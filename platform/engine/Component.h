@@ -2,9 +2,12 @@
 // Base of everything attached to a node. The world calls the life-cycle hooks in this order:
 // OnCreate (once, when the node is first active in the hierarchy), OnEnable, OnStart (once, at the
 // start of the first frame in which it is active and enabled), OnUpdate / OnLateUpdate each frame,
-// OnDisable, and OnTeardown (once, only if it was created) when its node is destroyed.
+// OnDisable, and OnTeardown (once, only if it was created) when its node is destroyed or the
+// component is removed.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "core/Cancellation.h"
 #include "core/Loop.h"
@@ -40,10 +43,13 @@ struct ComponentRoles {
 
 class Component {
 public:
-    Component() = default;
+    Component();
     virtual ~Component();
-    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // A copy for a clone of the node (World::Clone): the configuration, not the run-time state,
+    // with references into the cloned subtree redirected to the clone. Null: not clonable.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
     // Short class name for log lines and view paths (namespaces removed).
     virtual std::string ClassName() const;
@@ -69,8 +75,21 @@ public:
     template <class T>
     T* GetComponent() const;
     const ComponentRoles& roles() const { return roles_; }
+    // Unique per component made in the process (references tell a reused address apart).
+    std::uint64_t serial() const { return serial_; }
 
 protected:
+    // Copies the enabled flag only; a clone starts its life anew. Subclasses that support Clone
+    // copy their configuration fields.
+    Component(const Component& other);
+    // The usual Clone of a copyable component: `return CloneAs(*this);`. A subclass that does not
+    // override Clone is not clonable (it would be sliced to T).
+    template <class T>
+    static std::unique_ptr<Component> CloneAs(const T& self) {
+        if (typeid(self) != typeid(T)) return nullptr;
+        return std::unique_ptr<Component>(new T(self));
+    }
+
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
@@ -94,6 +113,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool tornDown_ = false;
+    bool removePending_ = false;
+    std::uint64_t serial_ = 0;
     std::size_t updateSlot_ = static_cast<std::size_t>(-1);
     std::unique_ptr<Core::CancellationSource> destroySource_;
     ComponentRoles roles_;

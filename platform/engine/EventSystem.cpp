@@ -102,11 +102,20 @@ void EventSystem::SetSelected(Node* node) {
 
 void EventSystem::Process() {
     const auto events = world_.input().frameEvents();
-    for (const InputEvent& e : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
+        const bool primary = e.button == PointerButton::Left;
         switch (e.type) {
-            case InputEvent::Type::PointerDown: ProcessPointerDown(e); break;
-            case InputEvent::Type::PointerUp: ProcessPointerUp(e); break;
-            case InputEvent::Type::PointerMove: ProcessMove(e); break;
+            case InputEvent::Type::PointerDown:
+                if (primary) ProcessPointerDown(e);
+                break;
+            case InputEvent::Type::PointerUp:
+                if (primary) ProcessPointerUp(e);
+                break;
+            case InputEvent::Type::PointerMove:
+                while (i + 1 < events.size() && events[i + 1].type == InputEvent::Type::PointerMove) ++i;
+                ProcessMove(events[i]);
+                break;
             case InputEvent::Type::Wheel: ProcessWheel(e); break;
             case InputEvent::Type::KeyDown: ProcessKey(e); break;
             case InputEvent::Type::KeyUp: break;

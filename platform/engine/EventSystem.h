@@ -3,7 +3,10 @@
 // raycast targets, groups that block raycasts, masks) and goes to the nearest node, from the hit
 // upwards, with a running component that handles it; every such component on that node is
 // called. Click is an up on the press target without a drag; a drag begins once the pointer has
-// moved pixelDragThreshold pixels from the press.
+// moved pixelDragThreshold pixels from the press. Moves are combined as the engine's input module
+// reads them, once per frame: a run of move events becomes one move to the last position, whose
+// delta is the run's sum, so a drag handler sees one drag event per frame. Only the primary
+// button presses (the pointer is a touch); other buttons dispatch nothing.
 #include <string>
 #include <vector>
 

@@ -105,6 +105,7 @@ public:
     Rect DrawRect() const;
 
     GraphicKind kind() const override { return GraphicKind::Image; }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     float preferredWidth() const override;
     float preferredHeight() const override;
 
@@ -117,12 +118,14 @@ public:
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
     GraphicKind kind() const override { return GraphicKind::RawImage; }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 // Draws nothing; catches pointer rays over its rectangle (blockers, hit areas).
 class RaycastGraphic : public Graphic {
 public:
     GraphicKind kind() const override { return GraphicKind::RaycastOnly; }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 enum class HorizontalAlignment { Left, Center, Right, Justified, Flush, Geometry };
@@ -181,6 +184,7 @@ public:
     Vec2 PreferredSize() const;
 
     GraphicKind kind() const override { return GraphicKind::Text; }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     float preferredWidth() const override;
     float preferredHeight() const override;
 

@@ -63,20 +63,24 @@ void Input::BeginFrame() {
     frame_.swap(pending_);
     pressed_.fill(false);
     released_.fill(false);
-    pointerPressed_ = pointerReleased_ = false;
+    pointerPressed_ = pointerReleased_ = primaryPressed_ = primaryReleased_ = false;
     wheel_ = {};
     text_.clear();
     for (const InputEvent& e : frame_) {
         const std::size_t k = Index(e.key);
         switch (e.type) {
             case InputEvent::Type::PointerDown:
-                pointerPressed_ = pointerHeld_ = true;
+                pointerPressed_ = true;
                 pointerPosition_ = e.position;
+                if (e.button == PointerButton::Left) primaryPressed_ = pointerHeld_ = true;
                 break;
             case InputEvent::Type::PointerUp:
                 pointerReleased_ = true;
-                pointerHeld_ = false;
                 pointerPosition_ = e.position;
+                if (e.button == PointerButton::Left) {
+                    primaryReleased_ = true;
+                    pointerHeld_ = false;
+                }
                 break;
             case InputEvent::Type::PointerMove: pointerPosition_ = e.position; break;
             case InputEvent::Type::Wheel: wheel_ += e.wheel; break;

@@ -1,7 +1,8 @@
 #pragma once
 // Platform input as the frame sees it. The platform (or a test) pushes events; at the start of a
 // frame they become this frame's events, the per-frame queries are computed from them, and the
-// event system dispatches them before any update runs.
+// event system dispatches them before any update runs. The pointer is a touch: only the primary
+// (left) button presses, drags and clicks; the other buttons are seen by AnyPointer* alone.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -61,8 +62,12 @@ public:
     bool KeyReleasedThisFrame(Key k) const { return Index(k) < released_.size() && released_[Index(k)]; }
     bool KeyHeld(Key k) const { return Index(k) < held_.size() && held_[Index(k)]; }
     bool BackKeyPressedThisFrame() const { return KeyPressedThisFrame(kBackKey); }
+    // Any button went down (up) this frame.
     bool AnyPointerPressedThisFrame() const { return pointerPressed_; }
     bool AnyPointerReleasedThisFrame() const { return pointerReleased_; }
+    // The primary button (the touch) went down (up) this frame, and whether it is held.
+    bool PrimaryPointerPressedThisFrame() const { return primaryPressed_; }
+    bool PrimaryPointerReleasedThisFrame() const { return primaryReleased_; }
     bool PointerHeld() const { return pointerHeld_; }
     Vec2 pointerPosition() const { return pointerPosition_; }
     Vec2 wheelThisFrame() const { return wheel_; }
@@ -79,6 +84,7 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<bool, kKeys> pressed_{}, released_{}, held_{};
     bool pointerPressed_ = false, pointerReleased_ = false, pointerHeld_ = false;
+    bool primaryPressed_ = false, primaryReleased_ = false;
     Vec2 pointerPosition_, wheel_;
     std::string text_;
     Modifiers modifiers_;

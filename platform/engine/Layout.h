@@ -101,6 +101,7 @@ protected:
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void CalculateLayoutInputHorizontal() override { CollectRectChildren(); CalcAlongAxis(0, false); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
     // The two placement steps are virtual so a subclass (a snapping row) can take them over.
@@ -110,6 +111,7 @@ public:
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void CalculateLayoutInputHorizontal() override { CollectRectChildren(); CalcAlongAxis(0, true); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
@@ -118,6 +120,7 @@ public:
 
 class GridLayoutGroup : public LayoutGroup {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class StartAxis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -140,6 +143,7 @@ private:
 // Overrides the sizes a node reports (negative: no override), or takes it out of layout.
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     float minWidthValue = -1, minHeightValue = -1;
     float preferredWidthValue = -1, preferredHeightValue = -1;
     float flexibleWidthValue = -1, flexibleHeightValue = -1;
@@ -171,6 +175,7 @@ protected:
 
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
@@ -186,6 +191,7 @@ protected:
 
 class AspectRatioFitter : public Component, public ILayoutSelfController {
 public:
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1;  // width / height

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -125,9 +126,45 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
 
 void Node::Destroy() { world_->Destroy(*this); }
 void Node::DestroyImmediate() { world_->DestroyImmediate(*this); }
+void Node::RemoveComponent(Component& c) { world_->RemoveComponent(c, false); }
+void Node::RemoveComponentImmediate(Component& c) { world_->RemoveComponent(c, true); }
+
+// ---------------------------------------------------------------- clone remapping
+
+namespace detail {
+thread_local constinit const CloneMap* t_cloneMap = nullptr;
+
+void RemapHandle(NodeHandle& h) {
+    const CloneMap* map = t_cloneMap;
+    t_cloneMap = nullptr;  // the lookups below copy handles themselves
+    if (Node* n = h.Get()) {
+        auto it = map->nodes.find(n);
+        if (it != map->nodes.end()) h = it->second;
+    }
+    t_cloneMap = map;
+}
+
+std::int32_t RemapComponentIndex(const Component* c) {
+    const CloneMap* map = t_cloneMap;
+    if (!map || !c || !c->node().Handle().world) return -1;
+    const Node& n = c->node();
+    if (!map->nodes.count(&n)) return -1;
+    const auto& list = n.components();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == c) return static_cast<std::int32_t>(i);
+    return -1;
+}
+}  // namespace detail
 
 // ---------------------------------------------------------------- Component
 
+namespace {
+std::atomic<std::uint64_t> g_componentSerial{1};
+}
+
+Component::Component() : serial_(g_componentSerial.fetch_add(1, std::memory_order_relaxed)) {}
+Component::Component(const Component& other)
+    : enabled_(other.enabled_), serial_(g_componentSerial.fetch_add(1, std::memory_order_relaxed)) {}
 Component::~Component() = default;
 
 std::string Component::ClassName() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,26 @@ namespace Engine {
 class World;
 class Node;
 
+namespace detail {
+// While a subtree is cloned, copies of handles and references that point into the original
+// subtree are redirected to the clone's own parts (see World::Clone).
+struct CloneMap;
+extern thread_local constinit const CloneMap* t_cloneMap;
+void RemapHandle(NodeHandle& h);
+}  // namespace detail
+
 // Generation-checked reference: reads as null once the node is destroyed.
 struct NodeHandle {
     World* world = nullptr;
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
+
+    NodeHandle() = default;
+    NodeHandle(World* w, std::uint32_t i, std::uint32_t g) : world(w), index(i), generation(g) {}
+    NodeHandle(const NodeHandle& o) : world(o.world), index(o.index), generation(o.generation) {
+        if (detail::t_cloneMap) detail::RemapHandle(*this);
+    }
+    NodeHandle& operator=(const NodeHandle&) = default;
 
     Node* Get() const;
     Node* operator->() const { return Get(); }
@@ -33,12 +49,16 @@ struct NodeHandle {
     }
 };
 
-// A component reference that reads as null once its node is destroyed.
+// A component reference that reads as null once its node is destroyed or the component removed.
+// Copied while a subtree is cloned, a reference into that subtree names the clone's counterpart.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(T* c);  // NOLINT: implicit from a pointer, like the engine's object references
+    Ref(T& c) : Ref(&c) {}  // NOLINT
+    Ref(const Ref& o);
+    Ref& operator=(const Ref& o) = default;
     T* Get() const;
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -47,7 +67,10 @@ public:
 
 private:
     NodeHandle node_;
-    T* ptr_ = nullptr;
+    mutable T* ptr_ = nullptr;
+    mutable std::uint64_t serial_ = 0;      // the component's serial, against address reuse
+    mutable std::uint32_t epoch_ = 0;       // the node's component epoch when last checked
+    mutable std::int32_t pendingIndex_ = -1;  // a clone's component not resolved yet
 };
 
 class Node {
@@ -98,6 +121,18 @@ public:
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Removes a component at the end of the frame (its disable and teardown hooks run then).
+    void RemoveComponent(Component& c);
+    // Removes it now. References to it read as null afterwards.
+    void RemoveComponentImmediate(Component& c);
+    template <class T>
+    bool RemoveComponent() {
+        T* c = GetComponent<T>();
+        if (c) RemoveComponent(*c);
+        return c != nullptr;
+    }
+    // Bumped whenever a component leaves the node (references check it).
+    std::uint32_t componentEpoch() const { return componentEpoch_; }
 
     // Destroyed at the end of the frame (disable and teardown hooks run then, once).
     void Destroy();
@@ -122,6 +157,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    std::uint32_t componentEpoch_ = 0;
 };
 
 template <class T, class... Args>
@@ -184,14 +220,62 @@ T* Component::GetComponent() const {
     return node_->GetComponent<T>();
 }
 
+namespace detail {
+struct CloneMap {
+    std::unordered_map<const Node*, NodeHandle> nodes;  // original → clone
+};
+// The index of a cloned component in its node, when `c` lies in the subtree being cloned.
+std::int32_t RemapComponentIndex(const Component* c);
+}  // namespace detail
+
 template <class T>
 Ref<T>::Ref(T* c) : ptr_(c) {
-    if (c) node_ = c->node().Handle();
+    if (!c) return;
+    const Component* base = c;
+    node_ = base->node().Handle();
+    serial_ = base->serial();
+    epoch_ = base->node().componentEpoch();
+}
+
+template <class T>
+Ref<T>::Ref(const Ref& o) : node_(o.node_), ptr_(o.ptr_), serial_(o.serial_), epoch_(o.epoch_), pendingIndex_(o.pendingIndex_) {
+    if (detail::t_cloneMap && ptr_) {
+        const std::int32_t index = detail::RemapComponentIndex(ptr_);
+        if (index >= 0) {
+            // The clone's component may not exist yet: found by its index on first use.
+            ptr_ = nullptr;
+            pendingIndex_ = index;
+        }
+    }
 }
 
 template <class T>
 T* Ref<T>::Get() const {
-    return ptr_ && node_.Get() ? ptr_ : nullptr;
+    Node* n = node_.Get();
+    if (!n) return nullptr;
+    if (pendingIndex_ >= 0) {
+        const auto& list = n->components();
+        if (static_cast<std::size_t>(pendingIndex_) >= list.size()) return nullptr;
+        ptr_ = dynamic_cast<T*>(list[static_cast<std::size_t>(pendingIndex_)].get());
+        pendingIndex_ = -1;
+        if (!ptr_) return nullptr;
+        const Component* base = ptr_;
+        serial_ = base->serial();
+        epoch_ = n->componentEpoch();
+    }
+    if (!ptr_) return nullptr;
+    if (epoch_ != n->componentEpoch()) {
+        // A component left the node: make sure this one is still there.
+        bool found = false;
+        for (const auto& c : n->components())
+            if (c.get() == static_cast<const Component*>(ptr_) && c->serial() == serial_) found = true;
+        if (!found) {
+            ptr_ = nullptr;
+            return nullptr;
+        }
+        epoch_ = n->componentEpoch();
+    }
+    return ptr_;
 }
 
 }  // namespace Engine

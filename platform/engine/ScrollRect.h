@@ -18,6 +18,13 @@ class ScrollRect : public Component,
                    public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
+    ScrollRect() = default;
+    ScrollRect(const ScrollRect& o)
+        : Component(o), content(o.content), viewport(o.viewport), horizontal(o.horizontal), vertical(o.vertical),
+          movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia),
+          decelerationRate(o.decelerationRate), scrollSensitivity(o.scrollSensitivity) {}
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
     NodeHandle content;
     NodeHandle viewport;  // unset: the scroll view's own rectangle
     bool horizontal = true, vertical = true;

@@ -138,7 +138,18 @@ void Button::OnPointerClick(PointerEventData& e) {
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
-    onClick.Raise();
+    const auto copy = listeners;  // a listener may change the list
+    const NodeHandle self = nodeHandle();
+    for (const auto& fn : copy) {
+        if (!self.Get()) return;
+        if (fn) world().Guard("button listener", fn);
+    }
+    if (self.Get()) onClick.Raise();
+}
+
+void Button::RemoveAllListeners() {
+    listeners.clear();
+    onClick.Clear();
 }
 
 // ---------------------------------------------------------------- Toggle

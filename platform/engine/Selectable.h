@@ -57,6 +57,11 @@ public:
     void OnDeselect() override;
 
 protected:
+    Selectable() = default;
+    // The configuration; the pointer and selection state start afresh.
+    Selectable(const Selectable& o)
+        : Component(o), transition(o.transition), colors(o.colors), spriteState(o.spriteState),
+          targetGraphic(o.targetGraphic), interactable_(o.interactable_) {}
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;  // follows canvas-group changes
@@ -73,16 +78,30 @@ private:
 
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    Button() = default;
+    // Run-time subscribers of the original are not copied; builder-set listeners are.
+    Button(const Button& o) : Selectable(o), listeners(o.listeners) {}
     Core::Event<> onClick;
+    // Builder-set listeners (the engine's editor-set ones): called before onClick's subscribers and,
+    // unlike them, copied when the button is cloned. A listener that captures Refs of the template's
+    // parts reaches the clone's own parts in a clone.
+    std::vector<std::function<void()>> listeners;
+    void AddListener(std::function<void()> fn) { listeners.push_back(std::move(fn)); }
+    // Removes every builder-set listener and every subscriber.
+    void RemoveAllListeners();
     void OnPointerClick(PointerEventData& e) override;
     // What a click does when active and interactable.
     void Press();
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    Toggle() = default;
+    Toggle(const Toggle& o) : Selectable(o), graphic(o.graphic), isOn_(o.isOn_), group_(o.group_) {}
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     Ref<Graphic> graphic;  // the check mark: shown when on
     Core::Event<bool> onValueChanged;
 
@@ -106,6 +125,10 @@ private:
 
 class ToggleGroup : public Component {
 public:
+    ToggleGroup() = default;
+    // A copy starts with no toggles: they register when they are enabled.
+    ToggleGroup(const ToggleGroup& o) : Component(o), allowSwitchOff(o.allowSwitchOff) {}
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     bool allowSwitchOff = false;
     void Register(Toggle* t);
     void Unregister(Toggle* t);
@@ -122,6 +145,11 @@ private:
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    Slider() = default;
+    Slider(const Slider& o)
+        : Selectable(o), direction(o.direction), minValue(o.minValue), maxValue(o.maxValue),
+          wholeNumbers(o.wholeNumbers), fillRect(o.fillRect), handleRect(o.handleRect), value_(o.value_) {}
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     Direction direction = Direction::LeftToRight;
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;

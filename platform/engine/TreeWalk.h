@@ -48,6 +48,9 @@ public:
             if (!root->activeInHierarchy()) continue;
             WalkState s;
             s.layer = NewLayer(Canvas::SortOrderOf(*root));
+            // A letterboxed canvas shows and catches nothing in its bars.
+            if (auto* canvas = root->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+                s.clip = canvas->ViewportRect();
             Walk(*root, s, Rect{}, true);
         }
     }

@@ -236,6 +236,14 @@ struct RotationTween : TweenCore {
         float t = duration > 0 ? static_cast<float>(pos / duration) : 1.0f;
         if (loopType == LoopType::Yoyo && (loopIndex % 2) == 1) t = 1 - t;
         float e = EaseValue(ease, t, overshoot);
+        if (mode == RotateMode::LocalAxisAdd || mode == RotateMode::WorldAxisAdd) {
+            // toEuler is the change; incremental loops add it once per finished loop.
+            float amount = e;
+            if (loopType == LoopType::Incremental) amount += static_cast<float>(loopIndex);
+            const Quat change = Quat::Euler(toEuler * amount);
+            if (set) set(mode == RotateMode::LocalAxisAdd ? fromQ * change : change * fromQ);
+            return;
+        }
         Vec3 v = fromEuler + (toEuler - fromEuler) * e;
         if (loopType == LoopType::Incremental) v = v + (toEuler - fromEuler) * static_cast<float>(loopIndex);
         if (set) set(Quat::Euler(v));
@@ -461,6 +469,8 @@ Sequence& Sequence::PrependInterval(double seconds) {
 
 // ---------------------------------------------------------------- manager
 
+void TweenManager::SeedRandom(std::uint32_t seed) { world_.random().Seed(seed); }
+
 TweenManager::~TweenManager() {
     for (auto& t : active_) t->Kill(true);
 }
@@ -543,16 +553,17 @@ Tween TweenManager::Shake(std::function<Vec3()> get, std::function<void(Vec3)> s
     randomness = std::clamp(std::isfinite(randomness) ? randomness : 0.0f, 0.0f, 180.0f);
     const int moves = PathMoves(vibrato, c->duration);
     c->makePath = [this, strength, randomness, fadeOut, moves] {
+        std::mt19937& rng = world_.random().engine();
         std::uniform_real_distribution<float> full(0, 360), turn(-randomness, randomness), unit(-1, 1);
         std::vector<Vec3> path;
         path.reserve(static_cast<std::size_t>(moves));
-        float angle = full(random_);
+        float angle = full(rng);
         for (int i = 0; i + 1 < moves; ++i) {
-            if (i > 0) angle += 180 + (randomness > 0 ? turn(random_) : 0.0f);
+            if (i > 0) angle += 180 + (randomness > 0 ? turn(rng) : 0.0f);
             const float decay = fadeOut ? 1 - static_cast<float>(i) / static_cast<float>(moves - 1) : 1;
             const float rad = angle * kPi / 180;
             path.push_back(Vec3{std::cos(rad) * strength.x, std::sin(rad) * strength.y,
-                                strength.z != 0 ? unit(random_) * strength.z : 0.0f} * decay);
+                                strength.z != 0 ? unit(rng) * strength.z : 0.0f} * decay);
         }
         path.push_back({});
         return path;

@@ -32,7 +32,10 @@ float EaseValue(Ease ease, float t, float overshoot = 1.70158f);
 
 enum class LoopType { Restart, Yoyo, Incremental };
 enum class TweenUpdatePhase { Normal, Late };
-enum class RotateMode { Fast, FastBeyond360 };
+// Fast: the shortest way to the given angles; FastBeyond360: through the angles as given;
+// LocalAxisAdd / WorldAxisAdd: the given angles are added to the start rotation about its own
+// axes (after it) or about the parent's axes (before it).
+enum class RotateMode { Fast, FastBeyond360, LocalAxisAdd, WorldAxisAdd };
 
 // Tweens are matched for kill and complete by id or by target, both opaque addresses.
 using TweenKey = const void*;
@@ -115,7 +118,7 @@ public:
     Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to, double duration);
     Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to, double duration);
     Tween To(std::function<Color()> get, std::function<void(Color)> set, Color to, double duration);
-    // Rotation by the shortest path (Fast) or through the Euler angles (FastBeyond360).
+    // Rotation to (or, in the axis-add modes, by) Euler angles; see RotateMode.
     Tween ToRotation(std::function<Quat()> get, std::function<void(Quat)> set, Vec3 toEuler, double duration,
                      RotateMode mode);
     Tween VirtualFloat(float from, float to, double duration, std::function<void(float)> onUpdate);
@@ -131,8 +134,8 @@ public:
     // the last, going past the start value by `elasticity` (0..1) of a swing, ending at the start.
     Tween Punch(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 punch, double duration,
                 int vibrato = 10, float elasticity = 1, bool snapping = false);
-    // Seeds the random source of shakes (tests); by default it is seeded from the system.
-    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
+    // Seeds the world's random source, which shakes draw from (tests).
+    void SeedRandom(std::uint32_t seed);
 
     // Kill or complete every tween whose id or target is `key`. Returns how many.
     int Kill(TweenKey key, bool complete = false);
@@ -158,7 +161,6 @@ private:
     World& world_;
     std::vector<std::shared_ptr<detail::TweenCore>> active_;
     bool updating_ = false;
-    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/Clipboard.h"
 #include "engine/EventSystem.h"
+#include "engine/ImagePicker.h"
 #include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Renderer.h"
@@ -31,7 +32,8 @@ World::World(Core::Loop& loop)
       layout_(std::make_unique<LayoutSystem>(*this)),
       routines_(std::make_unique<RoutineRunner>(*this)),
       textMeasurer_(std::make_shared<FixedAdvanceTextMeasurer>()),
-      clipboard_(std::make_shared<MemoryClipboard>()) {
+      clipboard_(std::make_shared<MemoryClipboard>()),
+      imagePicker_(std::make_shared<UnavailableImagePicker>()) {
     slots_.reserve(256);
 }
 
@@ -135,6 +137,15 @@ Node& World::Instantiate(const std::string& templateName, Node* parent) {
     return Instantiate(builder, parent);
 }
 
+Node& World::FinishBuild(Node& root) {
+    --buildDepth_;
+    if (buildDepth_ == 0) {
+        RefreshActivation(root);
+        if (root.parent_) NotifyChildrenChanged(*root.parent_);
+    }
+    return root;
+}
+
 Node& World::Instantiate(const TemplateBuilder& builder, Node* parent) {
     ++buildDepth_;
     Node* root = nullptr;
@@ -144,12 +155,65 @@ Node& World::Instantiate(const TemplateBuilder& builder, Node* parent) {
         --buildDepth_;
         throw;
     }
-    --buildDepth_;
-    if (buildDepth_ == 0) {
-        RefreshActivation(*root);
-        if (root->parent_) NotifyChildrenChanged(*root->parent_);
+    return FinishBuild(*root);
+}
+
+namespace {
+// Copies the node structure (names, active flags, rect transforms) under `parent`, recording
+// original → copy.
+Node& CopyStructure(World& world, const Node& original, Node* parent, detail::CloneMap& map) {
+    Node& copy = world.CreateNode(original.name, parent);
+    const RectTransform& from = original.rect();
+    RectTransform& to = copy.rect();
+    to.SetAnchors(from.anchorMin(), from.anchorMax());
+    to.SetPivot(from.pivot());
+    to.SetAnchoredPosition(from.anchoredPosition());
+    to.SetSizeDelta(from.sizeDelta());
+    to.SetLocalScale(from.localScale());
+    to.SetLocalRotation(from.localRotation());
+    to.SetLocalZ(from.localZ());
+    if (!original.activeSelf()) copy.SetActive(false);
+    map.nodes.emplace(&original, copy.Handle());
+    for (Node* child : original.children()) CopyStructure(world, *child, &copy, map);
+    return copy;
+}
+
+struct CloneScope {
+    explicit CloneScope(const detail::CloneMap& map) { detail::t_cloneMap = &map; }
+    ~CloneScope() { detail::t_cloneMap = nullptr; }
+    CloneScope(const CloneScope&) = delete;
+    CloneScope& operator=(const CloneScope&) = delete;
+};
+}  // namespace
+
+Node& World::Instantiate(const Node& original, Node* parent) {
+    if (original.destroyed_) throw std::logic_error("Cannot clone a destroyed node");
+    ++buildDepth_;
+    detail::CloneMap map;
+    Node* root = nullptr;
+    try {
+        root = &CopyStructure(*this, original, parent, map);
+        // Components node by node, in the original's order, so a reference's component index
+        // names the same component on the copy.
+        std::vector<std::pair<const Node*, Node*>> pairs;
+        for (const auto& [from, handle] : map.nodes) pairs.emplace_back(from, handle.Get());
+        for (const auto& [from, to] : pairs) {
+            for (const auto& c : from->components_) {
+                std::unique_ptr<Component> copy;
+                {
+                    CloneScope scope(map);
+                    copy = c->Clone();
+                }
+                if (!copy) throw std::logic_error("The component " + c->ClassName() + " of '" + from->Path() + "' cannot be cloned");
+                to->AttachComponent(std::move(copy));
+            }
+        }
+    } catch (...) {
+        --buildDepth_;
+        if (root) DestroyImmediate(*root);
+        throw;
     }
-    return *root;
+    return FinishBuild(*root);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -332,6 +396,10 @@ void World::FreeSubtree(Node& node) {
 }
 
 void World::FlushGraveyard() {
+    if (!componentGraveyard_.empty()) {
+        auto dead = std::move(componentGraveyard_);
+        componentGraveyard_.clear();
+    }
     if (graveyard_.empty()) return;
     // Components of freed nodes may still be in the start queue.
     std::erase_if(startQueue_, [](Component* c) { return c->tornDown_ && c->node_->destroyed_; });
@@ -340,7 +408,65 @@ void World::FlushGraveyard() {
     dead.clear();
 }
 
+void World::RemoveComponent(Component& c, bool immediate) {
+    if (c.tornDown_ && c.removePending_) return;
+    if (immediate) {
+        RemoveComponentNow(c);
+        return;
+    }
+    if (c.removePending_) return;
+    c.removePending_ = true;
+    removeQueue_.push_back({c.node_->Handle(), &c, c.serial_});
+}
+
+void World::RemoveComponentNow(Component& c) {
+    Node& node = *c.node_;
+    if (node.destroyed_) return;
+    auto it = std::find_if(node.components_.begin(), node.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it == node.components_.end()) return;
+    c.removePending_ = true;
+    if (c.running_) DisableComponent(c);
+    if (!c.tornDown_) {
+        c.tornDown_ = true;
+        if (c.created_) Guard("OnTeardown", [&] { c.OnTeardown(); });
+        if (c.destroySource_) c.destroySource_->Cancel();
+    }
+    routines_->StopAll(c);
+    // A hook may have changed the list.
+    it = std::find_if(node.components_.begin(), node.components_.end(),
+                      [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it == node.components_.end()) return;
+    if (c.running_) {
+        c.running_ = false;
+        if (c.updateSlot_ < updateList_.size() && updateList_[c.updateSlot_] == &c) {
+            updateList_[c.updateSlot_] = nullptr;
+            ++updateHoles_;
+        }
+    }
+    c.updateSlot_ = kNoSlot;
+    std::erase(startQueue_, &c);
+    componentGraveyard_.push_back(std::move(*it));
+    node.components_.erase(it);
+    ++node.componentEpoch_;
+    MarkLayoutDirty(node);
+    if (guardDepth_ == 0 && !inFrame_) FlushGraveyard();
+}
+
 void World::RunDeferredDestroys() {
+    for (int round = 0; round < 8 && !removeQueue_.empty(); ++round) {
+        auto queue = std::move(removeQueue_);
+        removeQueue_.clear();
+        for (const PendingRemoval& r : queue) {
+            Node* n = r.node.Get();
+            if (!n) continue;
+            for (const auto& c : n->components_)
+                if (c.get() == r.component && c->serial_ == r.serial) {
+                    RemoveComponentNow(*r.component);
+                    break;
+                }
+        }
+    }
     for (int round = 0; round < 8 && !destroyQueue_.empty(); ++round) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -385,6 +511,10 @@ void World::SetClipboard(std::shared_ptr<IClipboard> clipboard) {
     clipboard_ = clipboard ? std::move(clipboard) : std::make_shared<MemoryClipboard>();
 }
 
+void World::SetImagePicker(std::shared_ptr<IImagePicker> picker) {
+    imagePicker_ = picker ? std::move(picker) : std::make_shared<UnavailableImagePicker>();
+}
+
 void World::RunFrame(double unscaledDelta) {
     WorldScope scope(*this);
     inFrame_ = true;
@@ -426,6 +556,7 @@ void World::RunFrame(double unscaledDelta) {
         DrawList list = BuildDrawList(*this);
         Guard("render", [&] { renderer_->Render(list); });
     }
+    Guard("OnEndOfFrame", [&] { OnEndOfFrame.Raise(); });
     inFrame_ = false;
     FlushGraveyard();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The object tree and the frame loop around one Core::Loop. A frame runs, in order: input,
 // start, update (tickers, components, normal-phase tweens), routines and task continuations, the
-// main-thread queue, late update and late-phase tweens, deferred destroys, the will-render
-// notification, layout, render. Every hook and callback runs inside an exception boundary that
-// logs and goes on. Main thread only.
+// main-thread queue, late update and late-phase tweens, deferred destroys and component removals,
+// the will-render notification, layout, render, the end-of-frame notification. Every hook and
+// callback runs inside an exception boundary that logs and goes on. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,7 +13,9 @@
 
 #include "core/Event.h"
 #include "core/Loop.h"
+#include "engine/Camera.h"
 #include "engine/Node.h"
+#include "engine/Random.h"
 
 namespace Engine {
 
@@ -27,6 +29,7 @@ class IRenderer;
 class ITextMeasurer;
 class Canvas;
 class IClipboard;
+class IImagePicker;
 
 class World {
 public:
@@ -59,6 +62,17 @@ public:
     // Throws std::invalid_argument for an unknown template name.
     Node& Instantiate(const std::string& templateName, Node* parent);
     Node& Instantiate(const TemplateBuilder& builder, Node* parent);
+    // A copy of a live node and its subtree under `parent` (local values kept): names, active
+    // flags, rect transforms and every component through Component::Clone. Handles and component
+    // references that point inside the original subtree point inside the copy (a copied button's
+    // builder-set listener reaches the copy's own label); those pointing elsewhere are kept.
+    // Creation hooks run before it returns. Throws std::logic_error, creating nothing, when a
+    // component cannot be cloned.
+    Node& Instantiate(const Node& original, Node* parent);
+
+    // Removes a component at the end of the frame (immediate: now), with its disable and teardown
+    // hooks; references to it read as null afterwards.
+    void RemoveComponent(Component& c, bool immediate = false);
 
     // Every live component of type T, in tree order (active only, or including inactive).
     template <class T>
@@ -81,6 +95,8 @@ public:
     [[nodiscard]] Core::Subscription AddTicker(std::function<void(double)> tick);
 
     Core::Event<> OnWillRenderCanvases;
+    // After the frame was drawn (screen read-back, the engine's end-of-frame wait).
+    Core::Event<> OnEndOfFrame;
     Core::Event<bool> OnApplicationPause;
     Core::Event<bool> OnApplicationFocus;
     Core::Event<> OnApplicationQuit;
@@ -102,6 +118,13 @@ public:
     void SetTextMeasurer(std::shared_ptr<ITextMeasurer> measurer);
     IClipboard& clipboard() { return *clipboard_; }
     void SetClipboard(std::shared_ptr<IClipboard> clipboard);  // null: back to one in memory
+    IImagePicker& imagePicker() { return *imagePicker_; }
+    void SetImagePicker(std::shared_ptr<IImagePicker> picker);  // null: back to none available
+    // The engine's random source ("the engine random integer"); seeded from the system unless a
+    // test or a host pins it with random().Seed.
+    Random& random() { return random_; }
+    // The Parts' main camera (and the canvas camera): world space is the screen in pixels.
+    Camera& mainCamera() { return camera_; }
     IRenderer* renderer() const { return renderer_; }
     void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }  // not owned; null draws nothing
 
@@ -138,6 +161,9 @@ private:
     void RunUpdates(bool late);
     void CompactUpdateList();
     void RunDeferredDestroys();
+    void RemoveComponentNow(Component& c);
+    // Ends a template build or clone: the new subtree activates (creation hooks) when outermost.
+    Node& FinishBuild(Node& root);
     void NotifyChildrenChanged(Node& parent);
     template <class T>
     static void Collect(const Node& n, bool includeInactive, std::vector<T*>& out);
@@ -154,7 +180,14 @@ private:
     std::size_t updateHoles_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<NodeHandle> destroyQueue_;
+    struct PendingRemoval {
+        NodeHandle node;
+        Component* component;
+        std::uint64_t serial;
+    };
+    std::vector<PendingRemoval> removeQueue_;
     std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
     int guardDepth_ = 0;
     bool inFrame_ = false;
     bool tearingDownWorld_ = false;
@@ -174,7 +207,10 @@ private:
     std::unique_ptr<RoutineRunner> routines_;
     std::shared_ptr<ITextMeasurer> textMeasurer_;
     std::shared_ptr<IClipboard> clipboard_;
+    std::shared_ptr<IImagePicker> imagePicker_;
     IRenderer* renderer_ = nullptr;
+    Random random_;
+    Camera camera_{*this};
 };
 
 // Makes a world current for the scope's life (and its loop current too).

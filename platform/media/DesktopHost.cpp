@@ -48,30 +48,30 @@ Engine::Modifiers Mods(Uint16 mod) {
     return m;
 }
 
-Engine::Vec2 Flip(int x, int y, int windowHeight) {
-    return {static_cast<float>(x), static_cast<float>(windowHeight - y)};
+Engine::Vec2 Flip(int x, int y, int windowHeight, Engine::Vec2 scale) {
+    return {static_cast<float>(x) * scale.x, static_cast<float>(windowHeight) - static_cast<float>(y) * scale.y};
 }
 }  // namespace
 
-std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int windowHeight) {
+std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int windowHeight, Engine::Vec2 scale) {
     using Type = Engine::InputEvent::Type;
     Engine::InputEvent e;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             e.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::PointerDown : Type::PointerUp;
-            e.position = Flip(event.button.x, event.button.y, windowHeight);
+            e.position = Flip(event.button.x, event.button.y, windowHeight, scale);
             e.button = Button(event.button.button);
             return e;
         case SDL_MOUSEMOTION:
             e.type = Type::PointerMove;
-            e.position = Flip(event.motion.x, event.motion.y, windowHeight);
+            e.position = Flip(event.motion.x, event.motion.y, windowHeight, scale);
             return e;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             e.type = Type::Wheel;
-            e.position = Flip(x, y, windowHeight);
+            e.position = Flip(x, y, windowHeight, scale);
             const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
             e.wheel = {sign * static_cast<float>(event.wheel.x), sign * static_cast<float>(event.wheel.y)};
             return e;
@@ -118,7 +118,18 @@ void DesktopHost::SyncScreenSize() {
     if (w > 0 && h > 0 && (w != world_.screen().width() || h != world_.screen().height())) world_.screen().SetSize(w, h);
 }
 
+Engine::Vec2 DesktopHost::PixelScale() const {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_.window(), &w, &h);
+    window_.DrawableSize(dw, dh);
+    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return {1, 1};
+    return {static_cast<float>(dw) / static_cast<float>(w), static_cast<float>(dh) / static_cast<float>(h)};
+}
+
 bool DesktopHost::PumpEvents() {
+    // Every mouse event goes into the engine's input as the platform reported it; the event system
+    // combines a frame's moves, as the engine's input module does.
+    const Engine::Vec2 scale = PixelScale();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -137,7 +148,7 @@ bool DesktopHost::PumpEvents() {
             }
             continue;
         }
-        if (auto input = TranslateEvent(event, world_.screen().height())) world_.input().Push(std::move(*input));
+        if (auto input = TranslateEvent(event, world_.screen().height(), scale)) world_.input().Push(std::move(*input));
         if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);  // the receiver owns it
     }
     return !quit_;

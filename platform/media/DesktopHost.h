@@ -17,9 +17,12 @@ namespace Media {
 // The engine key of an SDL key code, or Unknown.
 Engine::Key TranslateKey(std::int32_t sdlKeycode);
 
-// The engine input of one SDL event, for a window `windowHeight` pixels high (engine screen
-// positions start at the bottom left). Window, quit and unknown events give nothing.
-std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int windowHeight);
+// The engine input of one SDL event, for a window whose drawable is `windowHeight` pixels high
+// (engine screen positions are drawable pixels from the bottom left). SDL reports the mouse in
+// window points; `pixelScale` is drawable pixels per point (above 1 on a high-density display).
+// Window, quit and unknown events give nothing.
+std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int windowHeight,
+                                                 Engine::Vec2 pixelScale = {1, 1});
 
 class DesktopHost {
 public:
@@ -35,6 +38,7 @@ public:
 
 private:
     void SyncScreenSize();
+    Engine::Vec2 PixelScale() const;
 
     Engine::World& world_;
     WindowRenderer& window_;

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,23 @@ public:
 
 private:
     pid_t pid_ = 0;
+};
+
+// The display of window tests: the one DISPLAY names, or a virtual one of our own, which DISPLAY
+// then names. `problem` says why there is neither.
+class WindowTestDisplay {
+public:
+    std::string problem;
+
+    WindowTestDisplay() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) return;
+        own_ = std::make_unique<VirtualDisplay>();
+        problem = own_->problem.empty() ? "" : own_->problem + " and DISPLAY is not set";
+        if (problem.empty()) ::setenv("DISPLAY", own_->name.c_str(), 1);
+    }
+
+private:
+    std::unique_ptr<VirtualDisplay> own_;
 };
 
 }  // namespace TestSupport
