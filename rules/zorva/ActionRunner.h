@@ -1,25 +1,86 @@
 #pragma once
 // A one-shot, cancellable, pausable delayed step named by an enumeration value, on the current loop's
-// scheduler. A delay that rounds to 0 ms runs the step inside Set (true recursion), which lets a game
-// with zero timers run through in one call.
+// scheduler. A delay that rounds to 0 ms runs the step before Set returns, which lets a game with zero
+// timers run through in one call.
+//
+// Steps never run inside one another: runners sharing a StepTrampoline hand a zero-delay step that is
+// set while one of their steps runs to the trampoline, which runs it as soon as the running step
+// returns. Set calls that end the work of a step (as the engine's do) therefore keep the order of
+// plain recursion while the stack stays flat, however many steps follow each other.
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Loop.h"
 
 namespace Game::Zorva {
 
+class StepTrampoline {
+public:
+    using Fire = void (*)(void* runner, std::uint64_t generation);
+
+    StepTrampoline() { queue_.reserve(4); }
+    bool Running() const { return depth_ > 0; }
+
+    // Queues a step while another runs; a runner has at most one queued step (a newer one replaces it).
+    void Defer(void* runner, Fire fire, std::uint64_t generation) {
+        Forget(runner);
+        queue_.push_back({runner, fire, generation});
+    }
+    void Forget(void* runner) { std::erase_if(queue_, [runner](const Entry& e) { return e.runner == runner; }); }
+
+    // Runs one step, then every step queued meanwhile, in order. `self` keeps the trampoline alive
+    // should a step destroy the runners' owner.
+    static void Run(const std::shared_ptr<StepTrampoline>& self, void* runner, Fire fire, std::uint64_t generation) {
+        const std::shared_ptr<StepTrampoline> keep = self;
+        ++keep->depth_;
+        fire(runner, generation);
+        keep->Drain([] { return true; });
+        --keep->depth_;
+    }
+
+    // Runs queued steps now, while `more()` holds: for a caller that still has work to do after a
+    // call that may have queued a step, which plain recursion would have run inside that call.
+    template <class More>
+    void Drain(More more) {
+        ++depth_;
+        while (!queue_.empty() && more()) {
+            const Entry e = queue_.front();
+            queue_.erase(queue_.begin());
+            e.fire(e.runner, e.generation);
+        }
+        --depth_;
+    }
+    bool HasQueued() const { return !queue_.empty(); }
+
+private:
+    struct Entry {
+        void* runner;
+        Fire fire;
+        std::uint64_t generation;
+    };
+    std::vector<Entry> queue_;
+    int depth_ = 0;
+};
+
 template <class T>
 class ActionRunner {
 public:
-    ActionRunner(T noAction, std::function<void(T)> onExecute)
-        : _noAction(noAction), _onExecute(std::move(onExecute)), alive_(std::make_shared<int>(0)) {
+    // Runners of one owner share a trampoline so that neither runs a step inside the other's.
+    ActionRunner(T noAction, std::function<void(T)> onExecute,
+                 std::shared_ptr<StepTrampoline> trampoline = std::make_shared<StepTrampoline>())
+        : _noAction(noAction),
+          _onExecute(std::move(onExecute)),
+          alive_(std::make_shared<int>(0)),
+          trampoline_(std::move(trampoline)) {
         timerAction = static_cast<T>(0);
     }
-    ~ActionRunner() = default;  // a superseded wait sees its runner gone through alive_
+    // A superseded wait sees its runner gone through alive_; a queued step is dropped.
+    ~ActionRunner() { trampoline_->Forget(this); }
     ActionRunner(const ActionRunner&) = delete;
     ActionRunner& operator=(const ActionRunner&) = delete;
 
@@ -38,7 +99,7 @@ public:
         const double scaled = static_cast<double>(delay) * 1000.0;
         // Rounds to 0 ms or less exactly when below half a millisecond (NaN waits, as round gives NaN).
         if (scaled < 0.5) {
-            Fire(action, generation);
+            Dispatch(action, generation);
             return;
         }
         const double ms = std::round(scaled);
@@ -48,7 +109,7 @@ public:
         timerId_ = loop.Schedule(ms / 1000.0, [this, alive, action, generation] {
             if (alive.expired()) return;
             timerId_ = 0;
-            Fire(action, generation);
+            Dispatch(action, generation);
         });
     }
 
@@ -73,7 +134,19 @@ public:
     float lastDelay() const { return _lastDelay; }
     bool HasPendingWait() const { return timerId_ != 0; }
 
+    StepTrampoline& trampoline() const { return *trampoline_; }
+
 private:
+    void Dispatch(T action, std::uint64_t generation) {
+        queuedAction_ = action;
+        if (trampoline_->Running()) trampoline_->Defer(this, &FireQueued, generation);
+        else StepTrampoline::Run(trampoline_, this, &FireQueued, generation);
+    }
+    static void FireQueued(void* self, std::uint64_t generation) {
+        auto* runner = static_cast<ActionRunner*>(self);
+        runner->Fire(runner->queuedAction_, generation);
+    }
+
     void StopWait() {
         ++generation_;
         if (timerId_ != 0 && loop_) loop_->Cancel(timerId_);
@@ -101,6 +174,8 @@ private:
     Core::TimerId timerId_ = 0;
     Core::Loop* loop_ = nullptr;
     std::shared_ptr<int> alive_;
+    std::shared_ptr<StepTrampoline> trampoline_;
+    T queuedAction_{};
 };
 
 }  // namespace Game::Zorva

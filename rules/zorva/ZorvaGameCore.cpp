@@ -84,8 +84,8 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
       autoIkka(options.autoIkka),
       options_(options),
       deck_(seed),
-      actionRunner_(ZorvaAction::None, [this](ZorvaAction a) { RunAction(a); }),
-      timeoutRunner_(ZorvaTimeoutAction::None, [this](ZorvaTimeoutAction a) { OnRunTimeoutAction(a); }),
+      actionRunner_(ZorvaAction::None, [this](ZorvaAction a) { RunAction(a); }, steps_),
+      timeoutRunner_(ZorvaTimeoutAction::None, [this](ZorvaTimeoutAction a) { OnRunTimeoutAction(a); }, steps_),
       playTimers_(ZorvaPlayTimers::Shared()),
       bidTracker_(Players_, options.ghablekMode),
       teams_(ZorvaTeam::CreateBlueAndRedTeams()) {
@@ -700,6 +700,7 @@ void ZorvaGameCore::StartDeclaringProjects() {
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::DeclaringProjects) return;
         if (Contains(_waitingDeclarePlayers, p)) NotifyDeclarer(*p);
+        RunStepsQueuedByDeclarer();
     }
     if (state_ != State::DeclaringProjects) return;
     if (_waitingDeclarePlayers.empty()) {
@@ -726,6 +727,12 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
     }
     if (ShouldUseInteractivePrompt(player)) Emit(OnPlayerShouldDeclareProject, player);
     else Emit(OnPlayerWillDeclareProject, player);
+}
+
+// A seat that declares while being notified may leave a zero-delay deadline step for the others; it
+// runs before the next seat is notified, and once it closes the window the rest waits its turn.
+void ZorvaGameCore::RunStepsQueuedByDeclarer() {
+    if (steps_->HasQueued()) steps_->Drain([this] { return state_ == State::DeclaringProjects; });
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
@@ -823,6 +830,7 @@ void ZorvaGameCore::ReNotifyPendingDeclarers() {
         if (!Contains(_waitingDeclarePlayers, p)) continue;
         if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
         NotifyDeclarer(*p);
+        RunStepsQueuedByDeclarer();
     }
     if (state_ != State::DeclaringProjects || _waitingDeclarePlayers.empty()) return;
     ActivateWaitingSeat(_waitingDeclarePlayers);

@@ -235,6 +235,7 @@ private:
     void EndDoubling();
     void StartDeclaringProjects();
     void NotifyDeclarer(ZorvaPlayer& player);
+    void RunStepsQueuedByDeclarer();
     void LeaveDeclareWindow(ZorvaPlayer& player);
     void EndDeclaringProjects();
     void EnsureZorvaProjectHolder(ZorvaPlayer& player);
@@ -283,6 +284,7 @@ private:
     State state_ = State::Ready;
     Common::ZorvaDeck deck_;
     std::optional<CardSuit> currentTrumpSuit_;
+    std::shared_ptr<StepTrampoline> steps_ = std::make_shared<StepTrampoline>();
     ActionRunner<ZorvaAction> actionRunner_;
     ActionRunner<ZorvaTimeoutAction> timeoutRunner_;
     int _timeoutSeatIndex = -1;
