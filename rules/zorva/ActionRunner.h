@@ -23,15 +23,16 @@ class StepTrampoline {
 public:
     using Fire = void (*)(void* runner, std::uint64_t generation);
 
-    StepTrampoline() { queue_.reserve(4); }
+    StepTrampoline() { queue_.reserve(8); }
     bool Running() const { return depth_ > 0; }
 
-    // Queues a step while another runs; a runner has at most one queued step (a newer one replaces it).
-    void Defer(void* runner, Fire fire, std::uint64_t generation) {
-        Forget(runner);
-        queue_.push_back({runner, fire, generation});
+    // Queues a step while another runs. A runner's earlier queued step is stale by then (its
+    // generation has moved on) and is skipped when reached.
+    void Defer(void* runner, Fire fire, std::uint64_t generation) { queue_.push_back({runner, fire, generation}); }
+    void Forget(void* runner) {
+        for (std::size_t i = head_; i < queue_.size(); ++i)
+            if (queue_[i].runner == runner) queue_[i].runner = nullptr;
     }
-    void Forget(void* runner) { std::erase_if(queue_, [runner](const Entry& e) { return e.runner == runner; }); }
 
     // Runs one step, then every step queued meanwhile, in order. `self` keeps the trampoline alive
     // should a step destroy the runners' owner.
@@ -39,23 +40,26 @@ public:
         const std::shared_ptr<StepTrampoline> keep = self;
         ++keep->depth_;
         fire(runner, generation);
-        keep->Drain([] { return true; });
+        keep->DrainQueued([] { return true; });
         --keep->depth_;
     }
 
     // Runs queued steps now, while `more()` holds: for a caller that still has work to do after a
     // call that may have queued a step, which plain recursion would have run inside that call.
     template <class More>
-    void Drain(More more) {
+    void DrainQueued(More more) {
         ++depth_;
-        while (!queue_.empty() && more()) {
-            const Entry e = queue_.front();
-            queue_.erase(queue_.begin());
-            e.fire(e.runner, e.generation);
+        while (head_ < queue_.size() && more()) {
+            const Entry e = queue_[head_++];
+            if (head_ == queue_.size()) {
+                queue_.clear();
+                head_ = 0;
+            }
+            if (e.runner) e.fire(e.runner, e.generation);
         }
         --depth_;
     }
-    bool HasQueued() const { return !queue_.empty(); }
+    bool HasQueued() const { return head_ < queue_.size(); }
 
 private:
     struct Entry {
@@ -64,6 +68,7 @@ private:
         std::uint64_t generation;
     };
     std::vector<Entry> queue_;
+    std::size_t head_ = 0;
     int depth_ = 0;
 };
 

@@ -732,7 +732,7 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
 // A seat that declares while being notified may leave a zero-delay deadline step for the others; it
 // runs before the next seat is notified, and once it closes the window the rest waits its turn.
 void ZorvaGameCore::RunStepsQueuedByDeclarer() {
-    if (steps_->HasQueued()) steps_->Drain([this] { return state_ == State::DeclaringProjects; });
+    if (steps_->HasQueued()) steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
