@@ -85,7 +85,9 @@ public:
         ++decisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         std::uint64_t legal = g_.GetLegalCardMask(p);
-        for (int skip = Pick(std::popcount(legal)); skip > 0; --skip) legal &= legal - 1;
+        int n = 0;  // at most eight bits: cheaper than the library's popcount without the instruction
+        for (std::uint64_t m = legal; m; m &= m - 1) ++n;
+        for (int skip = Pick(n); skip > 0; --skip) legal &= legal - 1;
         const int bit = std::countr_zero(legal);
         g_.PlayCard(p, Card(static_cast<Game::Common::CardRank>(bit % 13), static_cast<CardSuit>(bit / 13)),
                     Game::Common::PlaySource::AIPlayer);

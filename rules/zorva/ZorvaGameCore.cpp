@@ -58,6 +58,19 @@ void Emit(const E& event, A&&... args) {
 
 constexpr double kDeadlineTolerance = 0.0015;
 
+// Holds a flag for the extent of a window's deadline tick (also when the tick leaves early).
+class WindowTick {
+public:
+    explicit WindowTick(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WindowTick() { flag_ = false; }
+    WindowTick(const WindowTick&) = delete;
+    WindowTick& operator=(const WindowTick&) = delete;
+    void End() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
 template <class V>
 bool Contains(const V& list, const ZorvaPlayer* p) {
     return std::find(list.begin(), list.end(), p) != list.end();
@@ -1319,7 +1332,7 @@ void ZorvaGameCore::ScheduleDeclareTimeoutForPending() {
 void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines,
                                           State windowState) {
     // Replay waits for the recorded answers: zero-delay deadlines would answer "no" for every seat first.
-    if (isReverting_ || disposed_ || state_ != windowState || waiting.empty()) return;
+    if (isReverting_ || disposed_ || inWindowTick_ || state_ != windowState || waiting.empty()) return;
     std::optional<double> earliest;
     for (const ZorvaPlayer* p : waiting) {
         const double* deadline = deadlines.Find(p->seatingIndex);
@@ -1340,6 +1353,7 @@ void ZorvaGameCore::HandleDoublingTimeoutTick() {
         const double* deadline = _doublingTimeoutDeadlines.Find(p->seatingIndex);
         if (deadline && *deadline <= now) due.push_back(p);
     }
+    WindowTick tick(inWindowTick_);
     for (ZorvaPlayer* p : due) {
         if (state_ != State::Doubling) return;
         if (!Contains(_waitingDoublePlayers, p)) continue;
@@ -1357,6 +1371,7 @@ void ZorvaGameCore::HandleDoublingTimeoutTick() {
         }
         if (state_ == State::Doubling && Contains(_waitingDoublePlayers, p)) _doublingTimeoutDeadlines.erase(p->seatingIndex);
     }
+    tick.End();
     if (state_ == State::Doubling && !_waitingDoublePlayers.empty()) ScheduleDoublingTimeoutForPending();
 }
 
@@ -1368,6 +1383,7 @@ void ZorvaGameCore::HandleDeclareTimeoutTick() {
         const double* deadline = _declareTimeoutDeadlines.Find(p->seatingIndex);
         if (deadline && *deadline <= now) due.push_back(p);
     }
+    WindowTick tick(inWindowTick_);
     for (ZorvaPlayer* p : due) {
         if (state_ != State::DeclaringProjects) return;
         if (!Contains(_waitingDeclarePlayers, p)) continue;
@@ -1382,6 +1398,7 @@ void ZorvaGameCore::HandleDeclareTimeoutTick() {
         }
         if (state_ == State::DeclaringProjects && Contains(_waitingDeclarePlayers, p)) _declareTimeoutDeadlines.erase(p->seatingIndex);
     }
+    tick.End();
     if (state_ == State::DeclaringProjects && !_waitingDeclarePlayers.empty()) ScheduleDeclareTimeoutForPending();
 }
 

@@ -317,6 +317,9 @@ private:
     std::filesystem::path saveFolder_;
     bool _raiseHandWillRestartBeforeNextDeal = false;
     bool disposed_ = false;
+    // Set while a window's deadline tick answers its due seats: the tick schedules the next deadline
+    // once at its end, so the answers in between leave the time-out runner alone.
+    bool inWindowTick_ = false;
     int stepFailures_ = 0;
     std::shared_ptr<int> resumeToken_ = std::make_shared<int>(0);
 };
