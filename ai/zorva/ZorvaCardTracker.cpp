@@ -73,6 +73,9 @@ const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
         std::cout << "player hands null" << std::endl;
         throw std::logic_error("The card tracker has no hands yet.");
     }
+    // Hands are kept in seat order, so the seat's index finds it at once.
+    const auto seat = static_cast<std::size_t>(player.seatingIndex);
+    if (seat < hands_.size() && hands_[seat].first == &player) return hands_[seat].second;
     for (const auto& [p, cards] : hands_)
         if (p == &player) return cards;
     throw std::logic_error("The card tracker does not know seat " + std::to_string(player.seatingIndex) + ".");
@@ -150,16 +153,37 @@ std::optional<Card> ZorvaCardTracker::getShayi5Card(Cards& playerCards, Cards& u
     return playerCards.front();
 }
 
+// The seat's cards of `suit`, strongest first, that beat every unseen card of the suit: one sort and
+// one scan (the same cards as taking masters off the top one by one).
+template <class Fn>
+void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
+                                     bool getSequence, Fn&& fn) const {
+    Cards mine = OfSuit(getPlayerCards(player), suit);
+    if (mine.empty()) return;
+    const CardRanking& ranking = CardRanking::getRanking(trumpSuit, suit);
+    bool anyUnseen = false;
+    int strongestUnseen = 0;
+    for (const auto& [p, cards] : hands_) {
+        if (p == &player) continue;
+        for (const auto& c : cards) {
+            if (c.Suit != suit) continue;
+            const int r = ranking.GetCardRanking(c);
+            if (!anyUnseen || r > strongestUnseen) strongestUnseen = r;
+            anyUnseen = true;
+        }
+    }
+    CardRanking::SortCards(mine, trumpSuit);
+    for (const Card& c : mine) {
+        if (anyUnseen && ranking.GetCardRanking(c) <= strongestUnseen) return;
+        fn(c);
+        if (!getSequence) return;
+    }
+}
+
 Cards ZorvaCardTracker::getShayi5Cards(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
                                        bool getSequence) const {
-    Cards unseen = getUnseenCards(player, suit);
-    Cards mine = OfSuit(getPlayerCards(player), suit);
     Cards result;
-    while (auto master = getShayi5Card(mine, unseen, trumpSuit)) {
-        result.push_back(*master);
-        mine.erase(mine.begin());
-        if (!getSequence) break;
-    }
+    ForEachShayi5(player, suit, trumpSuit, getSequence, [&](const Card& c) { result.push_back(c); });
     return result;
 }
 
@@ -174,10 +198,13 @@ SuitCardMap ZorvaCardTracker::getShayi5CardsBySuit(const ZorvaPlayer& player, st
 int ZorvaCardTracker::getShayi5CardsCount(const ZorvaPlayer& player, const Cards* legalCards,
                                           std::optional<CardSuit> suit, std::optional<CardSuit> trumpSuit,
                                           bool getSequence) const {
+    getPlayerCards(player);  // reports a tracker that was never refreshed
     int count = 0;
-    for (const Cards& list : getShayi5CardsBySuit(player, suit, trumpSuit, getSequence))
-        for (const auto& c : list)
-            if (!legalCards || ContainsCard(*legalCards, c)) ++count;
+    for (CardSuit s : kAllSuits)
+        if (!suit || *suit == s)
+            ForEachShayi5(player, s, trumpSuit, getSequence, [&](const Card& c) {
+                if (!legalCards || ContainsCard(*legalCards, c)) ++count;
+            });
     return count;
 }
 
