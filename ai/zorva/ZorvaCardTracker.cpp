@@ -88,11 +88,12 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
         if (!publicCard) throw std::runtime_error("no public card");
         getPlayerCards(receiver).push_back(*publicCard);
         std::size_t next = 0;
-        auto take = [&](const ZorvaPlayer& seat, int count) {
-            for (int i = 0; i < count; ++i) {
-                if (next >= remainingCards.size()) throw std::out_of_range("too few undealt cards");
-                getPlayerCards(seat).push_back(remainingCards[next++]);
-            }
+        auto take = [&](const ZorvaPlayer& seat, std::size_t count) {
+            if (remainingCards.size() - next < count) throw std::out_of_range("too few undealt cards");
+            Cards& hand = getPlayerCards(seat);
+            hand.insert(hand.end(), remainingCards.begin() + static_cast<std::ptrdiff_t>(next),
+                        remainingCards.begin() + static_cast<std::ptrdiff_t>(next + count));
+            next += count;
         };
         const ZorvaPlayer* seat = &receiver;
         for (std::size_t i = 0; i + 1 < players.size(); ++i) {

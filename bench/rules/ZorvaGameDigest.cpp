@@ -3,6 +3,11 @@
 // engine changes that must not change any game:
 //   zorva_rules_digest [games] [first seed] > digests.txt
 //   zorva_rules_digest 1 SEED zero|frames      (prints that game's events)
+//   zorva_rules_digest decisions               (the computer player's bid and card decision costs;
+//                                               under callgrind: valgrind --tool=callgrind --instr-atstart=no)
+#include <valgrind/callgrind.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,53 @@ std::uint64_t PlayOne(std::int32_t seed, bool zeroTimers, const std::shared_ptr<
 }
 }  // namespace
 
+// One bid and one card decision of the computer player (refreshing its tracker and running the tree
+// to an action, with the chooser for a card; the engine does not apply it), each repeated at a fixed
+// position of seed 4242: the time per decision, and instructions counted only around the decisions.
+void DecisionCosts(const std::shared_ptr<const B::BehaviorTree>& tree) {
+    auto measure = [&](const char* name, auto ready, auto decide) {
+        Core::Loop loop;
+        Core::LoopScope scope(loop);
+        ZorvaGameCore game(4242, ZorvaOptions());
+        ZorvaPlayTimers timers = ZorvaPlayTimers::ZeroTimers();
+        for (float* f : {&timers.delayAfterDealingPhase1, &timers.delayAfterDealingPhase2, &timers.delayAIBid,
+                         &timers.delayAIPlay, &timers.delayEndTrick, &timers.postRoundDelay, &timers.delayQuickRestartHand,
+                         &timers.postGameOverDelay})
+            *f = 0.001f;
+        game.SetPlayTimers(timers);
+        ZorvaAIBehavior& ai = ZorvaAIBehavior::EnableAIBehaviors(game, tree);
+        game.StartGame();
+        for (int i = 0; i < 5000 && !ready(game); ++i) loop.AdvanceFrames(1, 1.0 / 60);
+        if (!ready(game)) {
+            std::printf("%s: position not reached\n", name);
+            return;
+        }
+        constexpr int kRuns = 2000;
+        int sink = 0;
+        const auto start = std::chrono::steady_clock::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < kRuns; ++i) sink += decide(ai, game);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(name);
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %.3f us per decision over %d (%d)\n", name, us / kRuns, kRuns, sink);
+    };
+    measure("bid", [](ZorvaGameCore& g) { return g.state() == ZorvaGameState::Bidding; }, [&](ZorvaAIBehavior& ai, ZorvaGameCore& g) {
+        ai.cardTracker().UpdateCards(g.Players().AllPlayers());
+        int bid = -1;
+        tree->RunEvent<BidEvent>(ai, [&](B::IActionHandler* a) { bid = static_cast<int>(static_cast<BidAction*>(a)->bidType); });
+        return bid;
+    });
+    measure("card", [](ZorvaGameCore& g) {
+        return g.state() == ZorvaGameState::Playing && g.currentTrick() && g.currentTrick()->cards.size() == 2;
+    }, [&](ZorvaAIBehavior& ai, ZorvaGameCore& g) {
+        ai.cardTracker().UpdateCards(g.Players().AllPlayers());
+        std::optional<Card> card;
+        tree->RunEvent<PlayEvent>(ai, [&](B::IActionHandler* a) { card = ai.ChooseCard(static_cast<PlayAction*>(a)->playType); });
+        return card ? card->MaskBit() : -1;
+    });
+}
+
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 2000;
     const std::int32_t first = argc > 2 ? std::atoi(argv[2]) : 1;
@@ -64,6 +116,10 @@ int main(int argc, char** argv) {
     if (!tree) {
         std::fprintf(stderr, "no tree in the build's assets/ai/zorva.bt\n");
         return 1;
+    }
+    if (argc > 1 && std::string(argv[1]) == "decisions") {
+        DecisionCosts(tree);
+        return 0;
     }
     if (argc > 3) {  // one game's events: [seed] zero|frames
         std::size_t events = 0;
