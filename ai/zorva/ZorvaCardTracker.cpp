@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ai/zorva/ZorvaBidEvaluator.h"
+#include "rules/common/SmallSort.h"
 #include "rules/zorva/ZorvaScoreEvaluator.h"
 
 namespace Game::Zorva {
@@ -17,7 +18,7 @@ Cards RankingOrder(Cards cards, std::optional<CardSuit> trump) {
 
 Cards ValueOrder(Cards cards, std::optional<CardSuit> trump) {
     CardRanking::SortCards(cards, trump);
-    std::stable_sort(cards.begin(), cards.end(), [&](const Card& a, const Card& b) {
+    Common::StableSortSmall(cards, [&](const Card& a, const Card& b) {
         return ZorvaScoreEvaluator::CardValue(a, trump) > ZorvaScoreEvaluator::CardValue(b, trump);
     });
     return cards;

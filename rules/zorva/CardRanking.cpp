@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/common/SmallSort.h"
+
 namespace Game::Zorva {
 
 CardRanking::CardRanking(const std::vector<CardRank>& ascendingRanks) {
@@ -88,19 +90,7 @@ void CardRanking::SortCardsForDisplay(std::vector<Card>& cards, std::optional<Ca
 }
 
 void CardRanking::SortCards(std::vector<Card>& cards, std::optional<CardSuit> trump) {
-    const auto less = [&](const Card& a, const Card& b) { return SortComparison(a, b, trump) < 0; };
-    if (cards.size() > 16) {
-        std::stable_sort(cards.begin(), cards.end(), less);
-        return;
-    }
-    // A hand or a suit of one: a stable insertion sort gives the same order without stable_sort's
-    // temporary buffer.
-    for (std::size_t i = 1; i < cards.size(); ++i) {
-        const Card c = cards[i];
-        std::size_t j = i;
-        for (; j > 0 && less(c, cards[j - 1]); --j) cards[j] = cards[j - 1];
-        cards[j] = c;
-    }
+    Common::StableSortSmall(cards, [&](const Card& a, const Card& b) { return SortComparison(a, b, trump) < 0; });
 }
 
 }  // namespace Game::Zorva
