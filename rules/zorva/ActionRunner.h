@@ -75,11 +75,20 @@ private:
 template <class T>
 class ActionRunner {
 public:
+    using Execute = void (*)(void* context, T action);
+
     // Runners of one owner share a trampoline so that neither runs a step inside the other's.
     ActionRunner(T noAction, std::function<void(T)> onExecute,
                  std::shared_ptr<StepTrampoline> trampoline = std::make_shared<StepTrampoline>())
+        : ActionRunner(noAction, &CallOnExecute, nullptr, std::move(trampoline)) {
+        _onExecute = std::move(onExecute);
+        context_ = this;
+    }
+    // The step handler as a plain function of a context: no std::function call on every step.
+    ActionRunner(T noAction, Execute execute, void* context, std::shared_ptr<StepTrampoline> trampoline)
         : _noAction(noAction),
-          _onExecute(std::move(onExecute)),
+          execute_(execute),
+          context_(context),
           alive_(std::make_shared<int>(0)),
           trampoline_(std::move(trampoline)) {
         timerAction = static_cast<T>(0);
@@ -96,7 +105,8 @@ public:
     std::function<void(std::exception_ptr)> onFailure;
 
     void Set(T action, float delay) {
-        if (isSet) Cancel();
+        // The new generation below supersedes any earlier step; only a loop wait needs cancelling.
+        if (timerId_ != 0) StopWait();
         isSet = true;
         timerAction = action;
         _lastDelay = delay;
@@ -147,6 +157,7 @@ private:
         if (trampoline_->Running()) trampoline_->Defer(this, &FireQueued, generation);
         else StepTrampoline::Run(trampoline_, this, &FireQueued, generation);
     }
+    static void CallOnExecute(void* self, T action) { static_cast<ActionRunner*>(self)->_onExecute(action); }
     static void FireQueued(void* self, std::uint64_t generation) {
         auto* runner = static_cast<ActionRunner*>(self);
         runner->Fire(runner->queuedAction_, generation);
@@ -162,7 +173,7 @@ private:
         if (generation != generation_) return;
         timerAction = _noAction;
         try {
-            _onExecute(action);
+            execute_(context_, action);
         } catch (const std::exception& e) {
             Core::Log::Exception(e, "Scheduled game step failed");
             if (onFailure) onFailure(std::current_exception());
@@ -174,6 +185,8 @@ private:
 
     T _noAction;
     std::function<void(T)> _onExecute;
+    Execute execute_;
+    void* context_;
     float _lastDelay = 0;
     std::uint64_t generation_ = 0;
     Core::TimerId timerId_ = 0;

@@ -97,8 +97,9 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
       autoIkka(options.autoIkka),
       options_(options),
       deck_(seed),
-      actionRunner_(ZorvaAction::None, [this](ZorvaAction a) { RunAction(a); }, steps_),
-      timeoutRunner_(ZorvaTimeoutAction::None, [this](ZorvaTimeoutAction a) { OnRunTimeoutAction(a); }, steps_),
+      actionRunner_(ZorvaAction::None, [](void* g, ZorvaAction a) { static_cast<ZorvaGameCore*>(g)->RunAction(a); }, this, steps_),
+      timeoutRunner_(ZorvaTimeoutAction::None,
+                     [](void* g, ZorvaTimeoutAction a) { static_cast<ZorvaGameCore*>(g)->OnRunTimeoutAction(a); }, this, steps_),
       playTimers_(ZorvaPlayTimers::Shared()),
       bidTracker_(Players_, options.ghablekMode),
       teams_(ZorvaTeam::CreateBlueAndRedTeams()) {
