@@ -93,10 +93,13 @@ void IZorvaEvents::ClearZorvaEvents() {
 // ---------------------------------------------------------------- construction and life cycle
 
 ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
-    : autoSkipComputerDoubling(options.autoSkipComputerDoubling),
+    : Common::BaseGame<ZorvaPlayer>(Common::GameSeed(seed)),
+      autoSkipComputerDoubling(options.autoSkipComputerDoubling),
       autoIkka(options.autoIkka),
       options_(options),
-      deck_(seed),
+      // The deck's generator and the dealer draw's are two generators on the seed: one is seeded,
+      // the other copies it.
+      deck_(BaseGame<ZorvaPlayer>::gameSeed().Generator()),
       actionRunner_(ZorvaAction::None, [](void* g, ZorvaAction a) { static_cast<ZorvaGameCore*>(g)->RunAction(a); }, this, steps_),
       timeoutRunner_(ZorvaTimeoutAction::None,
                      [](void* g, ZorvaTimeoutAction a) { static_cast<ZorvaGameCore*>(g)->OnRunTimeoutAction(a); }, this, steps_),
@@ -108,7 +111,6 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
         return true;
     }();
     (void)registered;
-    SetGameSeed(Common::GameSeed(seed));
     roundTricks_.reserve(8);
     teamRoundScores_.reserve(20);
     roundSummaries_.reserve(20);
