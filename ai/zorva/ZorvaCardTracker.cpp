@@ -90,11 +90,13 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
         getPlayerCards(receiver).push_back(*publicCard);
         std::size_t next = 0;
         auto take = [&](const ZorvaPlayer& seat, std::size_t count) {
-            if (remainingCards.size() - next < count) throw std::out_of_range("too few undealt cards");
+            // As many as there are (the error report shows how far the deal got), then the error.
             Cards& hand = getPlayerCards(seat);
+            const std::size_t n = std::min(count, remainingCards.size() - next);
             hand.insert(hand.end(), remainingCards.begin() + static_cast<std::ptrdiff_t>(next),
-                        remainingCards.begin() + static_cast<std::ptrdiff_t>(next + count));
-            next += count;
+                        remainingCards.begin() + static_cast<std::ptrdiff_t>(next + n));
+            next += n;
+            if (n < count) throw std::out_of_range("too few undealt cards");
         };
         const ZorvaPlayer* seat = &receiver;
         for (std::size_t i = 0; i + 1 < players.size(); ++i) {
