@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -126,11 +127,28 @@ private:
 // Builds an enumeration member descriptor list from pairs.
 inline std::vector<EnumMember> EnumMembers(std::initializer_list<EnumMember> members) { return members; }
 
+// The source as its interface I. The cross-cast is costly and every condition of a tree run asks
+// for it, so the last answer is kept per thread, keyed by the object and its dynamic type (one type
+// always has its interface at the same place).
+template <class I>
+const I* SourceAs(const IConditionSource& s) {
+    thread_local const IConditionSource* lastSource = nullptr;
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local const I* lastSelf = nullptr;
+    const std::type_info& type = typeid(s);
+    if (&s != lastSource || &type != lastType) {
+        lastSelf = dynamic_cast<const I*>(&s);
+        lastSource = &s;
+        lastType = &type;
+    }
+    return lastSelf;
+}
+
 // Property getter for a member function of an interface I returning int/bool/enum.
 template <class I, class F>
 std::function<PropertyValue(const IConditionSource&)> IntGetter(F fn) {
     return [fn](const IConditionSource& s) -> PropertyValue {
-        auto* self = dynamic_cast<const I*>(&s);
+        auto* self = SourceAs<I>(s);
         if (!self) return {};
         return static_cast<std::int32_t>(fn(*self));
     };
@@ -138,7 +156,7 @@ std::function<PropertyValue(const IConditionSource&)> IntGetter(F fn) {
 template <class I, class F>
 std::function<PropertyValue(const IConditionSource&)> BoolGetter(F fn) {
     return [fn](const IConditionSource& s) -> PropertyValue {
-        auto* self = dynamic_cast<const I*>(&s);
+        auto* self = SourceAs<I>(s);
         if (!self) return {};
         return static_cast<bool>(fn(*self));
     };
@@ -146,7 +164,7 @@ std::function<PropertyValue(const IConditionSource&)> BoolGetter(F fn) {
 template <class I, class F>
 std::function<PropertyValue(const IConditionSource&)> EnumGetter(const TypeDescriptor* enumType, F fn) {
     return [fn, enumType](const IConditionSource& s) -> PropertyValue {
-        auto* self = dynamic_cast<const I*>(&s);
+        auto* self = SourceAs<I>(s);
         if (!self) return {};
         return EnumValue{enumType, static_cast<std::int32_t>(fn(*self))};
     };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ai/zorva/ZorvaBidEvaluator.h"
+#include "rules/common/SmallSort.h"
 #include "rules/zorva/ZorvaScoreEvaluator.h"
 
 namespace Game::Zorva {
@@ -17,7 +18,7 @@ Cards RankingOrder(Cards cards, std::optional<CardSuit> trump) {
 
 Cards ValueOrder(Cards cards, std::optional<CardSuit> trump) {
     CardRanking::SortCards(cards, trump);
-    std::stable_sort(cards.begin(), cards.end(), [&](const Card& a, const Card& b) {
+    Common::StableSortSmall(cards, [&](const Card& a, const Card& b) {
         return ZorvaScoreEvaluator::CardValue(a, trump) > ZorvaScoreEvaluator::CardValue(b, trump);
     });
     return cards;
@@ -73,6 +74,9 @@ const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
         std::cout << "player hands null" << std::endl;
         throw std::logic_error("The card tracker has no hands yet.");
     }
+    // Hands are kept in seat order, so the seat's index finds it at once.
+    const auto seat = static_cast<std::size_t>(player.seatingIndex);
+    if (seat < hands_.size() && hands_[seat].first == &player) return hands_[seat].second;
     for (const auto& [p, cards] : hands_)
         if (p == &player) return cards;
     throw std::logic_error("The card tracker does not know seat " + std::to_string(player.seatingIndex) + ".");
@@ -85,11 +89,14 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
         if (!publicCard) throw std::runtime_error("no public card");
         getPlayerCards(receiver).push_back(*publicCard);
         std::size_t next = 0;
-        auto take = [&](const ZorvaPlayer& seat, int count) {
-            for (int i = 0; i < count; ++i) {
-                if (next >= remainingCards.size()) throw std::out_of_range("too few undealt cards");
-                getPlayerCards(seat).push_back(remainingCards[next++]);
-            }
+        auto take = [&](const ZorvaPlayer& seat, std::size_t count) {
+            // As many as there are (the error report shows how far the deal got), then the error.
+            Cards& hand = getPlayerCards(seat);
+            const std::size_t n = std::min(count, remainingCards.size() - next);
+            hand.insert(hand.end(), remainingCards.begin() + static_cast<std::ptrdiff_t>(next),
+                        remainingCards.begin() + static_cast<std::ptrdiff_t>(next + n));
+            next += n;
+            if (n < count) throw std::out_of_range("too few undealt cards");
         };
         const ZorvaPlayer* seat = &receiver;
         for (std::size_t i = 0; i + 1 < players.size(); ++i) {
@@ -150,16 +157,37 @@ std::optional<Card> ZorvaCardTracker::getShayi5Card(Cards& playerCards, Cards& u
     return playerCards.front();
 }
 
+// The seat's cards of `suit`, strongest first, that beat every unseen card of the suit: one sort and
+// one scan (the same cards as taking masters off the top one by one).
+template <class Fn>
+void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
+                                     bool getSequence, Fn&& fn) const {
+    Cards mine = OfSuit(getPlayerCards(player), suit);
+    if (mine.empty()) return;
+    const CardRanking& ranking = CardRanking::getRanking(trumpSuit, suit);
+    bool anyUnseen = false;
+    int strongestUnseen = 0;
+    for (const auto& [p, cards] : hands_) {
+        if (p == &player) continue;
+        for (const auto& c : cards) {
+            if (c.Suit != suit) continue;
+            const int r = ranking.GetCardRanking(c);
+            if (!anyUnseen || r > strongestUnseen) strongestUnseen = r;
+            anyUnseen = true;
+        }
+    }
+    CardRanking::SortCards(mine, trumpSuit);
+    for (const Card& c : mine) {
+        if (anyUnseen && ranking.GetCardRanking(c) <= strongestUnseen) return;
+        fn(c);
+        if (!getSequence) return;
+    }
+}
+
 Cards ZorvaCardTracker::getShayi5Cards(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
                                        bool getSequence) const {
-    Cards unseen = getUnseenCards(player, suit);
-    Cards mine = OfSuit(getPlayerCards(player), suit);
     Cards result;
-    while (auto master = getShayi5Card(mine, unseen, trumpSuit)) {
-        result.push_back(*master);
-        mine.erase(mine.begin());
-        if (!getSequence) break;
-    }
+    ForEachShayi5(player, suit, trumpSuit, getSequence, [&](const Card& c) { result.push_back(c); });
     return result;
 }
 
@@ -174,10 +202,13 @@ SuitCardMap ZorvaCardTracker::getShayi5CardsBySuit(const ZorvaPlayer& player, st
 int ZorvaCardTracker::getShayi5CardsCount(const ZorvaPlayer& player, const Cards* legalCards,
                                           std::optional<CardSuit> suit, std::optional<CardSuit> trumpSuit,
                                           bool getSequence) const {
+    getPlayerCards(player);  // reports a tracker that was never refreshed
     int count = 0;
-    for (const Cards& list : getShayi5CardsBySuit(player, suit, trumpSuit, getSequence))
-        for (const auto& c : list)
-            if (!legalCards || ContainsCard(*legalCards, c)) ++count;
+    for (CardSuit s : kAllSuits)
+        if (!suit || *suit == s)
+            ForEachShayi5(player, s, trumpSuit, getSequence, [&](const Card& c) {
+                if (!legalCards || ContainsCard(*legalCards, c)) ++count;
+            });
     return count;
 }
 

@@ -100,6 +100,11 @@ private:
                                std::optional<CardSuit> trumpSuit) const;
     static bool AnyOpponentCanEat(const ZorvaPlayer& player, const Card& card, int numberOfOpponentsNext,
                                   std::optional<CardSuit> trump);
+    // Calls fn for each master card of the seat in `suit`, strongest first (only the first unless
+    // getSequence).
+    template <class Fn>
+    void ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit, bool getSequence,
+                       Fn&& fn) const;
 
     std::vector<std::pair<const ZorvaPlayer*, Cards>> hands_;
 };

@@ -10,8 +10,14 @@ using EnemyLocation = ZorvaCardTracker::EnemyLocation;
 
 Cards ZorvaAIBehavior::LegalCards() const {
     if (!HasSeat()) return {};
-    CardBundle legal = game_.GetLegalCards(Seat());
-    return Cards(legal.begin(), legal.end());
+    // The legal cards in hand order, as GetLegalCards gives them, straight from the mask.
+    const ZorvaPlayer& seat = Seat();
+    const std::uint64_t legal = game_.GetLegalCardMask(seat);
+    Cards out;
+    out.reserve(seat.cards.size());
+    for (const Card& c : seat.cards)
+        if (legal & c.Mask()) out.push_back(c);
+    return out;
 }
 
 const ZorvaTrick* ZorvaAIBehavior::Trick() const {

@@ -1,5 +1,7 @@
-// Whole hands and games with a first-legal-move policy, zero timers and no subscribers, plus the cost
-// of the hot queries and of the record codec.
+// Whole hands and games with zero timers and no subscribers under two policies (the first legal move,
+// and seeded uniformly random legal moves), the cost of creating and dealing a game, of the hot
+// queries and of the record codec. bench/rules/instructions.sh turns the *Sample runs into
+// callgrind instructions per decision.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -9,6 +11,7 @@
 
 using namespace Game::Zorva;
 using Game::Common::Card;
+using Game::Common::CardSuit;
 
 namespace {
 class FirstLegal : public IZorvaComputerPlayer {
@@ -44,53 +47,134 @@ public:
     ZorvaGameCore& g_;
 };
 
-std::unique_ptr<ZorvaGameCore> NewGame(int seed, int winningScore) {
+// Uniformly random legal bids, suits, doubling answers and cards from its own seeded generator
+// (xorshift: cheap, and it never touches the game's generators).
+class RandomLegal : public IZorvaComputerPlayer {
+public:
+    RandomLegal(ZorvaGameCore& g, std::uint64_t seed) : g_(g), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    static inline long long decisions = 0;
+    void RunBidEvent() override {
+        ++decisions;
+        ZorvaPlayer& p = *g_.Players().ActivePlayer;
+        ZorvaBidType legal[4];
+        int n = 0;
+        for (ZorvaBidType b : {ZorvaBidType::Pass, ZorvaBidType::Hokum, ZorvaBidType::San, ZorvaBidType::Ashkal})
+            if (g_.bidTracker().IsBidLegal(p, b)) legal[n++] = b;
+        if (n) g_.Bid(p, legal[Pick(n)]);
+    }
+    void RunSuitEvent() override {
+        ++decisions;
+        CardSuit legal[5];
+        int n = 0;
+        for (int s = 0; s < 4; ++s)
+            if (g_.IsSuitLegal(static_cast<CardSuit>(s))) legal[n++] = static_cast<CardSuit>(s);
+        const int pick = Pick(n + 1);  // the last choice is San instead of a suit
+        if (pick == n) g_.Bid(*g_.Players().ActivePlayer, ZorvaBidType::San);
+        else g_.SwitchTrump(legal[pick]);
+    }
+    void RunDoubleEvent() override {
+        ++decisions;
+        ZorvaPlayer& p = *g_.Players().ActivePlayer;
+        ZorvaDoublingType next{};
+        if (Pick(2) == 0 && ZorvaDoublingTypeExtensions::TryGetNext(g_.currentDoublingType(), g_.bidTracker().currentWinningBid, next) &&
+            g_.Double(p, next))
+            return;
+        g_.SkipDouble(p.seatingIndex);
+    }
+    void RunPlayEvent() override {
+        ++decisions;
+        ZorvaPlayer& p = *g_.Players().ActivePlayer;
+        std::uint64_t legal = g_.GetLegalCardMask(p);
+        int n = 0;  // at most eight bits: cheaper than the library's popcount without the instruction
+        for (std::uint64_t m = legal; m; m &= m - 1) ++n;
+        for (int skip = Pick(n); skip > 0; --skip) legal &= legal - 1;
+        const int bit = std::countr_zero(legal);
+        g_.PlayCard(p, Card(static_cast<Game::Common::CardRank>(bit % 13), static_cast<CardSuit>(bit / 13)),
+                    Game::Common::PlaySource::AIPlayer);
+    }
+    bool ShouldAnnounceIkka(const Card&) override { return Pick(2) == 0; }
+
+private:
+    int Pick(int n) {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return static_cast<int>(((state_ * 0x2545F4914F6CDD1Dull) >> 33) % static_cast<std::uint64_t>(n));
+    }
+    ZorvaGameCore& g_;
+    std::uint64_t state_;
+};
+
+enum class Policy { FirstLegal, RandomLegal };
+
+std::unique_ptr<ZorvaGameCore> NewGame(int seed, int winningScore, Policy policy = Policy::FirstLegal) {
     ZorvaOptions o;
     o.winningScore = winningScore;
     auto g = std::make_unique<ZorvaGameCore>(seed, o);
     g->SetPlayTimers(ZorvaPlayTimers::ZeroTimers());
-    g->EnableAIBehaviors(std::make_unique<FirstLegal>(*g));
+    if (policy == Policy::FirstLegal) g->EnableAIBehaviors(std::make_unique<FirstLegal>(*g));
+    else g->EnableAIBehaviors(std::make_unique<RandomLegal>(*g, static_cast<std::uint64_t>(seed)));
     return g;
 }
+
+long long Decisions() { return FirstLegal::decisions + RandomLegal::decisions; }
 }  // namespace
 
 // One hand: with a winning score of 1 the game ends after the first scored hand.
 static void BM_WholeHand(benchmark::State& state) {
+    const auto policy = static_cast<Policy>(state.range(0));
     int seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        auto g = NewGame(seed++, 1);
+        auto g = NewGame(seed++, 1, policy);
         state.ResumeTiming();
         g->StartGame();
         benchmark::DoNotOptimize(g->teamTotalScores());
     }
 }
-BENCHMARK(BM_WholeHand);
+BENCHMARK(BM_WholeHand)->ArgName("random")->Arg(0)->Arg(1);
 
 static void BM_WholeGame(benchmark::State& state) {
+    const auto policy = static_cast<Policy>(state.range(0));
     int seed = 1;
     for (auto _ : state) {
-        auto g = NewGame(seed++, 152);
+        auto g = NewGame(seed++, 152, policy);
         g->StartGame();
         benchmark::DoNotOptimize(g->teamTotalScores());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholeGame);
+BENCHMARK(BM_WholeGame)->ArgName("random")->Arg(0)->Arg(1);
 
-// A fixed sample for instruction counts under callgrind: the inclusive cost of StartGame over these
-// games, less the dealing functions' own cost, divided by the decisions counter.
-static void BM_InstructionSample(benchmark::State& state) {
+// Games created and dealt per second: construction, the dealer draw and the first deal up to the
+// first bid prompt (computer play off, so nothing is decided).
+static void BM_CreateAndDeal(benchmark::State& state) {
     int seed = 1;
-    const long long before = FirstLegal::decisions;
     for (auto _ : state) {
         auto g = NewGame(seed++, 152);
+        g->SetAIEnabled(false);
+        g->StartGame();
+        benchmark::DoNotOptimize(g->publicCard());
+    }
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CreateAndDeal);
+BENCHMARK(BM_CreateAndDeal)->Name("BM_CreateAndDealSample")->Iterations(1000);
+
+// Fixed samples for instruction counts under callgrind (see instructions.sh): the inclusive cost of
+// StartGame over these games, less the dealing functions' own cost, divided by the decisions.
+static void BM_DecisionSample(benchmark::State& state) {
+    const auto policy = static_cast<Policy>(state.range(0));
+    int seed = 1;
+    const long long before = Decisions();
+    for (auto _ : state) {
+        auto g = NewGame(seed++, 152, policy);
         g->StartGame();
         benchmark::DoNotOptimize(g->teamTotalScores());
     }
-    state.counters["decisions"] = static_cast<double>(FirstLegal::decisions - before);
+    state.counters["decisions"] = static_cast<double>(Decisions() - before);
 }
-BENCHMARK(BM_InstructionSample)->Iterations(200);
+BENCHMARK(BM_DecisionSample)->ArgName("random")->Arg(0)->Arg(1)->Iterations(200);
 
 static void BM_GetLegalCardMask(benchmark::State& state) {
     auto g = NewGame(3, 152);

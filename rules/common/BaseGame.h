@@ -55,6 +55,7 @@ template <class T>
 class BaseGame : public virtual IGame<T> {
 public:
     BaseGame() : gameSeed_(GameSeed::Random()) {}
+    explicit BaseGame(const GameSeed& seed) : gameSeed_(seed) {}
 
     GameSeed& gameSeed() override { return gameSeed_; }
     void SetGameSeed(const GameSeed& seed) { gameSeed_ = seed; }

@@ -46,6 +46,10 @@ bool CardHolder::RemoveCardAt(std::size_t i) {
     if (i < areCardsPlayed.size()) {
         // The flags after the card move down one place; while none of them is set (no card marked
         // played, the usual case) that is the same as dropping the last flag, without the bit copy.
+        if (!anyFlagSet_) {
+            areCardsPlayed.pop_back();
+            return true;
+        }
         const auto at = areCardsPlayed.begin() + static_cast<std::ptrdiff_t>(i);
         const auto end = areCardsPlayed.end();
         auto it = at;
@@ -59,6 +63,7 @@ bool CardHolder::RemoveCardAt(std::size_t i) {
 void CardHolder::RemoveAllCards() {
     cards.clear();
     areCardsPlayed.clear();
+    anyFlagSet_ = false;
 }
 
 bool CardHolder::HasCard(const Card& card) const { return IndexOf(card) != cards.size(); }
@@ -88,6 +93,7 @@ void CardHolder::PlayCard(const Card& card) {
     if (i == cards.size() || i >= areCardsPlayed.size())
         throw std::invalid_argument(Core::Format("Player does not have card {0}", card.ToString()));
     areCardsPlayed[i] = true;
+    anyFlagSet_ = true;
 }
 
 void CardHolder::UnplayCard(const Card& card) {
@@ -97,7 +103,10 @@ void CardHolder::UnplayCard(const Card& card) {
     areCardsPlayed[i] = false;
 }
 
-void CardHolder::InitAreCardsPlayed(int numCards) { areCardsPlayed.assign(static_cast<std::size_t>(std::max(0, numCards)), false); }
+void CardHolder::InitAreCardsPlayed(int numCards) {
+    areCardsPlayed.assign(static_cast<std::size_t>(std::max(0, numCards)), false);
+    anyFlagSet_ = false;
+}
 
 void CardHolder::InitCardsInHand(int numCards) {
     cards.clear();
@@ -106,6 +115,7 @@ void CardHolder::InitCardsInHand(int numCards) {
 
 void CardHolder::SetCardsPlayed(const std::vector<bool>& flags) {
     areCardsPlayed.insert(areCardsPlayed.end(), flags.begin(), flags.end());
+    anyFlagSet_ = anyFlagSet_ || std::find(flags.begin(), flags.end(), true) != flags.end();
 }
 
 bool CardHolder::IsCardPlayed(const Card& card) const {

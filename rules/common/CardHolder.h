@@ -1,5 +1,6 @@
 #pragma once
-// The cards of one seat with a played flag per card (flag i belongs to card i).
+// The cards of one seat with a played flag per card (flag i belongs to card i). Set the flags through
+// the operations below: they note whether any flag may be set, which keeps card removal cheap.
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
 
 private:
     std::size_t IndexOf(const Card& card) const;  // npos-like: cards.size() when missing
+    bool anyFlagSet_ = false;                      // false: every played flag is false
 };
 
 }  // namespace Game::Common

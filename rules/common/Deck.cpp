@@ -6,6 +6,7 @@
 namespace Game::Common {
 
 Deck::Deck(std::int32_t seed) : cards(52), randomGen(seed) {}
+Deck::Deck(const SubtractiveRandom& generator) : cards(52), randomGen(generator) {}
 
 void Deck::AddSuit(CardSuit suit, CardRank firstCard, CardRank lastCard) {
     for (int r = static_cast<int>(firstCard); r <= static_cast<int>(lastCard); ++r)

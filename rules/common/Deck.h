@@ -13,6 +13,8 @@ namespace Game::Common {
 class Deck {
 public:
     explicit Deck(std::int32_t seed);
+    // A deck drawing from a copy of `generator` (a copy of a fresh one is the same as seeding anew).
+    explicit Deck(const SubtractiveRandom& generator);
     virtual ~Deck() = default;
 
     CardBundle cards;
@@ -44,12 +46,13 @@ public:
 class ZorvaDeck : public Deck {
 public:
     explicit ZorvaDeck(std::int32_t seed) : Deck(seed) {}
+    explicit ZorvaDeck(const SubtractiveRandom& generator) : Deck(generator) {}
     void InitializeCards(bool randomize) override;
 };
 
 class GameSeed {
 public:
-    explicit GameSeed(std::int32_t seed) : rand_(seed) { Reset(seed); }
+    explicit GameSeed(std::int32_t seed) : baseSeed_(seed), currentSeed_(seed), rand_(seed) {}
 
     std::int32_t baseSeed() const { return baseSeed_; }
     std::int32_t currentSeed() const { return currentSeed_; }
@@ -60,6 +63,8 @@ public:
     std::int32_t Next() { return rand_.Next(); }
     std::int32_t Next(std::int32_t maxValue) { return rand_.Next(maxValue); }
     std::int32_t Next(std::int32_t minValue, std::int32_t maxValue) { return rand_.Next(minValue, maxValue); }
+    // The generator in its present state (as seeded until the first draw).
+    const SubtractiveRandom& Generator() const { return rand_; }
 
 private:
     std::int32_t baseSeed_ = 0;

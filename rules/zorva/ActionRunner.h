@@ -1,25 +1,100 @@
 #pragma once
 // A one-shot, cancellable, pausable delayed step named by an enumeration value, on the current loop's
-// scheduler. A delay that rounds to 0 ms runs the step inside Set (true recursion), which lets a game
-// with zero timers run through in one call.
+// scheduler. A delay that rounds to 0 ms runs the step before Set returns, which lets a game with zero
+// timers run through in one call.
+//
+// Steps never run inside one another: runners sharing a StepTrampoline hand a zero-delay step that is
+// set while one of their steps runs to the trampoline, which runs it as soon as the running step
+// returns. Set calls that end the work of a step (as the engine's do) therefore keep the order of
+// plain recursion while the stack stays flat, however many steps follow each other.
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Loop.h"
 
 namespace Game::Zorva {
 
+class StepTrampoline {
+public:
+    using Fire = void (*)(void* runner, std::uint64_t generation);
+
+    StepTrampoline() { queue_.reserve(8); }
+    bool Running() const { return depth_ > 0; }
+
+    // Queues a step while another runs. A runner's earlier queued step is stale by then (its
+    // generation has moved on) and is skipped when reached.
+    void Defer(void* runner, Fire fire, std::uint64_t generation) { queue_.push_back({runner, fire, generation}); }
+    void Forget(void* runner) {
+        for (std::size_t i = head_; i < queue_.size(); ++i)
+            if (queue_[i].runner == runner) queue_[i].runner = nullptr;
+    }
+
+    // Runs one step, then every step queued meanwhile, in order. `self` keeps the trampoline alive
+    // should a step destroy the runners' owner.
+    static void Run(const std::shared_ptr<StepTrampoline>& self, void* runner, Fire fire, std::uint64_t generation) {
+        const std::shared_ptr<StepTrampoline> keep = self;
+        ++keep->depth_;
+        fire(runner, generation);
+        keep->DrainQueued([] { return true; });
+        --keep->depth_;
+    }
+
+    // Runs queued steps now, while `more()` holds: for a caller that still has work to do after a
+    // call that may have queued a step, which plain recursion would have run inside that call.
+    template <class More>
+    void DrainQueued(More more) {
+        ++depth_;
+        while (head_ < queue_.size() && more()) {
+            const Entry e = queue_[head_++];
+            if (head_ == queue_.size()) {
+                queue_.clear();
+                head_ = 0;
+            }
+            if (e.runner) e.fire(e.runner, e.generation);
+        }
+        --depth_;
+    }
+    bool HasQueued() const { return head_ < queue_.size(); }
+
+private:
+    struct Entry {
+        void* runner;
+        Fire fire;
+        std::uint64_t generation;
+    };
+    std::vector<Entry> queue_;
+    std::size_t head_ = 0;
+    int depth_ = 0;
+};
+
 template <class T>
 class ActionRunner {
 public:
-    ActionRunner(T noAction, std::function<void(T)> onExecute)
-        : _noAction(noAction), _onExecute(std::move(onExecute)), alive_(std::make_shared<int>(0)) {
+    using Execute = void (*)(void* context, T action);
+
+    // Runners of one owner share a trampoline so that neither runs a step inside the other's.
+    ActionRunner(T noAction, std::function<void(T)> onExecute,
+                 std::shared_ptr<StepTrampoline> trampoline = std::make_shared<StepTrampoline>())
+        : ActionRunner(noAction, &CallOnExecute, nullptr, std::move(trampoline)) {
+        _onExecute = std::move(onExecute);
+        context_ = this;
+    }
+    // The step handler as a plain function of a context: no std::function call on every step.
+    ActionRunner(T noAction, Execute execute, void* context, std::shared_ptr<StepTrampoline> trampoline)
+        : _noAction(noAction),
+          execute_(execute),
+          context_(context),
+          alive_(std::make_shared<int>(0)),
+          trampoline_(std::move(trampoline)) {
         timerAction = static_cast<T>(0);
     }
-    ~ActionRunner() = default;  // a superseded wait sees its runner gone through alive_
+    // A superseded wait sees its runner gone through alive_; a queued step is dropped.
+    ~ActionRunner() { trampoline_->Forget(this); }
     ActionRunner(const ActionRunner&) = delete;
     ActionRunner& operator=(const ActionRunner&) = delete;
 
@@ -30,7 +105,8 @@ public:
     std::function<void(std::exception_ptr)> onFailure;
 
     void Set(T action, float delay) {
-        if (isSet) Cancel();
+        // The new generation below supersedes any earlier step; only a loop wait needs cancelling.
+        if (timerId_ != 0) StopWait();
         isSet = true;
         timerAction = action;
         _lastDelay = delay;
@@ -38,7 +114,7 @@ public:
         const double scaled = static_cast<double>(delay) * 1000.0;
         // Rounds to 0 ms or less exactly when below half a millisecond (NaN waits, as round gives NaN).
         if (scaled < 0.5) {
-            Fire(action, generation);
+            Dispatch(action, generation);
             return;
         }
         const double ms = std::round(scaled);
@@ -48,7 +124,7 @@ public:
         timerId_ = loop.Schedule(ms / 1000.0, [this, alive, action, generation] {
             if (alive.expired()) return;
             timerId_ = 0;
-            Fire(action, generation);
+            Dispatch(action, generation);
         });
     }
 
@@ -73,7 +149,20 @@ public:
     float lastDelay() const { return _lastDelay; }
     bool HasPendingWait() const { return timerId_ != 0; }
 
+    StepTrampoline& trampoline() const { return *trampoline_; }
+
 private:
+    void Dispatch(T action, std::uint64_t generation) {
+        queuedAction_ = action;
+        if (trampoline_->Running()) trampoline_->Defer(this, &FireQueued, generation);
+        else StepTrampoline::Run(trampoline_, this, &FireQueued, generation);
+    }
+    static void CallOnExecute(void* self, T action) { static_cast<ActionRunner*>(self)->_onExecute(action); }
+    static void FireQueued(void* self, std::uint64_t generation) {
+        auto* runner = static_cast<ActionRunner*>(self);
+        runner->Fire(runner->queuedAction_, generation);
+    }
+
     void StopWait() {
         ++generation_;
         if (timerId_ != 0 && loop_) loop_->Cancel(timerId_);
@@ -84,7 +173,7 @@ private:
         if (generation != generation_) return;
         timerAction = _noAction;
         try {
-            _onExecute(action);
+            execute_(context_, action);
         } catch (const std::exception& e) {
             Core::Log::Exception(e, "Scheduled game step failed");
             if (onFailure) onFailure(std::current_exception());
@@ -96,11 +185,15 @@ private:
 
     T _noAction;
     std::function<void(T)> _onExecute;
+    Execute execute_;
+    void* context_;
     float _lastDelay = 0;
     std::uint64_t generation_ = 0;
     Core::TimerId timerId_ = 0;
     Core::Loop* loop_ = nullptr;
     std::shared_ptr<int> alive_;
+    std::shared_ptr<StepTrampoline> trampoline_;
+    T queuedAction_{};
 };
 
 }  // namespace Game::Zorva

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/common/SmallSort.h"
+
 namespace Game::Zorva {
 
 CardRanking::CardRanking(const std::vector<CardRank>& ascendingRanks) {
@@ -88,7 +90,7 @@ void CardRanking::SortCardsForDisplay(std::vector<Card>& cards, std::optional<Ca
 }
 
 void CardRanking::SortCards(std::vector<Card>& cards, std::optional<CardSuit> trump) {
-    std::stable_sort(cards.begin(), cards.end(), [&](const Card& a, const Card& b) { return SortComparison(a, b, trump) < 0; });
+    Common::StableSortSmall(cards, [&](const Card& a, const Card& b) { return SortComparison(a, b, trump) < 0; });
 }
 
 }  // namespace Game::Zorva

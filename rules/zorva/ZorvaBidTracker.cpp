@@ -1,5 +1,9 @@
 #include "rules/zorva/ZorvaBidTracker.h"
 
+#include <array>
+
+#include "rules/common/InlineVector.h"
+
 namespace Game::Zorva {
 
 ZorvaBidTracker::ZorvaBidTracker(ZorvaPlayerHandler& handler, GhablekMode mode) : playerHandler(&handler), ghablekMode(mode) {
@@ -46,8 +50,8 @@ bool ZorvaBidTracker::TryOpenGhablek(const ZorvaPlayer& caller, ZorvaBidType bid
     if (suppress || (bid != ZorvaBidType::San && bid != ZorvaBidType::Ashkal) || ghablekMode == GhablekMode::Disabled) return false;
     const ZorvaPlayer* dealer = playerHandler->Dealer;
     if (!dealer) return false;
-    std::vector<int> order;
-    for (int k = 1; k <= 4; ++k) order.push_back((dealer->seatingIndex + k) % 4);
+    std::array<int, 4> order{};
+    for (int k = 1; k <= 4; ++k) order[static_cast<std::size_t>(k - 1)] = (dealer->seatingIndex + k) % 4;
     int callerPos = -1;
     for (int i = 0; i < 4; ++i)
         if (order[static_cast<std::size_t>(i)] == caller.seatingIndex) callerPos = i;
@@ -62,7 +66,7 @@ bool ZorvaBidTracker::TryOpenGhablek(const ZorvaPlayer& caller, ZorvaBidType bid
             break;
         }
     }
-    std::vector<int> eligible;
+    Common::InlineVector<int, 4> eligible;  // no heap in bidding: the list is kept in place below
     if (callerEntry > 0) {
         for (int pos = 0; pos < callerPos; ++pos) {
             const int seat = order[static_cast<std::size_t>(pos)];
@@ -78,7 +82,7 @@ bool ZorvaBidTracker::TryOpenGhablek(const ZorvaPlayer& caller, ZorvaBidType bid
     }
     if (eligible.empty()) return false;
     isGhablekWindowOpen = true;
-    ghablekEligibleSeatIndexes = std::move(eligible);
+    ghablekEligibleSeatIndexes.assign(eligible.begin(), eligible.end());
     provisionalBidType = bid;
     provisionalBidderSeatIndex = caller.seatingIndex;
     ghablekResponderCursor = 0;

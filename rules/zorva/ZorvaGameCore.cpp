@@ -58,6 +58,19 @@ void Emit(const E& event, A&&... args) {
 
 constexpr double kDeadlineTolerance = 0.0015;
 
+// Holds a flag for the extent of a window's deadline tick (also when the tick leaves early).
+class WindowTick {
+public:
+    explicit WindowTick(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WindowTick() { flag_ = false; }
+    WindowTick(const WindowTick&) = delete;
+    WindowTick& operator=(const WindowTick&) = delete;
+    void End() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
 template <class V>
 bool Contains(const V& list, const ZorvaPlayer* p) {
     return std::find(list.begin(), list.end(), p) != list.end();
@@ -80,12 +93,16 @@ void IZorvaEvents::ClearZorvaEvents() {
 // ---------------------------------------------------------------- construction and life cycle
 
 ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
-    : autoSkipComputerDoubling(options.autoSkipComputerDoubling),
+    : Common::BaseGame<ZorvaPlayer>(Common::GameSeed(seed)),
+      autoSkipComputerDoubling(options.autoSkipComputerDoubling),
       autoIkka(options.autoIkka),
       options_(options),
-      deck_(seed),
-      actionRunner_(ZorvaAction::None, [this](ZorvaAction a) { RunAction(a); }),
-      timeoutRunner_(ZorvaTimeoutAction::None, [this](ZorvaTimeoutAction a) { OnRunTimeoutAction(a); }),
+      // The deck's generator and the dealer draw's are two generators on the seed: one is seeded,
+      // the other copies it.
+      deck_(BaseGame<ZorvaPlayer>::gameSeed().Generator()),
+      actionRunner_(ZorvaAction::None, [](void* g, ZorvaAction a) { static_cast<ZorvaGameCore*>(g)->RunAction(a); }, this, steps_),
+      timeoutRunner_(ZorvaTimeoutAction::None,
+                     [](void* g, ZorvaTimeoutAction a) { static_cast<ZorvaGameCore*>(g)->OnRunTimeoutAction(a); }, this, steps_),
       playTimers_(ZorvaPlayTimers::Shared()),
       bidTracker_(Players_, options.ghablekMode),
       teams_(ZorvaTeam::CreateBlueAndRedTeams()) {
@@ -94,7 +111,6 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
         return true;
     }();
     (void)registered;
-    SetGameSeed(Common::GameSeed(seed));
     roundTricks_.reserve(8);
     teamRoundScores_.reserve(20);
     roundSummaries_.reserve(20);
@@ -700,6 +716,7 @@ void ZorvaGameCore::StartDeclaringProjects() {
     for (ZorvaPlayer* p : waiting) {
         if (state_ != State::DeclaringProjects) return;
         if (Contains(_waitingDeclarePlayers, p)) NotifyDeclarer(*p);
+        RunStepsQueuedByDeclarer();
     }
     if (state_ != State::DeclaringProjects) return;
     if (_waitingDeclarePlayers.empty()) {
@@ -726,6 +743,12 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
     }
     if (ShouldUseInteractivePrompt(player)) Emit(OnPlayerShouldDeclareProject, player);
     else Emit(OnPlayerWillDeclareProject, player);
+}
+
+// A seat that declares while being notified may leave a zero-delay deadline step for the others; it
+// runs before the next seat is notified, and once it closes the window the rest waits its turn.
+void ZorvaGameCore::RunStepsQueuedByDeclarer() {
+    if (steps_->HasQueued()) steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
@@ -823,6 +846,7 @@ void ZorvaGameCore::ReNotifyPendingDeclarers() {
         if (!Contains(_waitingDeclarePlayers, p)) continue;
         if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
         NotifyDeclarer(*p);
+        RunStepsQueuedByDeclarer();
     }
     if (state_ != State::DeclaringProjects || _waitingDeclarePlayers.empty()) return;
     ActivateWaitingSeat(_waitingDeclarePlayers);
@@ -1311,7 +1335,7 @@ void ZorvaGameCore::ScheduleDeclareTimeoutForPending() {
 void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines,
                                           State windowState) {
     // Replay waits for the recorded answers: zero-delay deadlines would answer "no" for every seat first.
-    if (isReverting_ || disposed_ || state_ != windowState || waiting.empty()) return;
+    if (isReverting_ || disposed_ || inWindowTick_ || state_ != windowState || waiting.empty()) return;
     std::optional<double> earliest;
     for (const ZorvaPlayer* p : waiting) {
         const double* deadline = deadlines.Find(p->seatingIndex);
@@ -1332,6 +1356,7 @@ void ZorvaGameCore::HandleDoublingTimeoutTick() {
         const double* deadline = _doublingTimeoutDeadlines.Find(p->seatingIndex);
         if (deadline && *deadline <= now) due.push_back(p);
     }
+    WindowTick tick(inWindowTick_);
     for (ZorvaPlayer* p : due) {
         if (state_ != State::Doubling) return;
         if (!Contains(_waitingDoublePlayers, p)) continue;
@@ -1349,6 +1374,7 @@ void ZorvaGameCore::HandleDoublingTimeoutTick() {
         }
         if (state_ == State::Doubling && Contains(_waitingDoublePlayers, p)) _doublingTimeoutDeadlines.erase(p->seatingIndex);
     }
+    tick.End();
     if (state_ == State::Doubling && !_waitingDoublePlayers.empty()) ScheduleDoublingTimeoutForPending();
 }
 
@@ -1360,6 +1386,7 @@ void ZorvaGameCore::HandleDeclareTimeoutTick() {
         const double* deadline = _declareTimeoutDeadlines.Find(p->seatingIndex);
         if (deadline && *deadline <= now) due.push_back(p);
     }
+    WindowTick tick(inWindowTick_);
     for (ZorvaPlayer* p : due) {
         if (state_ != State::DeclaringProjects) return;
         if (!Contains(_waitingDeclarePlayers, p)) continue;
@@ -1374,6 +1401,7 @@ void ZorvaGameCore::HandleDeclareTimeoutTick() {
         }
         if (state_ == State::DeclaringProjects && Contains(_waitingDeclarePlayers, p)) _declareTimeoutDeadlines.erase(p->seatingIndex);
     }
+    tick.End();
     if (state_ == State::DeclaringProjects && !_waitingDeclarePlayers.empty()) ScheduleDeclareTimeoutForPending();
 }
 

@@ -235,6 +235,7 @@ private:
     void EndDoubling();
     void StartDeclaringProjects();
     void NotifyDeclarer(ZorvaPlayer& player);
+    void RunStepsQueuedByDeclarer();
     void LeaveDeclareWindow(ZorvaPlayer& player);
     void EndDeclaringProjects();
     void EnsureZorvaProjectHolder(ZorvaPlayer& player);
@@ -283,6 +284,7 @@ private:
     State state_ = State::Ready;
     Common::ZorvaDeck deck_;
     std::optional<CardSuit> currentTrumpSuit_;
+    std::shared_ptr<StepTrampoline> steps_ = std::make_shared<StepTrampoline>();
     ActionRunner<ZorvaAction> actionRunner_;
     ActionRunner<ZorvaTimeoutAction> timeoutRunner_;
     int _timeoutSeatIndex = -1;
@@ -315,6 +317,9 @@ private:
     std::filesystem::path saveFolder_;
     bool _raiseHandWillRestartBeforeNextDeal = false;
     bool disposed_ = false;
+    // Set while a window's deadline tick answers its due seats: the tick schedules the next deadline
+    // once at its end, so the answers in between leave the time-out runner alone.
+    bool inWindowTick_ = false;
     int stepFailures_ = 0;
     std::shared_ptr<int> resumeToken_ = std::make_shared<int>(0);
 };

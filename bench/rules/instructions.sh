@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Callgrind instruction counts of the rules engine (Release build in build/bench):
+#   per decision, first-legal and random-legal play: the inclusive cost of StartGame over the sample
+#     games, less the dealing functions (cuts, deals, public card), divided by the decisions taken;
+#   per game created and dealt: everything inside the sample's benchmark body, per game.
+# Usage: bench/rules/instructions.sh [build dir]
+set -euo pipefail
+build=${1:-build/bench}
+bench=$build/bench/rules/zorva_rules_bench
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+inclusive() {  # file, function pattern: summed inclusive Ir of the matching functions
+  callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+    awk -v pat="$2" '$0 ~ pat { gsub(",", "", $1); s += $1 } END { printf "%d\n", s }'
+}
+
+for arg in 0 1; do
+  name=$([ $arg = 0 ] && echo "first legal" || echo "random legal")
+  valgrind --tool=callgrind --callgrind-out-file="$out/d$arg" \
+    "$bench" --benchmark_filter="BM_DecisionSample/random:$arg/" --benchmark_format=json >"$out/d$arg.json" 2>/dev/null
+  decisions=$(python3 -c "import json,sys; print(int(json.load(open('$out/d$arg.json'))['benchmarks'][0]['decisions']))")
+  game=$(inclusive "$out/d$arg" 'ZorvaGameCore::StartGame\(\)')
+  deal=$(inclusive "$out/d$arg" 'Deck::(shuffle|DealCards|PopCard)\(')
+  echo "$name: $(( (game - deal) / decisions )) instructions per decision ($decisions decisions, dealing $deal of $game)"
+done
+
+valgrind --tool=callgrind --callgrind-out-file="$out/c" --toggle-collect='BM_CreateAndDeal(*' \
+  "$bench" --benchmark_filter='BM_CreateAndDealSample' >/dev/null 2>&1
+total=$(callgrind_annotate "$out/c" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+echo "create and deal: $(( total / 1000 )) instructions per game"
