@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/DialogPopup.h"
 #include "app/shell/SharedTemplates.h"
 #include "media/Sprites.h"
 #include "online/client/ZorvaGameClient.h"
@@ -24,9 +25,11 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     ViewSystemAssets::RegisterTemplates(world);
     SharedTemplates::Register(world);
     AuthenticationScene::RegisterTemplate(world);
+    DialogPopup::RegisterTemplate(world);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
+    templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
     templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
     // The menu background: night blue, lighter towards the top.
     if (!assets.gameBackground)
