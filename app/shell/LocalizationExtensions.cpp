@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
+#include "ui/widgets/UIKit.h"
 
 namespace Velmo::Frontend {
 
@@ -167,6 +168,43 @@ DialogPopup& LocalizationExtensions::ShowInvitePlayerErrorPopup(SceneState& scen
     Record("GameInvite", name, "Invite result");
     return SceneStateExtensions::ShowMessage(scene, L::Matchmaking::Errors::InvitePlayerError(),
                                              L::Matchmaking::Errors::InviteResult_Format(name));
+}
+
+DialogPopup& LocalizationExtensions::ShowPurchaseItemConfirmation(SceneState& scene,
+                                                                  const API::Contracts::VirtualStoreItem& storeItem,
+                                                                  const API::Contracts::VirtualGameItem& gameItem,
+                                                                  Action onPurchase) {
+    // The record keeps the English name, so entries read the same whatever the player's language.
+    Record("StorePurchase", gameItem.name.en.value_or(""), Core::EnumNameOrNumber(gameItem.type) + " item");
+    return SceneStateExtensions::ShowMessage(
+        scene, L::Store::PurchaseItemX().WithArgs(gameItem.name),
+        L::Store::Messages::PurchaseItemX().WithArgs(gameItem.name, TextUtility::MakeCurrencyText(storeItem.price)),
+        std::move(onPurchase), nullptr, true);
+}
+
+DialogPopup& LocalizationExtensions::ShowPurchaseCoinsConfirmation(SceneState& scene,
+                                                                   const API::Contracts::VirtualStoreCoins& storeCoins,
+                                                                   Action onPurchase) {
+    Record("StorePurchase", std::to_string(storeCoins.coins), "Coin item");
+    return SceneStateExtensions::ShowMessage(
+        scene, L::Store::PurchaseCoins(),
+        L::Store::Messages::PurchaseCoins().WithArgs(TextUtility::MakeCoinText(storeCoins.coins),
+                                                     TextUtility::MakeGemText(storeCoins.costInGems)),
+        std::move(onPurchase), nullptr, true);
+}
+
+DialogPopup& LocalizationExtensions::ShowPurchaseItemError(SceneState& scene, const API::Contracts::VirtualStoreItem& storeItem,
+                                                           API::Contracts::StorePurchaseError error) {
+    const std::string name = Core::EnumNameOrNumber(error);
+    Record("StorePurchase", name, "game item ID: " + std::to_string(storeItem.gameItemId));
+    if (error == API::Contracts::StorePurchaseError::ItemAlreadyOwned) {
+        std::optional<API::Contracts::VirtualGameItem> item;
+        if (auto* api = GameServices::API()) item = api->GameItems().GetGameItem(storeItem.gameItemId);
+        const API::Contracts::LocalizedString itemName = item ? item->name : API::Contracts::LocalizedString{};
+        return SceneStateExtensions::ShowMessage(scene, L::Store::PurchaseItemX().WithArgs(itemName),
+                                                 L::Store::Messages::StorePurchaseError_Format(name).WithArgs(itemName));
+    }
+    return SceneStateExtensions::ShowMessage(scene, L::Store::Errors::ErrorTitle(), L::Store::Errors::StorePurchaseError_Format(name));
 }
 
 DialogPopup& LocalizationExtensions::ShowPurchaseCoinsError(SceneState& scene, API::Contracts::PurchaseCoinsError error) {

@@ -60,6 +60,12 @@ public:
     static DialogPopup& ShowSearchProfilesNotFoundError(SceneState& scene, const APIError& error);
     static DialogPopup& ShowFriendsConfirmation(SceneState& scene, const ITerm& message, Action confirmAction);
     static DialogPopup& ShowInvitePlayerErrorPopup(SceneState& scene, Multiplayer::Client::InviteResult error);
+    static DialogPopup& ShowPurchaseItemConfirmation(SceneState& scene, const API::Contracts::VirtualStoreItem& storeItem,
+                                                     const API::Contracts::VirtualGameItem& gameItem, Action onPurchase);
+    static DialogPopup& ShowPurchaseCoinsConfirmation(SceneState& scene, const API::Contracts::VirtualStoreCoins& storeCoins,
+                                                      Action onPurchase);
+    static DialogPopup& ShowPurchaseItemError(SceneState& scene, const API::Contracts::VirtualStoreItem& storeItem,
+                                              API::Contracts::StorePurchaseError error);
     static DialogPopup& ShowPurchaseCoinsError(SceneState& scene, API::Contracts::PurchaseCoinsError error);
     static DialogPopup& ShowDailyRewardError(SceneState& scene,
                                              const API::Contracts::APIErrorOf<API::Contracts::WalletRewardError>& error);

@@ -283,3 +283,57 @@ TEST(LinkOpener, OpensOnlyPlainHttpsAddresses) {
     LinkOpener::SetOpener(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{"https://zorva.example"});
 }
+
+TEST_F(DialogFixture, PurchaseDialogsNameTheItemAndRecordThePurchase) {
+    using namespace API::Contracts;
+    VirtualGameItem item;
+    item.id = 7;
+    item.name = LocalizedString{"Royal back", "ظهر ملكي"};
+    item.type = VirtualGameItemType::CardBack;
+    VirtualStoreItem storeItem;
+    storeItem.gameItemId = 7;
+    storeItem.price.coins = 500;
+    int bought = 0;
+    DialogPopup& confirm = LocalizationExtensions::ShowPurchaseItemConfirmation(*host, storeItem, item, [&] { ++bought; });
+    EXPECT_EQ(confirm.titleLabel->text(), Term("Store", "PurchaseItemX").WithArgs("Royal back").Translate());
+    EXPECT_EQ(ActiveCaptions(confirm).size(), 2u) << "confirm and cancel";
+    auto events = GameServices::Diagnostics()->GetRecentEvents(1).ReadAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0]->ToString().find("CardBack item"), std::string::npos) << events[0]->ToString();
+    confirm.confirmButton->onClick.Raise();
+    EXPECT_EQ(bought, 1);
+
+    GameServices::API()->GameItems().VirtualGameItems().OverrideValue({item});
+    DialogPopup& owned = LocalizationExtensions::ShowPurchaseItemError(*host, storeItem, StorePurchaseError::ItemAlreadyOwned);
+    EXPECT_EQ(owned.messageLabel->text(),
+              Term("Store/Messages", "StorePurchaseError.ItemAlreadyOwned").WithArgs("Royal back").Translate());
+    DialogPopup& other = LocalizationExtensions::ShowPurchaseItemError(*host, storeItem, StorePurchaseError::InsufficientCurrency);
+    EXPECT_EQ(other.titleLabel->text(), T("Store/Errors", "ErrorTitle"));
+    EXPECT_EQ(other.messageLabel->text(), T("Store/Errors", "StorePurchaseError.InsufficientCurrency"));
+}
+
+TEST_F(DialogFixture, TheInfoPanelFadesInAndGoesAtTheNextPressAnywhere) {
+    SharedTemplates::Register(*world);
+    Engine::Node& control = world->CreateNode("Control", &scene->node());
+    control.rect().SetSizeDelta({200, 60});
+    InfoPanel& panel = Template<InfoPanel>(SharedTemplates::kInfoPanel).Instantiate(*world, &control);
+    int willHide = 0;
+    auto subscription = panel.OnWillHide.Subscribe([&] { ++willHide; });
+    panel.ShowAtTransform(control, InfoPanel::DisplayPosition::Over, false);
+    Engine::NodeHandle handle = panel.node().Handle();
+    Frames(1);
+    EXPECT_LT(panel.canvasGroup->alpha, 0.5f);
+    Seconds(0.25);
+    EXPECT_FLOAT_EQ(panel.canvasGroup->alpha, 1.0f);
+    EXPECT_EQ(willHide, 0);
+
+    world->input().PointerDown({1700, 100});  // far from the panel
+    Frames(1);
+    world->input().PointerUp({1700, 100});
+    EXPECT_EQ(willHide, 1);
+    Frames(1);
+    EXPECT_TRUE(handle) << "it fades out first";
+    Seconds(0.3);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(willHide, 1);
+}
