@@ -201,6 +201,14 @@ void AuthenticationScene::OnNavigateToToS() { LinkOpener::Open(TermsOfServiceUrl
 
 void AuthenticationScene::OnUpdate() {
     if (!spinner) return;
+    // The waiting mark belongs to the bare start screen; a sign-in view or the loading view replaces it.
+    const auto& views = SubViews();
+    bool anyView = false;
+    if (views)
+        for (const auto& v : *views) anyView = anyView || static_cast<bool>(v);
+    Engine::Node* mark = spinner->node().parent();
+    if (mark && mark->activeSelf() == anyView) mark->SetActive(!anyView);
+    if (anyView) return;
     // The arc grows once round, then the next turn empties it the same way.
     spinTime_ += world().loop().Clock().UnscaledDeltaTime();
     const double phase = std::fmod(spinTime_, 2 * kSpinSeconds) / kSpinSeconds;

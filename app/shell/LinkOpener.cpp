@@ -3,7 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
+#include <thread>
 #include <vector>
 
 #include "core/Log.h"
@@ -19,9 +19,8 @@ bool SpawnBrowser(const std::string& url) {
     std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // xdg-open hands the page to the browser and exits; reap it so no zombie is left.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open hands the page to the browser and exits; reap it off the main thread so no zombie is left.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
 

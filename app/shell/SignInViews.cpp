@@ -22,7 +22,7 @@ constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
 constexpr Engine::Color kDarkText{0x12 / 255.0f, 0x1A / 255.0f, 0x2B / 255.0f, 1};
 constexpr Engine::Color kField{0x24 / 255.0f, 0x2F / 255.0f, 0x47 / 255.0f, 1};
 constexpr Engine::Color kSecondary{0x3A / 255.0f, 0x46 / 255.0f, 0x5E / 255.0f, 1};
-constexpr float kWidth = 560, kHeight = 96;
+constexpr float kWidth = 560, kHeight = 88;
 
 std::shared_ptr<ViewTransition> PopUp() {
     return std::make_shared<PopUpTransition>(0.3f, Engine::Ease::OutBack, Engine::Ease::Linear);
@@ -104,10 +104,10 @@ Engine::Node& ViewRoot(Engine::World& world, const char* name, Engine::Node* par
 Engine::Node& BuildWelcome(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = ViewRoot(world, WelcomeView::kTemplate, parent);
     auto& view = root.AddComponent<WelcomeView>();
-    view.guestButton = Button(world, "Guest", root, -180, L::Authentication::Guest(), true);
-    view.loginButton = Button(world, "Login", root, -300, L::Authentication::SignIn(), false);
+    view.guestButton = Button(world, "Guest", root, -200, L::Authentication::Guest(), true);
+    view.loginButton = Button(world, "Login", root, -310, L::Authentication::SignIn(), false);
     view.signUpButton = Button(world, "SignUp", root, -420, L::Authentication::SignUp(), false);
-    Engine::Node& more = Row(world, "MoreSignInOptions", root, -520);
+    Engine::Node& more = Row(world, "MoreSignInOptions", root, -500);
     view.moreSignInOptionsRoot = more.Handle();
     return root;
 }
@@ -115,10 +115,10 @@ Engine::Node& BuildWelcome(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildLogin(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = ViewRoot(world, LoginView::kTemplate, parent);
     auto& view = root.AddComponent<LoginView>();
-    view.usernameInput = Field(world, "Username", root, -150, L::Authentication::UsernameOrEmailPlaceholder(), false);
-    view.passwordInput = Field(world, "Password", root, -260, L::Authentication::PasswordPlaceholder(), true);
-    view.loginButton = Button(world, "Login", root, -380, L::Authentication::SignIn(), true);
-    view.forgotPasswordButton = Button(world, "ForgotPassword", root, -480, L::Authentication::ForgotPasswordButton(), false);
+    view.usernameInput = Field(world, "Username", root, -195, L::Authentication::UsernameOrEmailPlaceholder(), false);
+    view.passwordInput = Field(world, "Password", root, -293, L::Authentication::PasswordPlaceholder(), true);
+    view.loginButton = Button(world, "Login", root, -391, L::Authentication::SignIn(), true);
+    view.forgotPasswordButton = Button(world, "ForgotPassword", root, -489, L::Authentication::ForgotPasswordButton(), false);
     view.backButton = Button(world, "Back", root, 440, L::General::Back(), false);
     view.backButton->node().rect().SetAnchors({0, 1}, {0, 1});
     view.backButton->node().rect().SetPivot({0, 1});

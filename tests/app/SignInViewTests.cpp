@@ -5,6 +5,9 @@
 #include "api/client/APIClient.h"
 #include "api/client/ScriptedHttpClient.h"
 #include "app/shell/SignInViews.h"
+#include "media/Renderers.h"
+#include "media/TextLayout.h"
+#include "ui/text/Language.h"
 #include "ui/views/LoadingView.h"
 
 using namespace Velmo::Frontend;
@@ -140,4 +143,47 @@ TEST_F(ViewFixture, ASuccessfulLoginHandsOverToTheLoadingRunWhichLeavesTheLoginV
     EXPECT_EQ(scene.FindSubView<LoginView>(), &login);
     EXPECT_EQ(scene.FindSubView<WelcomeView>(), nullptr);
     EXPECT_FALSE(log.Contains("hunter22"));
+}
+
+namespace {
+
+// The same screens drawn offscreen, for a look as a player sees them.
+struct PictureFixture : ViewFixture {
+    Media::LabelRenderer labels;
+    std::unique_ptr<Media::OffscreenRenderer> renderer;
+    PictureFixture() {
+        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
+        world->SetRenderer(renderer.get());
+    }
+    ~PictureFixture() override {
+        world->SetRenderer(nullptr);
+        Language::SetLanguage(LanguageName::English);
+    }
+    void Save(const std::string& name) {
+        Frames(2);
+        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+        std::filesystem::create_directories(dir);
+        renderer->SavePng(dir / name);
+    }
+};
+
+}  // namespace
+
+TEST_F(PictureFixture, TheWelcomeAndLoginViewsWithAnErrorInBothLanguages) {
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        const std::string suffix = language == LanguageName::Arabic ? "ar" : "en";
+        Language::SetLanguage(language);
+        AuthenticationScene& scene = Start();
+        Save("app-signin-welcome-" + suffix + ".png");
+        LoginView& login = OpenLogin(scene);
+        login.usernameInput->SetText("ann");
+        login.passwordInput->SetText("hunter22");
+        login.loginButton->onClick.Raise();
+        PumpRequests();
+        Seconds(0.5);
+        ASSERT_EQ(Dialogs().size(), 1u);
+        Save("app-signin-login-error-" + suffix + ".png");
+        EXPECT_EQ(login.passwordInput->textComponent->text().find("hunter22"), std::string::npos) << "the password is masked";
+    }
 }
