@@ -187,3 +187,21 @@ TEST_F(PictureFixture, TheWelcomeAndLoginViewsWithAnErrorInBothLanguages) {
         EXPECT_EQ(login.passwordInput->textComponent->text().find("hunter22"), std::string::npos) << "the password is masked";
     }
 }
+
+TEST_F(ViewFixture, AFailedGuestSignInShowsTheSignInErrorOverTheWelcomeView) {
+    AuthenticationScene& scene = Start();
+    WelcomeView* welcome = scene.FindSubView<WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    answer = {502, ""};
+    welcome->guestButton->onClick.Raise();
+    PumpRequests();
+    EXPECT_EQ(transport->CountCalls("POST", "/auth/login-guest"), 1u);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
+              Term("Authentication/Messages", "SignInFailed")
+                  .WithArgs(Term("General", "NotConnectedError").Translate() + "\n")
+                  .Translate());
+    EXPECT_EQ(host->loadingView(), nullptr);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(scene.FindSubView<WelcomeView>(), welcome);
+}
