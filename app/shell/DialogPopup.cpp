@@ -1,5 +1,6 @@
 #include "app/shell/DialogPopup.h"
 
+#include "app/shell/ShellStyle.h"
 #include "engine/Layout.h"
 #include "media/Sprites.h"
 #include "ui/text/LanguageExtensions.h"
@@ -11,43 +12,16 @@ namespace Velmo::Frontend {
 
 namespace {
 
-constexpr Engine::Color kPanel{0x1B / 255.0f, 0x24 / 255.0f, 0x38 / 255.0f, 1};
-constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f, 1};
-constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
-constexpr Engine::Color kDarkText{0x12 / 255.0f, 0x1A / 255.0f, 0x2B / 255.0f, 1};
-constexpr Engine::Color kSecondary{0x3A / 255.0f, 0x46 / 255.0f, 0x5E / 255.0f, 1};
+using namespace ShellStyle;
 constexpr float kButtonWidth = 300, kButtonHeight = 96;
 
-Engine::TextLabel& AddLabel(Engine::Node& node, float size, Engine::Color color, bool bold) {
-    auto& label = node.AddComponent<Engine::TextLabel>();
-    label.SetFontSize(size);
-    label.color = color;
-    label.bold = bold;
-    label.horizontalAlignment = Engine::HorizontalAlignment::Center;
-    label.verticalAlignment = Engine::VerticalAlignment::Middle;
-    label.raycastTarget = false;
-    return label;
-}
-
-// One button of the row: a rounded plate with a centred caption. `primary` is the gold confirm look.
+// One button of the row, sized for the row's layout.
 Engine::Node& BuildButton(Engine::World& world, Engine::Node* parent, bool primary) {
-    Engine::Node& root = world.CreateNode("Button", parent);
-    root.rect().SetSizeDelta({kButtonWidth, kButtonHeight});
-    auto& layout = root.AddComponent<Engine::LayoutElement>();
+    TextButton& button = BuildTextButton(world, parent, "Button", {kButtonWidth, kButtonHeight}, primary, 36);
+    auto& layout = button.node().AddComponent<Engine::LayoutElement>();
     layout.SetPreferredWidth(kButtonWidth);
     layout.SetPreferredHeight(kButtonHeight);
-    auto& plate = root.AddComponent<Engine::Image>();
-    plate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(static_cast<int>(kButtonWidth),
-                                                                  static_cast<int>(kButtonHeight), 24,
-                                                                  primary ? kGold : kSecondary)));
-    auto& button = root.AddComponent<TextButton>();
-    button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
-    button.imageComponent = Engine::Ref<Engine::Image>(&plate);
-    Engine::Node& caption = world.CreateNode("Caption", &root);
-    caption.rect().StretchToParent();
-    auto& label = AddLabel(caption, 36, primary ? kDarkText : kText, true);
-    button.textComponent = Engine::Ref<Engine::TextLabel>(&label);
-    return root;
+    return button.node();
 }
 
 Engine::Node& BuildDialog(Engine::World& world, Engine::Node* parent) {

@@ -1,6 +1,7 @@
 #include "app/shell/SignInViews.h"
 
 #include "app/shell/LocalizationExtensions.h"
+#include "app/shell/ShellStyle.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
@@ -17,11 +18,7 @@ namespace {
 
 using L = Localizations;
 
-constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f, 1};
-constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
-constexpr Engine::Color kDarkText{0x12 / 255.0f, 0x1A / 255.0f, 0x2B / 255.0f, 1};
-constexpr Engine::Color kField{0x24 / 255.0f, 0x2F / 255.0f, 0x47 / 255.0f, 1};
-constexpr Engine::Color kSecondary{0x3A / 255.0f, 0x46 / 255.0f, 0x5E / 255.0f, 1};
+using namespace ShellStyle;
 constexpr float kWidth = 560, kHeight = 88;
 
 std::shared_ptr<ViewTransition> PopUp() {
@@ -36,31 +33,12 @@ Engine::Node& Row(Engine::World& world, const char* name, Engine::Node& parent, 
     return node;
 }
 
-Engine::TextLabel& Caption(Engine::World& world, Engine::Node& parent, Engine::Color color) {
-    Engine::Node& node = world.CreateNode("Caption", &parent);
-    node.rect().StretchToParent();
-    auto& label = node.AddComponent<Engine::TextLabel>();
-    label.SetFontSize(38);
-    label.bold = true;
-    label.color = color;
-    label.horizontalAlignment = Engine::HorizontalAlignment::Center;
-    label.verticalAlignment = Engine::VerticalAlignment::Middle;
-    label.raycastTarget = false;
-    return label;
-}
-
 Engine::Ref<TextButton> Button(Engine::World& world, const char* name, Engine::Node& parent, float y, const Term& caption,
                                bool primary) {
-    Engine::Node& node = Row(world, name, parent, y);
-    auto& plate = node.AddComponent<Engine::Image>();
-    plate.SetSprite(Media::MakeSprite(
-        Media::Shapes::RoundedRect(static_cast<int>(kWidth), static_cast<int>(kHeight), 28, primary ? kGold : kSecondary)));
-    auto& button = node.AddComponent<TextButton>();
-    button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
-    button.imageComponent = Engine::Ref<Engine::Image>(&plate);
-    auto& label = Caption(world, node, primary ? kDarkText : kText);
-    button.textComponent = Engine::Ref<Engine::TextLabel>(&label);
-    LanguageExtensions::SetTranslationTerm(label, caption);
+    TextButton& button = BuildTextButton(world, &parent, name, {kWidth, kHeight}, primary, 38);
+    button.node().rect().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    button.node().rect().SetAnchoredPosition({0, y});
+    LanguageExtensions::SetTranslationTerm(*button.TextComponent(), caption);
     return Engine::Ref<TextButton>(&button);
 }
 
