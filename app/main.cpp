@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "api/client/Persistence.h"
+#include "app/shell/AuthenticationScene.h"
 #include "app/shell/LauncherSettings.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "app/state/AppState.h"
@@ -130,6 +131,7 @@ int main() {
     Engine::Node& launcherNode = game->world().CreateNode("Launcher");
     auto& launcher = launcherNode.AddComponent<ZorvaGameLauncher>();
     launcher.appInfo = settings.appInfo;
+    AuthenticationScene::SetLegalLinks(settings.privacyPolicyUrl, settings.termsOfServiceUrl);
     launcher.rootCanvas = Engine::Ref<Engine::Canvas>(rootCanvas);
     launcher.apiEnvironment = settings.apiEnvironment;
     launcher.apiLogging = settings.apiLogging;

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "core/Log.h"
+
+#include "app/shell/LinkOpener.h"
+#include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
 #include "engine/World.h"
@@ -94,6 +98,25 @@ void AuthenticationScene::RegisterTemplate(Engine::World& world) {
     world.RegisterTemplate(ViewSystemAssets::kStartingScene, BuildScene);
 }
 
+std::function<SignInLoading::Steps()> AuthenticationScene::stepsFactory;
+std::function<bool()> AuthenticationScene::isSignedIn;
+
+namespace {
+std::string& PrivacyPolicyUrl() {
+    static std::string url;
+    return url;
+}
+std::string& TermsOfServiceUrl() {
+    static std::string url;
+    return url;
+}
+}  // namespace
+
+void AuthenticationScene::SetLegalLinks(std::string privacyPolicyUrl, std::string termsOfServiceUrl) {
+    PrivacyPolicyUrl() = std::move(privacyPolicyUrl);
+    TermsOfServiceUrl() = std::move(termsOfServiceUrl);
+}
+
 void AuthenticationScene::OnStart() {
     if (background) {
         if (auto sprite = GameAssets::GameSpecificAssets.gameBackground) {
@@ -101,11 +124,91 @@ void AuthenticationScene::OnStart() {
             background->color = Engine::Color::White();
         }
     }
+    if (auto* auth = GameServices::AuthenticationService()) {
+        Engine::NodeHandle self = node().Handle();
+        signedIn_ = auth->OnSignedIn.Subscribe([self] {
+            if (Engine::Node* n = self.Get())
+                if (auto* scene = n->GetComponent<AuthenticationScene>()) scene->OnSignedIn();
+        });
+    }
+    const bool signedIn = isSignedIn ? isSignedIn()
+                                     : (GameServices::AuthenticationService() && GameServices::AuthenticationService()->IsSignedIn());
+    if (signedIn) OnSignedIn();
+    else ShowWelcomeView();
     if (auto* api = GameServices::API()) StagingIndicator::ShowOrHide(api->environment(), node());
 }
 
+void AuthenticationScene::OnTeardown() {
+    signedIn_.Unsubscribe();
+    Scene::OnTeardown();
+}
+
+void AuthenticationScene::ShowWelcomeView() {
+    const TemplateRef& welcome = GameAssets::Templates.Authentication.WelcomeView;
+    if (!welcome) {
+        Core::Log::Warning("The welcome view is not part of this build");
+        return;
+    }
+    // An already shown welcome view is reused; it is known by its template's root name, since other
+    // sub-views (a dialog) are views too.
+    if (const auto& list = SubViews())
+        for (const auto& v : *list)
+            if (v && v->node().name == welcome.name()) return;
+    ShowSubView(Template<BaseView>(welcome));
+}
+
+SignInLoading::Steps AuthenticationScene::MakeSteps() {
+    SignInLoading::Steps steps = stepsFactory ? stepsFactory() : SignInLoading::DefaultSteps();
+    Engine::NodeHandle self = node().Handle();
+    if (!steps.showMainMenu)
+        steps.showMainMenu = [] {
+            SceneState* host = AppState::scene();
+            const TemplateRef& menu = GameAssets::Templates.MainMenu.Scene;
+            if (host && menu) host->ShowScene(Template<Scene>(menu));
+            else Core::Log::Warning("The main menu is not part of this build");
+        };
+    if (!steps.showDownloadingContent)
+        steps.showDownloadingContent = [self] {
+            const TemplateRef& popup = GameAssets::Templates.Shared.DownloadingContentPopup;
+            Engine::Node* n = self.Get();
+            if (n && popup) n->GetComponent<AuthenticationScene>()->ShowPopup(Template<BaseView>(popup));
+            else Core::Log::Warning("The content download is not part of this build");
+        };
+    return steps;
+}
+
+void AuthenticationScene::OnSignedIn() {
+    SceneState* host = AppState::scene();
+    if (!host) {
+        Core::Log::Error("Signed in without a scene host");
+        return;
+    }
+    ++runsStarted_;
+    Engine::NodeHandle self = node().Handle();
+    auto call = [self](void (AuthenticationScene::*member)()) {
+        return [self, member] {
+            if (Engine::Node* n = self.Get())
+                if (auto* scene = n->GetComponent<AuthenticationScene>()) (scene->*member)();
+        };
+    };
+    Core::FireAndForget(SignInLoading::Run(*host, *this, MakeSteps(), call(&AuthenticationScene::ShowWelcomeView),
+                                           call(&AuthenticationScene::OnSignedIn)),
+                        "sign-in loading");
+}
+
+void AuthenticationScene::OnNavigateToPrivacyPolicy() { LinkOpener::Open(PrivacyPolicyUrl()); }
+void AuthenticationScene::OnNavigateToToS() { LinkOpener::Open(TermsOfServiceUrl()); }
+
 void AuthenticationScene::OnUpdate() {
     if (!spinner) return;
+    // The waiting mark belongs to the bare start screen; a sign-in view or the loading view replaces it.
+    const auto& views = SubViews();
+    bool anyView = false;
+    if (views)
+        for (const auto& v : *views) anyView = anyView || static_cast<bool>(v);
+    Engine::Node* mark = spinner->node().parent();
+    if (mark && mark->activeSelf() == anyView) mark->SetActive(!anyView);
+    if (anyView) return;
     // The arc grows once round, then the next turn empties it the same way.
     spinTime_ += world().loop().Clock().UnscaledDeltaTime();
     const double phase = std::fmod(spinTime_, 2 * kSpinSeconds) / kSpinSeconds;

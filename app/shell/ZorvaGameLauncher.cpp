@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/DialogPopup.h"
 #include "app/shell/SharedTemplates.h"
+#include "app/shell/SignInViews.h"
 #include "media/Sprites.h"
 #include "online/client/ZorvaGameClient.h"
 #include "ui/views/ViewSystemAssets.h"
@@ -24,10 +26,16 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     ViewSystemAssets::RegisterTemplates(world);
     SharedTemplates::Register(world);
     AuthenticationScene::RegisterTemplate(world);
+    DialogPopup::RegisterTemplate(world);
+    WelcomeView::RegisterTemplate(world);
+    LoginView::RegisterTemplate(world);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
+    templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
     templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
+    templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
+    templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
     // The menu background: night blue, lighter towards the top.
     if (!assets.gameBackground)
         assets.gameBackground = Media::MakeSprite(

@@ -208,6 +208,14 @@ void DeveloperAccess::Revoke() {
 }
 
 void DeveloperPopupActivator::EnableDeveloperPopupActivator() { R().developerActivator = true; }
+void DeveloperPopupActivator::CheckUserThenEnablePopupActivator() {
+    auto* api = GameServices::API();
+    if (!api) return;
+    const auto& profile = api->Profile().UserProfile().value();
+    if (!profile || !DeveloperAccess::IsDeveloperUserType(profile->userType)) return;
+    if (!Preferences::Instance().allowDeveloperView()) Preferences::Instance().SetAllowDeveloperView(true);
+    EnableDeveloperPopupActivator();
+}
 bool DeveloperPopupActivator::IsEnabled() { return R().developerActivator; }
 bool DeveloperPopupActivator::CanOpenPopup() { return IsEnabled() && DeveloperAccess::IsGranted(); }
 void DeveloperPopupActivator::Disable() { R().developerActivator = false; }

@@ -115,6 +115,9 @@ public:
 class DeveloperPopupActivator {
 public:
     static void EnableDeveloperPopupActivator();
+    // After a sign-in: a Tester or Admin profile stores the developer flag and enables the activator;
+    // any other profile changes nothing.
+    static void CheckUserThenEnablePopupActivator();
     static bool IsEnabled();
     // Whether the popup may open now: the activator is on and access is still granted.
     static bool CanOpenPopup();

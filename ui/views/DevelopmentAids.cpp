@@ -26,6 +26,10 @@ void StagingIndicator::ShowOrHide(API::Contracts::APIEnvironment currentEnv, Eng
     if (Engine::TextLabel* label = current_->envLabel.Get()) label->SetText(Core::EnumNameOrNumber(currentEnv));
 }
 
+void StagingIndicator::OnTeardown() {
+    if (current_.Get() == this) current_ = {};
+}
+
 std::vector<std::string> TweenDiagnostics::Lines() const {
     auto& tweens = world().tweens();
     return {Core::Format("RUNNING {0}", tweens.TotalPlaying()), Core::Format("PAUSED {0}", tweens.TotalPaused()),

@@ -20,6 +20,10 @@ public:
     static void ShowOrHide(API::Contracts::APIEnvironment currentEnv, Engine::Node& parent);
     static StagingIndicator* Current() { return current_.Get(); }
 
+protected:
+    // The badge forgets itself as it goes, so the static never outlives its world.
+    void OnTeardown() override;
+
 private:
     static Engine::Ref<StagingIndicator> current_;
 };

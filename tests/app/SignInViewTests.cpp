@@ -1,0 +1,207 @@
+#include "SignInTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "api/client/APIClient.h"
+#include "api/client/ScriptedHttpClient.h"
+#include "app/shell/SignInViews.h"
+#include "media/Renderers.h"
+#include "media/TextLayout.h"
+#include "ui/text/Language.h"
+#include "ui/views/LoadingView.h"
+
+using namespace Velmo::Frontend;
+using namespace SignInTest;
+
+namespace {
+
+struct ViewFixture : SignInFixture {
+    std::shared_ptr<API::Client::ScriptedHttpClient> transport = std::make_shared<API::Client::ScriptedHttpClient>();
+    API::Client::ScriptedAnswer answer{401, R"({"errorType":"Unauthorized","message":"Unauthorized"})"};
+    int runs = 0;
+
+    ViewFixture() {
+        API::Client::APIClient::SetHttpClientAdapter(transport);
+        transport->SetResponder([this](const API::Client::ScriptedCall&) -> Core::Task<API::Client::ScriptedAnswer> {
+            co_return answer;
+        });
+        WelcomeView::RegisterTemplate(*world);
+        LoginView::RegisterTemplate(*world);
+        GameAssets::Templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
+        GameAssets::Templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
+        AuthenticationScene::isSignedIn = [] { return false; };
+        // A run that only counts: what it loads is the loading tests' matter.
+        AuthenticationScene::stepsFactory = [this] {
+            SignInLoading::Steps steps;
+            steps.loadData = [this](SignInLoading::ProgressCallback) -> Core::Task<API::Contracts::APIResult> {
+                ++runs;
+                co_return API::Contracts::APIResult::Failure(std::make_shared<API::Contracts::NotConnectedError>());
+            };
+            return steps;
+        };
+    }
+    ~ViewFixture() override { API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>()); }
+
+    AuthenticationScene& Start() {
+        auto& scene = host->ShowScene(Template<AuthenticationScene>(ViewSystemAssets::kStartingScene));
+        Seconds(0.5);
+        return scene;
+    }
+    LoginView& OpenLogin(AuthenticationScene& scene) {
+        scene.FindSubView<WelcomeView>()->loginButton->onClick.Raise();
+        Seconds(0.5);
+        LoginView* login = scene.FindSubView<LoginView>();
+        EXPECT_NE(login, nullptr);
+        return *login;
+    }
+    void PumpRequests() {
+        for (int i = 0; i < 5; ++i) {
+            shell.loop.Tick(0.0);
+            Frames(1);
+        }
+        Seconds(0.1);
+    }
+    nlohmann::json LastBody(const std::string& suffix) const {
+        for (auto it = transport->Calls().rbegin(); it != transport->Calls().rend(); ++it)
+            if (it->url.size() >= suffix.size() && it->url.compare(it->url.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return nlohmann::json::parse(it->body.value_or("{}"));
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST(LoginView, AnAtSignMakesTheIdentifierTheEmailAddress) {
+    const struct {
+        const char* identifier;
+        const char* email;
+        const char* username;
+    } cases[] = {
+        {"ann@example.com", "ann@example.com", ""}, {"ann", "", "ann"}, {"@ann", "@ann", ""}, {"ann@", "ann@", ""}, {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto [email, username] = LoginView::SplitIdentifier(c.identifier);
+        EXPECT_EQ(email, c.email) << c.identifier;
+        EXPECT_EQ(username, c.username) << c.identifier;
+    }
+}
+
+TEST_F(ViewFixture, TheWelcomeViewHidesThePlatformSignInAndLeadsToTheLoginView) {
+    AuthenticationScene& scene = Start();
+    WelcomeView* welcome = scene.FindSubView<WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FALSE(welcome->moreSignInOptionsRoot.Get()->activeSelf());
+    EXPECT_EQ(welcome->guestButton->Text(), Term("Authentication", "Guest").Translate());
+    LoginView& login = OpenLogin(scene);
+    EXPECT_EQ(scene.FindSubView<WelcomeView>(), nullptr);
+    login.backButton->onClick.Raise();
+    Seconds(0.5);
+    EXPECT_NE(scene.FindSubView<WelcomeView>(), nullptr);
+    EXPECT_EQ(scene.FindSubView<LoginView>(), nullptr);
+}
+
+TEST_F(ViewFixture, AFailedLoginShowsTheSignInErrorOverTheLoginView) {
+    AuthenticationScene& scene = Start();
+    LoginView& login = OpenLogin(scene);
+    login.usernameInput->SetText("ann@example.com");
+    login.passwordInput->SetText("hunter22");
+    const std::int64_t before = DiagnosticsCount();
+    login.loginButton->onClick.Raise();
+    PumpRequests();
+    const auto body = LastBody("/auth/login");
+    EXPECT_EQ(body.value("email", "?"), "ann@example.com");
+    EXPECT_EQ(body.value("username", "?"), "");
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0]->titleLabel->text(), Term("Authentication", "SignIn").Translate());
+    EXPECT_EQ(DiagnosticsCount(), before + 1);
+    EXPECT_EQ(host->loadingView(), nullptr);
+    EXPECT_FALSE(log.Contains("hunter22")) << "the password never reaches the log";
+    Dialogs()[0]->confirmButton->onClick.Raise();
+    Seconds(0.5);
+    EXPECT_EQ(scene.FindSubView<LoginView>(), &login);
+    EXPECT_EQ(runs, 0);
+
+    login.usernameInput->SetText("ann");
+    login.loginButton->onClick.Raise();
+    PumpRequests();
+    EXPECT_EQ(LastBody("/auth/login").value("username", "?"), "ann");
+    EXPECT_EQ(LastBody("/auth/login").value("email", "?"), "");
+}
+
+TEST_F(ViewFixture, ASuccessfulLoginHandsOverToTheLoadingRunWhichLeavesTheLoginViewOnFailure) {
+    AuthenticationScene& scene = Start();
+    LoginView& login = OpenLogin(scene);
+    answer = {200, R"({"userId":5,"accessToken":{"token":"a5","expiresAt":"2099-01-01T00:00:00Z"},"refreshToken":{"token":"r5","expiresAt":"2099-01-01T00:00:00Z"}})"};
+    login.usernameInput->SetText("ann");
+    login.passwordInput->SetText("hunter22");
+    login.loginButton->onClick.Raise();
+    PumpRequests();
+    EXPECT_EQ(runs, 1) << "the sign-in event starts the scene's loading run";
+    ASSERT_EQ(Dialogs().size(), 1u) << "the run's not-connected dialog";
+    Dialogs()[0]->cancelButton->onClick.Raise();
+    Seconds(0.5);
+    EXPECT_EQ(scene.FindSubView<LoginView>(), &login);
+    EXPECT_EQ(scene.FindSubView<WelcomeView>(), nullptr);
+    EXPECT_FALSE(log.Contains("hunter22"));
+}
+
+namespace {
+
+// The same screens drawn offscreen, for a look as a player sees them.
+struct PictureFixture : ViewFixture {
+    Media::LabelRenderer labels;
+    std::unique_ptr<Media::OffscreenRenderer> renderer;
+    PictureFixture() {
+        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
+        world->SetRenderer(renderer.get());
+    }
+    ~PictureFixture() override {
+        world->SetRenderer(nullptr);
+        Language::SetLanguage(LanguageName::English);
+    }
+    void Save(const std::string& name) {
+        Frames(2);
+        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+        std::filesystem::create_directories(dir);
+        renderer->SavePng(dir / name);
+    }
+};
+
+}  // namespace
+
+TEST_F(PictureFixture, TheWelcomeAndLoginViewsWithAnErrorInBothLanguages) {
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        const std::string suffix = language == LanguageName::Arabic ? "ar" : "en";
+        Language::SetLanguage(language);
+        AuthenticationScene& scene = Start();
+        Save("app-signin-welcome-" + suffix + ".png");
+        LoginView& login = OpenLogin(scene);
+        login.usernameInput->SetText("ann");
+        login.passwordInput->SetText("hunter22");
+        login.loginButton->onClick.Raise();
+        PumpRequests();
+        Seconds(0.5);
+        ASSERT_EQ(Dialogs().size(), 1u);
+        Save("app-signin-login-error-" + suffix + ".png");
+        EXPECT_EQ(login.passwordInput->textComponent->text().find("hunter22"), std::string::npos) << "the password is masked";
+    }
+}
+
+TEST_F(ViewFixture, AFailedGuestSignInShowsTheSignInErrorOverTheWelcomeView) {
+    AuthenticationScene& scene = Start();
+    WelcomeView* welcome = scene.FindSubView<WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    answer = {502, ""};
+    welcome->guestButton->onClick.Raise();
+    PumpRequests();
+    EXPECT_EQ(transport->CountCalls("POST", "/auth/login-guest"), 1u);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
+              Term("Authentication/Messages", "SignInFailed")
+                  .WithArgs(Term("General", "NotConnectedError").Translate() + "\n")
+                  .Translate());
+    EXPECT_EQ(host->loadingView(), nullptr);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(scene.FindSubView<WelcomeView>(), welcome);
+}
