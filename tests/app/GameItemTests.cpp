@@ -13,6 +13,7 @@
 #include "ShellTestSupport.h"
 #include "app/state/GameItemCatalog.h"
 #include "app/state/GameItemContent.h"
+#include "app/state/UserState.h"
 #include "core/Log.h"
 #include "io/Files.h"
 #include "io/ZipExtractor.h"
@@ -521,6 +522,65 @@ TEST_F(DownloadTest, CleanUpRemovesFoldersNoItemNamesAndKeepsTheShippedCopyAndLo
     EXPECT_TRUE(fs::exists(data / "GameAssets/ab12/back.png"));
     EXPECT_TRUE(fs::exists(copyRoot / "kept.png"));
     EXPECT_TRUE(fs::exists(data / "GameAssets/notes.txt"));
+}
+
+TEST_F(DownloadTest, FileGuidsArePercentEncodedInTheAddress) {
+    Init({Record(3, 1, "Odd", R"({"fileGuid":"a?b#c d","cardBackFile":"back.png"})")});
+    Update();
+    EXPECT_EQ(cdn.urls, (std::vector<std::string>{"http://127.0.0.1:9/content/CardBack/a%3Fb%23c%20d/archive.zip"}));
+}
+
+TEST_F(CatalogTest, UserStateStagesSelectionsAndRepairsThemAgainstTheCatalogue) {
+    shell.Initialize();
+    EXPECT_FALSE(UserState::IsGuestAccount());  // no profile held
+    API::Contracts::UserProfile profile;
+    profile.userType = API::Contracts::UserType::Guest;
+    profile.avatarId = 42;
+    profile.cardBackId = 3;
+    profile.themeId = 4;
+    UserState::Profile().OverrideValue(profile);
+    UserState::UserItems().OverrideValue({3, 5});
+    EXPECT_TRUE(UserState::IsGuestAccount());
+
+    const auto back3 = Record(3, 1, "Blue", "{}"), back5 = Record(5, 1, "Red", "{}");
+    EXPECT_TRUE(UserState::HasGameItem(back5));
+    EXPECT_FALSE(UserState::HasGameItem(Record(6, 1, "Green", "{}")));
+    API::Contracts::UpdateProfileRequest pending;
+    EXPECT_TRUE(UserState::IsGameItemSelected(back3, pending));
+    EXPECT_FALSE(UserState::IsGameItemSelected(back5, pending));
+    UserState::SelectGameItem(back5, pending);
+    EXPECT_EQ(pending.cardBackId, 5);
+    EXPECT_TRUE(UserState::IsGameItemSelected(back5, pending));
+    EXPECT_FALSE(UserState::IsGameItemSelected(back3, pending));
+    UserState::SelectGameItem(back3, pending);
+    EXPECT_EQ(pending.cardBackId, std::nullopt);
+    const auto odd = Record(9, 7, "Odd", "{}");
+    EXPECT_THROW((void)UserState::IsGameItemSelected(odd, pending), std::out_of_range);
+    UserState::SelectGameItem(odd, pending);
+    EXPECT_EQ(Core::NSJson::Serialize(pending), Core::NSJson::Serialize(API::Contracts::UpdateProfileRequest{}));
+
+    // Avatar 42 is unknown (the first avatar is 7), theme 4 is valid, and there are no card backs.
+    auto init = GameItemCatalog::Shared().InitializeFromRecords(
+        {Record(7, 0, "Nadia", R"({"fileGuid":"av-07"})"), Record(8, 0, "Omar", R"({"fileGuid":"av-08"})"),
+         Record(2, 3, "Desert", R"({"fileGuid":"th-02"})"), Record(4, 3, "Sea", R"({"fileGuid":"th-04"})")},
+        nullptr);
+    ASSERT_TRUE(Run(init));
+    int notices = 0;
+    using ProfileObject = API::Client::CachedObject<API::Contracts::UserProfile>;
+    const ProfileObject::Callback counter =
+        std::make_shared<const std::function<void(const API::Contracts::UserProfile&)>>([&](const auto&) { ++notices; });
+    UserState::Profile().AddOnFetched(counter);
+    UserState::EnsureValidGameItemsSelected();
+    UserState::Profile().RemoveOnFetched(counter);
+    const auto& repaired = *UserState::Profile().value();
+    EXPECT_EQ(repaired.avatarId, 7);
+    EXPECT_EQ(repaired.themeId, 4);
+    EXPECT_EQ(repaired.cardBackId, 3);
+    EXPECT_EQ(notices, 0);
+    const auto avatars = GameItemCatalog::CreateAvatarCatalog();
+    ASSERT_EQ(avatars.avatarDefinitions.size(), 2u);
+    EXPECT_EQ(avatars.avatarDefinitions[1].identifier, 8);
+    EXPECT_EQ(avatars.avatarDefinitions[1].name, "Omar");
 }
 
 }  // namespace
