@@ -124,6 +124,11 @@ std::shared_ptr<GameItem> GameItem::Create(VirtualGameItem record) {
 Core::Task<bool> GameItem::TryLoadLocalContent() {
     GameItemArchiveInfo info(fileGuid());
     if (info.loadSource == GameItemArchiveInfo::LoadSource::None) co_return false;
+    co_await LoadFrom(info);
+    co_return true;
+}
+
+Core::Task<void> GameItem::LoadFrom(const GameItemArchiveInfo& info) {
     if (!container_) container_ = std::make_unique<GameItemAssetContainer>(info);
     std::exception_ptr failure;
     try {
@@ -137,7 +142,6 @@ Core::Task<bool> GameItem::TryLoadLocalContent() {
         std::rethrow_exception(failure);
     }
     loadedConfigGuid_ = fileGuid();
-    co_return true;
 }
 
 namespace {
@@ -181,18 +185,7 @@ Core::Task<GameItemArchiveInfo> GameItem::DownloadAndExtractArchive(const GameAs
 Core::Task<void> GameItem::FetchAndLoadContent(const GameAssetsCDN& cdn) {
     if (IsLoaded()) co_return;
     auto info = co_await DownloadAndExtractArchive(cdn, GameItemArchiveInfo::LoadSource::Dynamic, false);
-    if (!container_) container_ = std::make_unique<GameItemAssetContainer>(info);
-    std::exception_ptr failure;
-    try {
-        co_await LoadContent(*container_);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        container_.reset();
-        std::rethrow_exception(failure);
-    }
-    loadedConfigGuid_ = fileGuid();
+    co_await LoadFrom(info);
 }
 
 template <class TConfig>

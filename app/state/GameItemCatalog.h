@@ -94,6 +94,8 @@ public:
 
 protected:
     explicit GameItem(API::Contracts::VirtualGameItem record) : record_(std::move(record)) {}
+    // Loads the content through the item's container (made over `info` the first time).
+    Core::Task<void> LoadFrom(const GameItemArchiveInfo& info);
 
     API::Contracts::VirtualGameItem record_;
     std::optional<std::string> loadedConfigGuid_;
