@@ -384,6 +384,14 @@ Core::Task<void> GameItemCatalog::UpdateGameItemsFrom(GameAssetsCDN cdn, std::fu
     CleanUnusedDynamicAssetFiles();
 }
 
+Core::Task<void> GameItemCatalog::InitializeBakedGameItems(std::function<void(float)> onProgressChanged) {
+    auto records = co_await BakedGameItemCatalogManager::LoadBakedGameItems();
+    auto* api = GameServices::API();
+    if (!api) throw InvalidOperationError("The web API is not initialised.");
+    api->GameItems().VirtualGameItems().OverrideValue(std::move(records));
+    (void)co_await Shared().InitializeGameItems(std::move(onProgressChanged));
+}
+
 void GameItemCatalog::CleanUnusedDynamicAssetFiles() const {
     const auto root = GameItemArchiveInfo::GetDynamicContentRoot();
     const auto baked = GameItemArchiveInfo::GetBakedContentRoot_Persistent().filename().string();

@@ -214,6 +214,9 @@ public:
     // items finished before each one over the catalogue's size. Then removes unused folders.
     Core::Task<void> UpdateGameItems(std::function<void(float)> onProgressChanged);
     Core::Task<void> UpdateGameItemsFrom(API::Contracts::GameAssetsCDN cdn, std::function<void(float)> onProgressChanged);
+    // The offline catalogue: the shipped item list becomes the cached item list, then the shared
+    // catalogue initialises from it.
+    static Core::Task<void> InitializeBakedGameItems(std::function<void(float)> onProgressChanged);
     // Deletes the downloaded folders no item names (never the shipped copy, never loose files).
     void CleanUnusedDynamicAssetFiles() const;
 

@@ -583,4 +583,21 @@ TEST_F(CatalogTest, UserStateStagesSelectionsAndRepairsThemAgainstTheCatalogue) 
     EXPECT_EQ(avatars.avatarDefinitions[1].name, "Omar");
 }
 
+TEST_F(CatalogTest, TheOfflineCatalogueIsBuiltFromTheShippedItems) {
+    shell.Initialize();
+    WriteFile(package / "GameAssets/_game-items.json",
+              R"([{"id":3,"name":{"en":"Blue"},"type":"CardBack","config":"{\"fileGuid\":\"cb-01\",\"cardBackFile\":\"back.png\"}"}])");
+    WriteFile(package / "GameAssets/cb-01/back.png", "shipped back");
+    WriteIndex("baked-0001", {"_game-items.json", "cb-01/back.png"});
+    auto task = GameItemCatalog::InitializeBakedGameItems(nullptr);
+    ASSERT_TRUE(Run(task));
+    task.Get();
+    ASSERT_TRUE(GameServices::API()->GameItems().VirtualGameItems().HasValue());
+    EXPECT_EQ(GameServices::API()->GameItems().VirtualGameItems().value()->size(), 1u);
+    const auto back = GameItemCatalog::Shared().GetCardBackGameItem(3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cardBackSprite()->name, "shipped back");
+    EXPECT_EQ(back->assetContainer()->archiveInfo().loadSource, GameItemArchiveInfo::LoadSource::BakedPersistent);
+}
+
 }  // namespace
