@@ -121,6 +121,8 @@ public:
 
     const std::optional<std::string>& cacheKeyName() const override { return cacheKeyName_; }
     const std::optional<T>& value() const { return value_; }
+    // The held value for a local repair in place: no notification, no new fetch time.
+    std::optional<T>& EditValue() { return value_; }
     const APIErrorPtr& lastError() const { return lastError_; }
     const Core::DateTime& lastFetched() const { return lastFetched_; }
     const std::optional<Core::TimeSpan>& expiresAfter() const { return expiresAfter_; }

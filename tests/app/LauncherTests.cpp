@@ -115,13 +115,12 @@ TEST(GameServicesTest, ARebuildDisposesTheServicesItReplaces) {
     ShellTest::Shell shell;
     auto& factory = shell.factory;
     shell.Initialize(APIEnvironment::Local);
-    auto* firstClient = GameServices::GameClient();
     shell.Initialize(APIEnvironment::Staging);
     ASSERT_EQ(factory.trace.size(), 3u);
     EXPECT_EQ(factory.trace[1], "client disposed") << "the old client goes before the new one is made";
     EXPECT_EQ(factory.trace[2], "client made; API set, auth set, ads none");
+    // The trace, not the address, shows a new client: the allocator may reuse the old one's memory.
     EXPECT_NE(GameServices::GameClient(), nullptr);
-    EXPECT_NE(GameServices::GameClient(), firstClient);
     EXPECT_EQ(GameServices::API()->environment(), APIEnvironment::Staging);
     GameServices::Shutdown();
     EXPECT_EQ(GameServices::API(), nullptr);
