@@ -1,8 +1,9 @@
 // Strength and judgement figures of a behaviour tree over fixed seed lists.
 //   zorva_ai_measure strength OPPONENT [--samples N] [--pairs N] [--first SEED] [--threads N] [--tree FILE]
+//                             [--rollout FILE]
 //       OPPONENT: searcher, random or least. Each seed is played twice with the sides swapped; the
 //       win rate of the tree is printed with its 95 % Wilson interval.
-//   zorva_ai_measure mistakes [--games N] [--first SEED] [--threads N] [--tree FILE]
+//   zorva_ai_measure mistakes [--games N] [--first SEED] [--threads N] [--tree FILE] [--why]
 //       The tree on all four seats; counts the decisions a competent player calls mistakes.
 // FILE is an authored tree source (.tree.json); without it the built shipped tree is used.
 #include <atomic>
@@ -18,6 +19,7 @@
 
 #include "ZorvaMatch.h"
 #include "ZorvaSearcher.h"
+#include "ai/behaviors/BehaviorTreeDebug.h"
 #include "ai/behaviors/BehaviorTreeSource.h"
 #include "ai/zorva/ZorvaBehaviorTypes.h"
 #include "core/Log.h"
@@ -32,8 +34,9 @@ namespace B = Game::Libs::Behaviors;
 struct Args {
     std::string mode, opponent;
     int samples = 32, pairs = 200, games = 400, threads = 6;
+    bool why = false;
     std::int32_t first = 0;
-    std::string tree;
+    std::string tree, rollout;
 };
 
 std::shared_ptr<const B::BehaviorTree> LoadTree(const std::string& path) {
@@ -74,8 +77,9 @@ int Strength(const Args& a) {
     } else if (a.opponent == "least") {
         other = Policy::Tree(ZorvaMatch::LoadBuiltTree("least"));
     } else if (a.opponent == "searcher") {
-        // The searcher plays out with the shipped tree, whatever tree is measured.
-        auto rollout = ZorvaMatch::LoadBuiltTree("zorva");
+        // The searcher plays out with the tree it is measured against (the shipped tree once it
+        // ships), or with --rollout FILE.
+        auto rollout = a.rollout.empty() ? tree.tree : LoadTree(a.rollout);
         const int samples = a.samples;
         other = Policy::Custom([=, &decisions, &rollouts, &rejected](ZorvaGameCore& g, std::uint32_t seed) {
             struct Counting : IZorvaComputerPlayer {
@@ -105,9 +109,26 @@ int Strength(const Args& a) {
     }
     const std::int32_t first = a.first ? a.first : (a.opponent == "searcher" ? 400000 : a.opponent == "random" ? 100000 : 200000);
     std::vector<int> wins(static_cast<std::size_t>(a.pairs)), unfinished(static_cast<std::size_t>(a.pairs));
+    // Hand points of the tree's side minus the other's, by who made which contract.
+    struct Hands {
+        std::map<std::string, std::pair<long, long>> byContract;  // hands, points
+    };
+    std::vector<Hands> hands(static_cast<std::size_t>(a.pairs));
     Parallel(a.pairs, a.threads, [&](int i) {
         for (int side = 0; side < 2; ++side) {
-            auto r = side == 0 ? ZorvaMatch::Play(first + i, tree, other) : ZorvaMatch::Play(first + i, other, tree);
+            auto watch = [&, side](ZorvaGameCore& g, Core::SubscriptionBag& bag) {
+                bag += g.OnTotalScoresChanged.Subscribe([&g, &hands, i, side](const std::array<int, 2>&) {
+                    if (g.roundSummaries().empty()) return;
+                    const auto& s = g.roundSummaries().back();
+                    const auto& pts = s.totalRoundScores;
+                    const std::string key = std::string(s.callerTeamIndex == side ? "tree " : "other ") + ToString(s.bidType) +
+                                            (s.doublingType > ZorvaDoublingType::None ? " doubled" : "");
+                    auto& h = hands[static_cast<std::size_t>(i)].byContract[key];
+                    ++h.first;
+                    h.second += pts[side] - pts[1 - side];
+                });
+            };
+            auto r = side == 0 ? ZorvaMatch::Play(first + i, tree, other, watch) : ZorvaMatch::Play(first + i, other, tree, watch);
             if (!r.finished) ++unfinished[static_cast<std::size_t>(i)];
             else if (r.winnerTeam == side) ++wins[static_cast<std::size_t>(i)];
         }
@@ -117,6 +138,12 @@ int Strength(const Args& a) {
     std::string what = "tree vs " + a.opponent + (a.opponent == "searcher" ? " " + std::to_string(a.samples) : "");
     PrintRate(what.c_str(), w, 2 * a.pairs);
     if (u) std::printf("  unfinished games: %d\n", u);
+    std::map<std::string, std::pair<long, long>> all;
+    for (const auto& h : hands)
+        for (const auto& [k, v] : h.byContract) all[k].first += v.first, all[k].second += v.second;
+    for (const auto& [k, v] : all)
+        std::printf("  %-22s hands %5ld, tree minus other %+6ld (%+.2f a hand)\n", k.c_str(), v.first, v.second,
+                    static_cast<double>(v.second) / std::max<long>(1, v.first));
     if (decisions) std::printf("  searched decisions %ld, rollouts %ld, rejected deals %ld\n", decisions.load(), rollouts.load(), rejected.load());
     return 0;
 }
@@ -143,6 +170,8 @@ struct MistakeWatch {
     std::uint64_t played = 0;           // cards played this hand
     std::array<std::array<bool, 4>, 4> shownVoid{};
     bool bidMade = false, dealt = false;
+    std::map<std::string, long>* why = nullptr;  // mistakes by the tree path that chose them
+    const std::string* lastAction = nullptr;
     enum class Lead { None, TenAceOut, IntoVoid };
     Lead lead = Lead::None;
     int leadSeat = -1;
@@ -190,9 +219,13 @@ struct MistakeWatch {
             const Card ace(CardRank::Ace, card.Suit);
             if (card.Rank == CardRank::Num10 && !(played & M(ace)) && !p.HasCard(ace)) lead = Lead::TenAceOut;
             if (trump && card.Suit != *trump) {
+                // An opponent that showed it lacks the suit and has not shown it lacks trumps.
                 const auto opp = [&](CardSuit s) {
-                    return shownVoid[static_cast<std::size_t>(p.nextPlayer().seatingIndex)][static_cast<std::size_t>(s)] ||
-                           shownVoid[static_cast<std::size_t>(p.previousPlayer().seatingIndex)][static_cast<std::size_t>(s)];
+                    for (const ZorvaPlayer* o : {&p.nextPlayer(), &p.previousPlayer()}) {
+                        const auto& v = shownVoid[static_cast<std::size_t>(o->seatingIndex)];
+                        if (v[static_cast<std::size_t>(s)] && !v[static_cast<std::size_t>(*trump)]) return true;
+                    }
+                    return false;
                 };
                 bool other = false;  // a card of a suit no opponent has shown it lacks
                 for (const Card& h : p.cards) other |= h.Suit != *trump && !opp(h.Suit);
@@ -200,6 +233,7 @@ struct MistakeWatch {
             }
             if (lead == Lead::TenAceOut) ++c.tenLeadsAceOut;
             if (lead == Lead::IntoVoid) ++c.voidLeads;
+            if (why && lead != Lead::None) ++(*why)[(lead == Lead::TenAceOut ? "ten lead " : "void lead ") + *lastAction];
         } else if (trick && trick->cards.size() > 1) {
             const CardSuit suit = trick->TrickSuit();
             if (card.Suit != suit) shownVoid[static_cast<std::size_t>(p.seatingIndex)][static_cast<std::size_t>(suit)] = true;
@@ -213,8 +247,10 @@ struct MistakeWatch {
                     winner = trick->players[i];
                 }
             if (winner == &p.teammatePlayer() && best.Rank == CardRank::Ace && best.Suit == suit &&
-                card == Card(CardRank::Num10, suit) && count(suit) > 0)
+                card == Card(CardRank::Num10, suit) && count(suit) > 0) {
                 ++c.tenOnPartnersAce;
+                if (why) ++(*why)["ten on ace " + *lastAction];
+            }
         }
         played |= M(card);
     }
@@ -230,12 +266,31 @@ struct MistakeWatch {
     }
 };
 
+// With --why (one thread): the path of the action node behind each counted decision.
+struct LastAction : B::IBehaviorTreeDebugListener {
+    std::string path;
+    void OnBehaviorTreeTrace(const B::BehaviorTreeDebugTrace& t) override {
+        if (t.TraceKind == B::BehaviorTreeDebugTraceKind::ActionSelected) path = t.Path;
+    }
+};
+
 int Mistakes(const Args& a) {
     auto tree = Policy::Tree(LoadTree(a.tree));
     const std::int32_t first = a.first ? a.first : 300000;
     std::vector<Counts> per(static_cast<std::size_t>(a.games));
-    Parallel(a.games, a.threads, [&](int i) {
+    std::map<std::string, long> why;
+    LastAction last;
+    B::BehaviorTreeDebugActionController execute;
+    if (a.why) {
+        B::BehaviorTreeDebug::GlobalListener = &last;
+        B::BehaviorTreeDebug::GlobalActionController = &execute;
+    }
+    Parallel(a.games, a.why ? 1 : a.threads, [&](int i) {
         MistakeWatch w;
+        if (a.why) {
+            w.why = &why;
+            w.lastAction = &last.path;
+        }
         ZorvaMatch::Play(first + i, tree, tree, [&w](ZorvaGameCore& g, Core::SubscriptionBag& bag) { w.Watch(g, bag); });
         per[static_cast<std::size_t>(i)] = w.c;
     });
@@ -255,6 +310,9 @@ int Mistakes(const Args& a) {
             std::printf("%s: %ld played, %ld failed (%.1f %%)\n", ToString(bid).c_str(), v.first, v.second,
                         100.0 * v.second / std::max<long>(1, v.first));
     std::printf("doubles: %ld (doubling steps %ld)\n", c.doubles, c.doublingSteps);
+    for (const auto& [path, n] : why) std::printf("  %s: %ld\n", path.c_str(), n);
+    B::BehaviorTreeDebug::GlobalListener = nullptr;
+    B::BehaviorTreeDebug::GlobalActionController = nullptr;
     return 0;
 }
 
@@ -272,6 +330,8 @@ int main(int argc, char** argv) {
         else if (s == "--threads") a.threads = std::atoi(value().c_str());
         else if (s == "--first") a.first = std::atoi(value().c_str());
         else if (s == "--tree") a.tree = value();
+        else if (s == "--rollout") a.rollout = value();
+        else if (s == "--why") a.why = true;
         else rest.push_back(s);
     }
     if (rest.empty()) {

@@ -41,10 +41,11 @@ TEST_F(Table, DoublingAnswerPredictsTheDealOfTheStandingContract) {
         ZorvaPlayer& bidder = Active();
         const Card shown = *game->publicCard();
         game->Bid(ZorvaBidType::Hokum);
+        // No frame after the last bid: the window of seats without a computer player would time out.
         for (int i = 0; i < 40 && game->state() == ZorvaGameState::Bidding; ++i) {
+            Frames();
             if (game->bidTracker().isAwaitingHokumConfirmation) game->Bid(ZorvaBidType::Hokum);
             else game->Bid(ZorvaBidType::Pass);
-            Frames();
         }
         if (game->state() != ZorvaGameState::Doubling) continue;
         ++windows;
