@@ -1,7 +1,7 @@
 // Strength and judgement figures of a behaviour tree over fixed seed lists.
 //   zorva_ai_measure strength OPPONENT [--samples N] [--pairs N] [--first SEED] [--threads N] [--tree FILE]
 //                             [--rollout FILE]
-//       OPPONENT: searcher, random or least. Each seed is played twice with the sides swapped; the
+//       OPPONENT: searcher, random, least or another tree source (FILE.json). Each seed is played twice with the sides swapped; the
 //       win rate of the tree is printed with its 95 % Wilson interval.
 //   zorva_ai_measure mistakes [--games N] [--first SEED] [--threads N] [--tree FILE] [--why]
 //       The tree on all four seats; counts the decisions a competent player calls mistakes.
@@ -103,6 +103,8 @@ int Strength(const Args& a) {
             p->x = &rejected;
             return std::unique_ptr<IZorvaComputerPlayer>(std::move(p));
         });
+    } else if (a.opponent.size() > 5 && a.opponent.ends_with(".json")) {
+        other = Policy::Tree(LoadTree(a.opponent));
     } else {
         std::fprintf(stderr, "unknown opponent %s\n", a.opponent.c_str());
         return 2;
