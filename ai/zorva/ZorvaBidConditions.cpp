@@ -17,8 +17,12 @@ void ZorvaAIBehavior::Predict(ZorvaBidType bidType) const {
         UpdateCards();
         return;
     }
-    const ZorvaPlayer& receiver = bidType == ZorvaBidType::Ashkal ? seat.teammatePlayer() : seat;
-    cardTracker_.UpdatePreBiddingCards(publicCard, remaining, receiver, players);
+    // While bidding, the seat weighs winning the bid itself. Once the contract stands (the doubling
+    // window), the public card goes to the contract's receiver, not to the seat answering.
+    const ZorvaPlayer* receiver = bidType == ZorvaBidType::Ashkal ? &seat.teammatePlayer() : &seat;
+    if (game_.state() == ZorvaGameState::Doubling)
+        if (const ZorvaPlayer* contract = game_.bidTracker().GetPublicCardReceiver()) receiver = contract;
+    cardTracker_.UpdatePreBiddingCards(publicCard, remaining, *receiver, players);
 }
 
 int ZorvaAIBehavior::GetEstimatedScore(ZorvaBidType bidType) const {

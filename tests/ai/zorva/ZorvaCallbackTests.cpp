@@ -32,6 +32,41 @@ TEST_F(Table, PredictedSecondDealEqualsTheEnginesDeal) {
     }
 }
 
+// In the doubling window the contract stands: an opponent answering the double counts the hand the
+// second deal will really give it, without the public card, which goes to the bidder.
+TEST_F(Table, DoublingAnswerPredictsTheDealOfTheStandingContract) {
+    int windows = 0;
+    for (int seed = 1; seed <= 40; ++seed) {
+        StartGame(seed);
+        ZorvaPlayer& bidder = Active();
+        const Card shown = *game->publicCard();
+        game->Bid(ZorvaBidType::Hokum);
+        // No frame after the last bid: the window of seats without a computer player would time out.
+        for (int i = 0; i < 40 && game->state() == ZorvaGameState::Bidding; ++i) {
+            Frames();
+            if (game->bidTracker().isAwaitingHokumConfirmation) game->Bid(ZorvaBidType::Hokum);
+            else game->Bid(ZorvaBidType::Pass);
+        }
+        if (game->state() != ZorvaGameState::Doubling) continue;
+        ++windows;
+        ZorvaPlayer& doubler = Active();
+        ASSERT_FALSE(doubler.IsSameTeam(bidder)) << seed;
+        std::vector<std::uint64_t> predicted;
+        ai->cardScoreForHokum();  // every counting property predicts first
+        for (auto* p : game->Players().AllPlayers()) predicted.push_back(Mask(ai->cardTracker().getPlayerCards(*p)));
+        EXPECT_FALSE(predicted[static_cast<std::size_t>(doubler.seatingIndex)] & Mask({shown})) << seed;
+        EXPECT_TRUE(predicted[static_cast<std::size_t>(bidder.seatingIndex)] & Mask({shown})) << seed;
+        for (int i = 0; i < 50 && game->state() == ZorvaGameState::Doubling; ++i) {
+            for (auto* p : std::vector<ZorvaPlayer*>(game->waitingDoublePlayers())) game->SkipDouble(p->seatingIndex);
+            Frames();
+        }
+        for (int i = 0; i < 50 && game->state() != ZorvaGameState::Playing; ++i) Frames();
+        ASSERT_EQ(game->state(), ZorvaGameState::Playing) << seed;
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(Mask(Seat(s).cards), predicted[static_cast<std::size_t>(s)]) << seed;
+    }
+    EXPECT_GT(windows, 20);
+}
+
 TEST_F(Table, RefusedBidWhileConfirmingBecomesHokum) {
     StartGame(11);
     ai->SetBehaviorTree(CompileTree(R"({"events": [{"event": "BidEvent", "rules": [{"do": {"BidAction": "Pass"}}]}]})"));

@@ -102,7 +102,9 @@ Result Play(std::int32_t seed, const Policy& team0, const Policy& team1, const G
     ZorvaAIBehavior* trees[2] = {nullptr, nullptr};
     const Policy* policies[2] = {&team0, &team1};
     for (int side = 0; side < 2; ++side) {
-        if (policies[side]->tree) {
+        if (policies[side]->make) {
+            router->sides[side] = policies[side]->make(game, static_cast<std::uint32_t>(seed * 2 + side));
+        } else if (policies[side]->tree) {
             auto ai = std::make_unique<ZorvaAIBehavior>(policies[side]->tree, game);
             trees[side] = ai.get();
             router->sides[side] = std::move(ai);

@@ -16,9 +16,13 @@ namespace ZorvaMatch {
 namespace B = Game::Libs::Behaviors;
 
 struct Policy {
-    std::shared_ptr<const B::BehaviorTree> tree;  // null: uniformly random legal moves
+    using Factory = std::function<std::unique_ptr<Game::Zorva::IZorvaComputerPlayer>(Game::Zorva::ZorvaGameCore&,
+                                                                                   std::uint32_t seed)>;
+    std::shared_ptr<const B::BehaviorTree> tree;  // null (and no factory): uniformly random legal moves
+    Factory make;                                 // when set: builds the side's player for each game
     static Policy Random() { return {}; }
-    static Policy Tree(std::shared_ptr<const B::BehaviorTree> t) { return {std::move(t)}; }
+    static Policy Tree(std::shared_ptr<const B::BehaviorTree> t) { return {std::move(t), {}}; }
+    static Policy Custom(Factory f) { return {{}, std::move(f)}; }
 };
 
 struct Result {
