@@ -152,7 +152,8 @@ TEST_F(TcpPairTest, TheReceiveLimitBoundsOnlyWhatWaitsUndelivered) {
         ASSERT_FALSE(clientDisconnected) << "after message " << int(i);
     }
     atClient.clear();
-    for (std::uint8_t i = 0; i < 12; ++i) ASSERT_TRUE(server.Send(serverConnection, std::vector<std::uint8_t>{i}));
+    // The client may close before the last sends, which are then refused.
+    for (std::uint8_t i = 0; i < 12; ++i) server.Send(serverConnection, std::vector<std::uint8_t>{i});
     // Without ticking the client, wait until its queue holds the three messages and the disconnection.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (client->QueuedEvents() < 4 && std::chrono::steady_clock::now() < deadline) {
