@@ -7,7 +7,9 @@ function(zorva_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ZORVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # NO_PRETTY_VALUES: a parameterised test is named by its instance name alone, not by the printed
+  # value (which for a record is its raw bytes, different in every build).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 

@@ -157,7 +157,7 @@ void ServerNetworkThread::RunAsync() {
         lastPass = now;
         Metrics::serverThread = StopWatchExtensions::GetElapsedTime(t0);
         ++passes_;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(PassPause);
     }
     syncContext_.SetTargetThread({});
     running_ = false;

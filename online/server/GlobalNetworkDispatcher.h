@@ -2,8 +2,9 @@
 // The server thread: a host without a frame loop ticks its server transports here. Each pass ticks
 // the registered dispatchers, runs the matchmaker tickers, runs the continuations posted to the
 // thread (and the thread's own Core::Loop, so tasks started on it resume on it), records the
-// durations and sleeps 10 ms.
+// durations and pauses briefly (PassPause).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -60,6 +61,9 @@ struct StopWatchExtensions {
 class ServerNetworkThread {
 public:
     static constexpr const char* ThreadName = "GameServerThread";
+    // The pause after each pass. 1 ms rather than 10: a message waits at most one pause before the
+    // server handles it, and a match exchanges hundreds of them in turn; an idle pass costs little.
+    static constexpr std::chrono::milliseconds PassPause{1};
 
     ServerNetworkThread() = default;
     // Cancels the pass loop and waits for the thread.

@@ -393,6 +393,14 @@ const JsonSerializerSettings& NSJson::TokenSettings() {
     return *state.token;
 }
 
+NSJson::RegistrationScope::RegistrationScope() : saved_(State().current.load()) {}
+
+NSJson::RegistrationScope::~RegistrationScope() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.current = saved_;
+}
+
 void NSJson::RegisterAdapter(std::type_index source, std::type_index serializable,
                              const std::function<std::shared_ptr<const JsonConverter>()>& make) {
     auto& state = State();

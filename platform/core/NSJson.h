@@ -243,6 +243,19 @@ public:
     static JsonConverterList Converters();
     static JsonSerializerSettings CreateSerializerSettings(const JsonConverterList& converters);
 
+    // For tests: the converters registered while one lives are gone again when it ends (settings
+    // published meanwhile stay alive for whoever still reads them).
+    class RegistrationScope {
+    public:
+        RegistrationScope();
+        ~RegistrationScope();
+        RegistrationScope(const RegistrationScope&) = delete;
+        RegistrationScope& operator=(const RegistrationScope&) = delete;
+
+    private:
+        const JsonSerializerSettings* saved_;
+    };
+
     // The first registration of a (source, serializable) pair wins.
     template <class TSource, class TSerializable>
     static void RegisterConverter(std::shared_ptr<const IUniversalJsonConverter<TSource, TSerializable>> converter) {

@@ -10,7 +10,8 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 SdkAdsService::SdkAdsService(const AdsServiceConfig& config, IAdsSdk& sdk, Core::Loop& mainLoop, bool developmentBuild)
     : AdsService(config), loop_(mainLoop), verboseLogging(config.enableLogging || developmentBuild),
-      self_(std::make_shared<SdkAdsService*>(this)) {
+      self_(std::make_shared<Liveness>()) {
+    self_->service = this;
     const std::string& appKey = config.GetCurrentPlatformAppKey();
     if (appKey.empty()) {
         LogError("The ads application key is empty; set AppKeyAndroid in the launcher's ads configuration");
@@ -19,26 +20,28 @@ SdkAdsService::SdkAdsService(const AdsServiceConfig& config, IAdsSdk& sdk, Core:
     sdk_ = &sdk;
     sdk.SetLogLevel(verboseLogging);
     if (developmentBuild) sdk.SetTestMode(true);
-    std::weak_ptr<SdkAdsService*> weak = self_;
-    auto alive = [weak]() -> SdkAdsService* {
-        auto p = weak.lock();
-        return p ? *p : nullptr;
+    std::weak_ptr<Liveness> weak = self_;
+    auto whileAlive = [weak](const auto& call) {
+        auto guard = weak.lock();
+        if (!guard) return;
+        std::lock_guard lock(guard->mutex);
+        if (guard->service) call(*guard->service);
     };
     AdsSdkListener listener;
-    listener.onInitializationFinished = [alive](const std::vector<std::string>& errors) {
-        if (auto* s = alive()) s->OnInitializationFinished(errors);
+    listener.onInitializationFinished = [whileAlive](const std::vector<std::string>& errors) {
+        whileAlive([&](SdkAdsService& s) { s.OnInitializationFinished(errors); });
     };
-    listener.onRewardedVideoLoaded = [alive](bool precache) {
-        if (auto* s = alive()) s->OnRewardedVideoLoaded(precache);
+    listener.onRewardedVideoLoaded = [whileAlive](bool precache) {
+        whileAlive([&](SdkAdsService& s) { s.OnRewardedVideoLoaded(precache); });
     };
-    listener.onRewardedVideoFailedToLoad = [alive] {
-        if (auto* s = alive()) s->LogError("Rewarded video failed to load");
+    listener.onRewardedVideoFailedToLoad = [whileAlive] {
+        whileAlive([](SdkAdsService& s) { s.LogError("Rewarded video failed to load"); });
     };
-    listener.onRewardedVideoFailedToShow = [alive] {
-        if (auto* s = alive()) s->LogError("Rewarded video failed to show");
+    listener.onRewardedVideoFailedToShow = [whileAlive] {
+        whileAlive([](SdkAdsService& s) { s.LogError("Rewarded video failed to show"); });
     };
-    listener.onRewardedVideoClosed = [alive](bool finished) {
-        if (auto* s = alive()) s->OnRewardedVideoClosed(finished);
+    listener.onRewardedVideoClosed = [whileAlive](bool finished) {
+        whileAlive([&](SdkAdsService& s) { s.OnRewardedVideoClosed(finished); });
     };
     sdk.SetListener(std::move(listener));
     std::string shown = appKey.size() > 8 ? appKey.substr(appKey.size() - 8) : appKey;
@@ -47,7 +50,10 @@ SdkAdsService::SdkAdsService(const AdsServiceConfig& config, IAdsSdk& sdk, Core:
 }
 
 SdkAdsService::~SdkAdsService() {
-    self_.reset();
+    {
+        std::lock_guard lock(self_->mutex);  // waits for a call from the SDK's thread under way
+        self_->service = nullptr;
+    }
     if (sdk_) sdk_->SetListener({});
 }
 
@@ -80,9 +86,11 @@ void SdkAdsService::OnRewardedVideoClosed(bool finished) {
 }
 
 void SdkAdsService::ToMainThread(void (AdsService::*trigger)()) {
-    std::weak_ptr<SdkAdsService*> weak = self_;
+    std::weak_ptr<Liveness> weak = self_;
     loop_.Post([weak, trigger] {
-        if (auto p = weak.lock()) ((**p).*trigger)();
+        // On the main thread, as the destructor is: no lock (a handler may end the service).
+        auto guard = weak.lock();
+        if (guard && guard->service) (guard->service->*trigger)();
     });
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/Loop.h"
@@ -44,8 +45,13 @@ private:
     Core::Loop& loop_;
     std::atomic<bool> isInitialized{false};
     bool verboseLogging;
-    // Lets callbacks already posted to the loop see that the service is gone.
-    std::shared_ptr<SdkAdsService*> self_;
+    // Lets callbacks see that the service is gone. The SDK calls from its own thread: a call holds
+    // the mutex, so the destructor waits for one under way instead of racing it.
+    struct Liveness {
+        std::mutex mutex;
+        SdkAdsService* service = nullptr;
+    };
+    std::shared_ptr<Liveness> self_;
 };
 
 }  // namespace Services

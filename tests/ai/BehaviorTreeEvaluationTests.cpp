@@ -16,6 +16,9 @@ struct ModifierCase {
     std::int32_t actual;
     bool met;
 };
+void PrintTo(const ModifierCase& c, std::ostream* os) {
+    *os << "modifier " << c.modifier << ", value " << c.value << ", actual " << c.actual << (c.met ? ": met" : ": not met");
+}
 
 class IntConditionTable : public ::testing::TestWithParam<ModifierCase> {};
 
@@ -38,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, IntConditionTable,
                                            ModifierCase{3, 3, 3, true}, ModifierCase{3, 3, 4, false},
                                            ModifierCase{4, 3, 4, true}, ModifierCase{4, 3, 3, false},
                                            ModifierCase{5, 3, 3, true}, ModifierCase{5, 3, 2, false},
-                                           ModifierCase{6, 3, -100, true}, ModifierCase{-1, 3, 100, true}));
+                                           ModifierCase{6, 3, -100, true}, ModifierCase{-1, 3, 100, true}),
+                         [](const ::testing::TestParamInfo<ModifierCase>& info) {
+                             auto number = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
+                             const auto& c = info.param;
+                             return "Modifier" + number(c.modifier) + "Value" + number(c.value) + "Actual" + number(c.actual);
+                         });
 
 TEST(Conditions, BoolAndEnumAreGuarded) {
     B::BoolCondition b;

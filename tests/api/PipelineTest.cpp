@@ -256,6 +256,24 @@ TEST(Redaction, Table) {
               R"({"metadata":{"device":{"name":"pc"}},"accessToken":"<redacted>","items":[{"secretValue":"<redacted>"}],"newPassword":"<redacted>"})");
 }
 
+// Secrets the line rules cannot see: numbers, nested objects and arrays under secret names. Only the
+// structural pass over the body removes them.
+TEST_F(PipelineTest, RequestBodiesAreRedactedByStructureBeforeTheyAreLogged) {
+    auto logger = std::make_shared<CaptureLogger>();
+    APIClient::SetLogger(logger);
+    transport->SetResponder(ScriptedHttpClient::Always({404, ""}));
+    const auto body = Core::NSJson::Parse(
+        R"({"username":"bob","pin":4242,"password":918273,"refreshToken":{"value":"r-7c1f"},)"
+        R"("devices":[{"name":"pc","authCode":55501}],"secretAnswers":["blue","rex"],"level":7})");
+    Await(loop, client->PostAsync("/auth/change-password", std::optional<Core::Json>(body)));
+    ASSERT_GE(logger->lines.size(), 1u);
+    const std::string& entry = logger->lines[0];
+    for (const char* secret : {"918273", "r-7c1f", "55501", "blue", "rex"}) EXPECT_EQ(entry.find(secret), std::string::npos) << secret;
+    for (const char* kept : {"\"bob\"", "4242", "\"pc\"", "\"level\": 7"}) EXPECT_NE(entry.find(kept), std::string::npos) << kept;
+    EXPECT_NE(entry.find("\"password\": \"<redacted>\""), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\"refreshToken\": \"<redacted>\""), std::string::npos) << entry;
+}
+
 TEST_F(PipelineTest, RequestLogEntries) {
     SignIn();
     auto logger = std::make_shared<CaptureLogger>();

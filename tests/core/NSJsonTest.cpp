@@ -309,6 +309,7 @@ TEST(NSJsonPolymorphic, Failures) {
 }
 
 TEST(NSJsonConverters, FirstRegistrationWinsAndSnapshotFollows) {
+    NSJson::RegistrationScope registrations;  // the converter is gone again after the test
     Holder h;
     h.point = {1, 2};
     const auto before = NSJson::Converters().size();
@@ -329,6 +330,19 @@ TEST(NSJsonConverters, FirstRegistrationWinsAndSnapshotFollows) {
     EXPECT_EQ(NSJson::Serialize(h, Core::Formatting::None, none), R"({"point":{"x":1,"y":2}})");
     auto extended = NSJson::CreateSerializerSettings({});
     EXPECT_EQ(extended.converters.size(), before + 1);
+}
+
+TEST(NSJsonConverters, ARegistrationScopeTakesItsConvertersAway) {
+    const auto before = NSJson::Converters().size();
+    {
+        NSJson::RegistrationScope registrations;
+        NSJson::RegisterConverter<Point, std::string>(std::make_shared<PointAsText>(","));
+        EXPECT_EQ(NSJson::Converters().size(), before + 1);
+    }
+    EXPECT_EQ(NSJson::Converters().size(), before);
+    Holder h;
+    h.point = {3, 4};
+    EXPECT_EQ(NSJson::Serialize(h), R"({"point":{"x":3,"y":4}})");
 }
 
 TEST(NSJsonTypes, ShortNames) {

@@ -6,6 +6,7 @@
 #include "core/Loop.h"
 #include "io/Files.h"
 #include "media/Audio.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ TEST_F(AudioTest, SpeechLevelsFallBetweenTheLipSyncThresholds) {
 }
 
 TEST_F(AudioTest, ClipsLoadOffTheMainThread) {
-    const auto file = std::filesystem::temp_directory_path() / "zorva-media-async.wav";
+    TestSupport::TempDir folder;  // a folder of its own: concurrent runs share the system's
+    const auto file = folder / "async.wav";
     const auto bytes = Wav(Sine(440, 0.1, 8000, 0.5f), 1, 8000);
     Io::Files::WriteAtomic(file, std::span<const std::uint8_t>(bytes));
     Io::BackgroundWorker worker;
@@ -174,7 +176,6 @@ TEST_F(AudioTest, ClipsLoadOffTheMainThread) {
     ASSERT_TRUE(ok.IsCompleted());
     EXPECT_NEAR(ok.Get()->length(), 0.1, 1e-3);
     EXPECT_TRUE(missing.IsFaulted());
-    std::filesystem::remove(file);
 }
 
 }  // namespace

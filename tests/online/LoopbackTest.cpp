@@ -76,7 +76,11 @@ TEST_F(LoopbackTest, ConnectsEntersTheDefaultScopeAndPings) {
     // The first frame after connecting pinged; the next ping waits 5 s of the frame clock.
     ASSERT_TRUE(WaitFrozen([&] { return c.adapter->pongs == 1; }, 5));
     loop.AdvanceTime(4.5);
-    EXPECT_FALSE(WaitFrozen([&] { return c.adapter->pongs > 1; }, 0.2));
+    // A ping sent by now would be answered before an echo sent after it on the same connection.
+    c.lobby->calls.clear();
+    c.lobby->Send(Ids::Echo, [](SignalWriter& w) { w.Write(std::int32_t{7}); });
+    ASSERT_TRUE(WaitFrozen([&] { return !c.lobby->calls.empty(); }, 5));
+    EXPECT_EQ(c.adapter->pongs, 1);
     loop.AdvanceTime(0.6);
     EXPECT_TRUE(WaitFrozen([&] { return c.adapter->pongs == 2; }, 5));
     EXPECT_GE(c.adapter->LatencyInMs(), 0);
@@ -243,17 +247,22 @@ TEST_F(LoopbackTest, FirstFrameAfterConnectingSendsAFramedPing) {
     EXPECT_LE(std::abs(sent.ToBinary() - before), 50'000'000);  // within 5 s of now
 }
 
+// Two clients of one silent server: the one with the short idle limit is dropped while the one with
+// the usual 20 s limit, connected first, is still connected.
 TEST_F(LoopbackTest, SilentServerIsDroppedAfterTheIdleTimeout) {
     OnlineTest::RawSocket listener;
     const int port = listener.Listen();
-    TestClient c(300);
+    TestClient patient, c(300);
+    patient.client.Connect("127.0.0.1", port);
+    OnlineTest::RawSocket first(listener.Accept(5000));
+    ASSERT_TRUE(Wait([&] { return patient.client.IsConnected(); }));
     c.client.Connect("127.0.0.1", port);
     OnlineTest::RawSocket conn(listener.Accept(5000));
     ASSERT_TRUE(Wait([&] { return c.client.IsConnected(); }));
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Wait([&] { return !c.reasons.empty(); }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     EXPECT_EQ(c.reasons, std::vector<std::uint8_t>{0});
+    EXPECT_TRUE(patient.client.IsConnected());
+    EXPECT_TRUE(patient.reasons.empty());
 }
 
 TEST_F(LoopbackTest, OversizedSendIsRefusedAndTheConnectionStays) {

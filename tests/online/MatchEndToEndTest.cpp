@@ -70,7 +70,9 @@ protected:
         API::Client::PersistenceHandlers::SetPersistentDataFolder(folder);
         backend.Start(0);
         http.emplace();
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 5.0);
+        // Frames move the manual clock far faster than real time: a long time-out keeps a slow,
+        // sanitized back end from timing out.
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 300.0);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         const int port = InProcess() ? StartMatchServer() : StartMatchServerProcess();
         ASSERT_GT(port, 0);

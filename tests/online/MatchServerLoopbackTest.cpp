@@ -83,7 +83,9 @@ class MatchServerLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend.Start(0);
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 5.0);
+        // Frames move the manual clock far faster than real time: a long time-out keeps a slow,
+        // sanitized back end from timing out.
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 300.0);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         // Friendships as the back end lists them, to the user of the bearer token.
         backend.AddRoute("GET", "/friends/list", [this](const Peers::Backend::RouteRequest& r) {

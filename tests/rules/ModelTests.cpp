@@ -68,6 +68,7 @@ struct RandomCase {
     std::int32_t seed;
     std::vector<std::int32_t> first;
 };
+static void PrintTo(const RandomCase& c, std::ostream* os) { *os << "seed " << c.seed; }
 class SubtractiveRandomGolden : public ::testing::TestWithParam<RandomCase> {};
 TEST_P(SubtractiveRandomGolden, FirstDraws) {
     SubtractiveRandom r(GetParam().seed);
@@ -80,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SubtractiveRandomGolden,
                                            RandomCase{12345, {143337951, 150666398, 1663795458, 1097663221, 1712597933}},
                                            RandomCase{-12345, {143337951, 150666398, 1663795458, 1097663221, 1712597933}},
                                            RandomCase{INT32_MIN, {1559595546, 1755192844, 1649316172}},
-                                           RandomCase{2000000000, {224431583, 2141996799, 1553033465}}));
+                                           RandomCase{2000000000, {224431583, 2141996799, 1553033465}}),
+                         [](const ::testing::TestParamInfo<RandomCase>& info) {
+                             const std::string digits = std::to_string(info.param.seed);
+                             return digits[0] == '-' ? "SeedMinus" + digits.substr(1) : "Seed" + digits;
+                         });
 
 TEST(SubtractiveRandom, RangedDraws) {
     SubtractiveRandom a(0);

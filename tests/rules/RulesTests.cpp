@@ -1,6 +1,8 @@
 #include "support/Hex.h"
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "rules/zorva/CardRanking.h"
 #include "rules/zorva/ZorvaBidTracker.h"
 #include "rules/zorva/ZorvaOptions.h"
@@ -49,6 +51,7 @@ struct TrickCase {
     std::vector<Card> cards;
     int winner;
 };
+static void PrintTo(const TrickCase& c, std::ostream* os) { *os << c.name; }
 class TrickWinner : public ::testing::TestWithParam<TrickCase> {};
 TEST_P(TrickWinner, Evaluates) {
     ZorvaPlayerHandler h;
@@ -63,7 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
         TrickCase{"hokum no trump played", ZorvaBidType::Hokum, S::Spades, {{R::Ace, S::Hearts}, {R::Num10, S::Hearts}, {R::Num7, S::Clubs}, {R::King, S::Hearts}}, 0},
         TrickCase{"hokum trumped", ZorvaBidType::Hokum, S::Spades, {{R::Ace, S::Hearts}, {R::Num10, S::Hearts}, {R::Num7, S::Spades}, {R::King, S::Hearts}}, 2},
         TrickCase{"trump lead jack beats nine", ZorvaBidType::Hokum, S::Spades, {{R::Num9, S::Spades}, {R::Jack, S::Spades}, {R::Ace, S::Spades}, {R::Num7, S::Spades}}, 1},
-        TrickCase{"san", ZorvaBidType::San, std::nullopt, {{R::Num9, S::Diamonds}, {R::Ace, S::Clubs}, {R::Jack, S::Diamonds}, {R::Num10, S::Diamonds}}, 3}));
+        TrickCase{"san", ZorvaBidType::San, std::nullopt, {{R::Num9, S::Diamonds}, {R::Ace, S::Clubs}, {R::Jack, S::Diamonds}, {R::Num10, S::Diamonds}}, 3}),
+    [](const ::testing::TestParamInfo<TrickCase>& info) {
+        std::string name;
+        bool upper = true;
+        for (const char* c = info.param.name; *c; ++c) {
+            if (*c == ' ') {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        }
+        return name;
+    });
 
 TEST(ZorvaTrick, CardByPlayerError) {
     ZorvaPlayerHandler h;

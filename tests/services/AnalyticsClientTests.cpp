@@ -78,12 +78,29 @@ TEST_F(PostHogClientTest, CaptureChangesTheCallersMapButQueuesItsOwnCopy) {
 TEST_F(PostHogClientTest, AFullQueueDropsTheOldestWithOneWarning) {
     CaptureMany(100);  // in flight, unanswered
     Core::LogCapture log;
-    CaptureMany(1000, "fill");
+    for (int i = 0; i < 1000; ++i) client->Capture("7", "fill-" + std::to_string(i));
     client->Capture("7", "newest");
     EXPECT_EQ(client->QueuedCount(), 1000u);
     EXPECT_EQ(log.Texts(Core::LogLevel::Warning),
               std::vector<std::string>{"PostHog: Event queue full, dropping oldest event"});
     EXPECT_EQ(sender.sent.size(), 1u);  // never two in flight
+
+    // Everything queued goes out in order: the first fill event went, the newest is the last.
+    sender.Answer(200);
+    loop.DrainPosted();
+    for (int i = 0; i < 10; ++i) {
+        client->Flush();
+        ASSERT_EQ(sender.pending.size(), 1u) << i;
+        sender.Answer(200);
+        loop.DrainPosted();
+    }
+    std::vector<std::string> names;
+    for (std::size_t b = 1; b < sender.sent.size(); ++b)
+        for (const auto& e : Batch(sender, b)) names.push_back(e["event"]);
+    ASSERT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names.front(), "fill-1");
+    EXPECT_EQ(names[998], "fill-999");
+    EXPECT_EQ(names.back(), "newest");
 }
 
 TEST_F(PostHogClientTest, AFailedBatchGoesBackToTheTailUpToTheCap) {

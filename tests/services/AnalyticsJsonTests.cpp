@@ -53,8 +53,9 @@ TEST(PostHogJson, ValuesOfEveryKind) {
 }
 
 struct EscapeCase {
-    std::string in, out;
+    std::string name, in, out;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class PostHogEscaping : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -68,13 +69,14 @@ TEST_P(PostHogEscaping, WritesValidJsonText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostHogEscaping,
-    ::testing::Values(EscapeCase{"", R"("")"}, EscapeCase{"a\"b\\c\nd", R"("a\"b\\c\nd")"},
-                      EscapeCase{"\r\t\b\f", R"("\r\t\b\f")"},
+    ::testing::Values(EscapeCase{"Empty", "", R"("")"}, EscapeCase{"QuoteBackslashNewline", "a\"b\\c\nd", R"("a\"b\\c\nd")"},
+                      EscapeCase{"NamedControls", "\r\t\b\f", R"("\r\t\b\f")"},
                       // Control characters the named escapes miss would make the batch unreadable.
-                      EscapeCase{std::string("nul\0x", 5) + "\x01\x1f", R"("nul\u0000x\u0001\u001f")"},
-                      EscapeCase{"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\""},
-                      EscapeCase{"bad \xFF\xC3 utf8", R"("bad \ufffd\ufffd utf8")"},
-                      EscapeCase{"\xF0\x9F\x82\xA1", "\"\xF0\x9F\x82\xA1\""}));
+                      EscapeCase{"OtherControls", std::string("nul\0x", 5) + "\x01\x1f", R"("nul\u0000x\u0001\u001f")"},
+                      EscapeCase{"Arabic", "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\""},
+                      EscapeCase{"InvalidUtf8", "bad \xFF\xC3 utf8", R"("bad \ufffd\ufffd utf8")"},
+                      EscapeCase{"FourByteUtf8", "\xF0\x9F\x82\xA1", "\"\xF0\x9F\x82\xA1\""}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
 TEST(PostHogJson, NonFiniteNumbersBecomeNull) {
     AnalyticsEventProperties props{{"nan", std::nan("")},

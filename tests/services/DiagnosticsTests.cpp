@@ -70,8 +70,11 @@ TEST_P(DiagnosticsCap, KeepsExactlyTheCapDroppingTheOldest) {
     EXPECT_EQ(service.GetEventCount(), 5000);
 }
 
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.seeded << " seeded"; }
+
 INSTANTIATE_TEST_SUITE_P(Seeds, DiagnosticsCap,
-                         ::testing::Values(CapCase{5000, {"1", "2"}}, CapCase{5003, {"4", "5"}}));
+                         ::testing::Values(CapCase{5000, {"1", "2"}}, CapCase{5003, {"4", "5"}}),
+                         [](const ::testing::TestParamInfo<CapCase>& info) { return "Seeded" + std::to_string(info.param.seeded); });
 
 std::vector<std::unique_ptr<DiagnosticEvent>> AllKinds() {
     std::vector<std::unique_ptr<DiagnosticEvent>> entries;

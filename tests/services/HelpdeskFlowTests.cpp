@@ -104,6 +104,16 @@ TEST_F(HelpdeskFlow, ATicketCarriesTheCommentTheImageAndTheDiagnosticsCopy) {
     EXPECT_FALSE(std::filesystem::exists(folder / "events.db.upload"));  // the snapshot is removed
 }
 
+// A token is text from the service's answer: it travels escaped, so it can neither end the query
+// value nor add parameters of its own.
+TEST_F(HelpdeskFlow, TheUploadTokenIsEscapedInTheQuery) {
+    auto upload = Run(ZendeskService::UploadAttachment("shot.png", {1, 2, 3}, std::string("tok en+/&filename=x.db?#")));
+    EXPECT_FALSE(upload.value);  // the peer knows no such token
+    ASSERT_EQ(peer.Requests().size(), 1u);
+    EXPECT_EQ(peer.Requests()[0].target,
+              "/api/v2/uploads.json?filename=shot.png&token=tok%20en%2B%2F%26filename%3Dx.db%3F%23");
+}
+
 TEST_F(HelpdeskFlow, TicketsAreListedSearchedAndCommented) {
     auto ticket = *NewTicket().ticket;
     peer.AddTicket(Email, "Old problem", "closed", {"App:Zorva"});

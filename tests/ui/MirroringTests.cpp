@@ -106,6 +106,31 @@ TEST_F(MirrorFixture, LayoutGroupAlignmentAndPadding) {
     EXPECT_EQ(LocalizedLayoutGroup::MirrorAlignment(Engine::TextAnchor::MiddleCenter), Engine::TextAnchor::MiddleCenter);
 }
 
+// Every alignment of a layout group, mirrored across the vertical axis by the switch to a
+// right-to-left language and restored by the switch back.
+TEST_F(MirrorFixture, EveryChildAlignmentMirrorsAndComesBack) {
+    using A = Engine::TextAnchor;
+    const std::pair<A, A> cases[] = {
+        {A::UpperLeft, A::UpperRight},   {A::UpperCenter, A::UpperCenter}, {A::UpperRight, A::UpperLeft},
+        {A::MiddleLeft, A::MiddleRight}, {A::MiddleCenter, A::MiddleCenter}, {A::MiddleRight, A::MiddleLeft},
+        {A::LowerLeft, A::LowerRight},   {A::LowerCenter, A::LowerCenter}, {A::LowerRight, A::LowerLeft},
+    };
+    std::vector<Engine::HorizontalLayoutGroup*> groups;
+    for (const auto& [from, to] : cases) {
+        EXPECT_EQ(LocalizedLayoutGroup::MirrorAlignment(from), to) << static_cast<int>(from);
+        auto& loc = Add<LocalizedLayoutGroup>("Group" + std::to_string(static_cast<int>(from)));
+        auto& layout = loc.node().AddComponent<Engine::HorizontalLayoutGroup>();
+        loc.layoutGroup = &layout;
+        layout.childAlignment = from;
+        groups.push_back(&layout);
+    }
+    Frames(1);
+    Language::SetLanguage(LanguageName::Arabic);
+    for (std::size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i]->childAlignment, cases[i].second) << i;
+    Language::SetLanguage(LanguageName::English);
+    for (std::size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i]->childAlignment, cases[i].first) << i;
+}
+
 TEST_F(MirrorFixture, SlidersSpritesAndTexts) {
     auto& hs = Add<LocalizedSlider>("H");
     hs._slider = &hs.node().AddComponent<Engine::Slider>();

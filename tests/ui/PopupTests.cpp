@@ -124,7 +124,15 @@ TEST_P(FadeLayerTapTest, TapOnTheLayerHidesOnlyForTheInteractStylesAndOnlyWhenVi
 INSTANTIATE_TEST_SUITE_P(Styles, FadeLayerTapTest,
                          ::testing::Values(std::pair{PopupFadeStyle::FadeBackground, false},
                                            std::pair{PopupFadeStyle::FadeBackgroundAndHideOnInteract, true},
-                                           std::pair{PopupFadeStyle::HideOnInteract, true}));
+                                           std::pair{PopupFadeStyle::HideOnInteract, true}),
+                         [](const auto& info) -> std::string {
+                             switch (info.param.first) {
+                                 case PopupFadeStyle::FadeBackground: return "FadeBackground";
+                                 case PopupFadeStyle::FadeBackgroundAndHideOnInteract: return "FadeBackgroundAndHideOnInteract";
+                                 case PopupFadeStyle::HideOnInteract: return "HideOnInteract";
+                                 default: return "Style" + std::to_string(static_cast<int>(info.param.first));
+                             }
+                         });
 
 TEST_F(PopupFixture, ReplaceViewShowsItsReplacementOnceOnly) {
     TestView& old = scene.ShowSubView(MakeTemplate<TestView>("Old", [](TestView& v) { v.destroyAfterHiding = false; }));

@@ -1,6 +1,7 @@
 // Turn rings, reward countdowns, countdown labels and the spinner, on the manual frame clock and a
 // device clock that follows it.
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -198,18 +199,31 @@ TEST_F(TimerFixture, RewardIndicatorCountsDownThenReportsReady) {
     EXPECT_EQ(reports, (std::vector<bool>{false, true, true}));
 }
 
+// 1.2 turns a second, clockwise (the angle falls) unless flipped, at an even pace and on past
+// the first turn.
 TEST_F(TimerFixture, SpinnerTurnsWhileEnabled) {
-    Engine::Node& n = world.CreateNode("Spinner", &Root());
-    n.SetActive(false);
-    auto& spinner = n.AddComponent<LoadingSpinner>();
-    spinner.spinnerImage = &world.CreateNode("Image", &n).AddComponent<Engine::Image>();
-    n.SetActive(true);
-    EXPECT_TRUE(world.tweens().IsTweening(spinner.spinnerImage.Get()));
-    Seconds(0.2);
-    EXPECT_LT(spinner.spinnerImage->rectTransform().localEulerAngles().z, 359.0f);
-    n.SetActive(false);
-    EXPECT_FALSE(world.tweens().IsTweening(spinner.spinnerImage.Get()));
-    EXPECT_FALSE(spinner.spinnerImage->node().activeSelf());
+    for (bool flip : {false, true}) {
+        Engine::Node& n = world.CreateNode("Spinner", &Root());
+        n.SetActive(false);
+        auto& spinner = n.AddComponent<LoadingSpinner>();
+        spinner.flipDirection = flip;
+        spinner.spinnerImage = &world.CreateNode("Image", &n).AddComponent<Engine::Image>();
+        n.SetActive(true);
+        EXPECT_TRUE(world.tweens().IsTweening(spinner.spinnerImage.Get()));
+        double elapsed = 0;
+        for (double step : {0.2, 0.3, 0.5, 0.25}) {
+            Seconds(step);
+            elapsed += step;
+            const double turned = std::fmod(elapsed * 1.2 * 360.0, 360.0);
+            const double expected = flip ? turned : std::fmod(360.0 - turned, 360.0);
+            const double z = std::fmod(spinner.spinnerImage->rectTransform().localEulerAngles().z + 360.0, 360.0);
+            const double off = std::fabs(z - expected);
+            EXPECT_LT(std::min(off, 360.0 - off), 1.0) << "flip " << flip << " after " << elapsed << " s: " << z;
+        }
+        n.SetActive(false);
+        EXPECT_FALSE(world.tweens().IsTweening(spinner.spinnerImage.Get()));
+        EXPECT_FALSE(spinner.spinnerImage->node().activeSelf());
+    }
 }
 
 }  // namespace
