@@ -194,7 +194,7 @@ void ZorvaGameHistory::WriteEvent(Core::MsgPackWriter& w, const ZorvaGameEvent* 
                 w.WriteNil();
             } else {
                 w.WriteArrayHeader(static_cast<std::uint32_t>(e.playerCards->size()));
-                for (auto m : *e.playerCards) w.WriteInt(static_cast<std::int64_t>(m));
+                for (auto m : *e.playerCards) w.WriteUInt(m);
             }
             break;
         }
@@ -310,7 +310,10 @@ std::unique_ptr<ZorvaGameEvent> ZorvaGameHistory::ReadEvent(Core::MsgPackReader&
                 if (count > 4) r.Fail("a dealing event holds at most four hands");
                 e->playerCards.emplace();
                 for (std::uint32_t i = 0; i < count; ++i) {
+                    // Bits past the jokers name no card; refusing them keeps every mask read one the
+                    // writer writes back unchanged.
                     const auto mask = r.ReadUInt64();
+                    if (mask >> 54 != 0) r.Fail("a dealing mask names no card");
                     e->playerCards->push_back(mask);
                     e->playerCardBundles.push_back(CardBundle::FromLong(mask, 8));
                 }

@@ -92,6 +92,26 @@ TEST(HistoryBytes, MalformedInputGivesAClearError) {
     for (const auto& c : cases) EXPECT_THROW(ZorvaGameHistory::Deserialize(c), ZorvaHistoryFormatError) << Hex(c);
 }
 
+// A game re-saved from a file must read again: every dealing mask the reader accepts is written back
+// as it was, and a mask with bits that name no card is refused.
+TEST(HistoryBytes, DealingMasksReadAreWrittenBackUnchanged) {
+    auto historyWith = [](std::uint64_t mask) {
+        ZorvaGameHistory h;
+        h.options = ZorvaOptions();
+        auto deal = std::make_unique<ZorvaDealingEvent>();
+        deal->playerCards = std::vector<std::uint64_t>{mask, 0x1Full << 5};
+        h.gameEvents.push_back(std::move(deal));
+        return h.Serialize();
+    };
+    for (std::uint64_t mask : {std::uint64_t{0}, std::uint64_t{0xFF} << 18, (std::uint64_t{1} << 54) - 1}) {
+        const auto bytes = historyWith(mask);
+        const auto back = ZorvaGameHistory::Deserialize(bytes);
+        EXPECT_EQ(Hex(back->Serialize()), Hex(bytes)) << mask;
+    }
+    for (std::uint64_t mask : {std::uint64_t{1} << 54, std::uint64_t{1} << 63, ~std::uint64_t{0}})
+        EXPECT_THROW(ZorvaGameHistory::Deserialize(historyWith(mask)), ZorvaHistoryFormatError) << mask;
+}
+
 TEST(HistoryFiles, SavedGameLifecycle) {
     TempFolder dir;
     EXPECT_FALSE(ZorvaGameHistory::HasLastSavedGame(dir.path));
