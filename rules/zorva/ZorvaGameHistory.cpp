@@ -354,7 +354,10 @@ std::unique_ptr<ZorvaGameEvent> ZorvaGameHistory::ReadEvent(Core::MsgPackReader&
         case ZorvaGameEventKey::PlayerPlayCard: {
             auto e = std::make_unique<ZorvaPlayerPlayCardEvent>();
             if (more()) e->playerIndex = ReadSeat(r);
-            if (more()) {
+            // The card is what the event is about: without it the default (a 2, no card of the game)
+            // would be written back and refused on the next read.
+            if (!more()) r.Fail("a played-card event names no card");
+            {
                 const Card c = Card::FromShort(static_cast<std::int16_t>(r.ReadIntInRange(0, 63, "card")));
                 if (c.Suit == CardSuit::Jokers || c.Rank < CardRank::Num7 || c.Rank > CardRank::Ace) r.Fail("card out of range");
                 e->card = c;
