@@ -42,7 +42,9 @@ run() {
       -artifact_prefix="$findings/" "$corpus" "$root/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1) || true
   rmdir "$findings" 2>/dev/null || true
   local last
-  last="$(grep -E '^#[0-9]+' "$build/fuzz-$t.log" | tail -1 || true)"
+  # The last statistics line libFuzzer printed ("#runs: cov: .. ft: .. corp: .. exec/s ..").
+  last="$(grep -oE '#[0-9]+: cov: [0-9]+ ft: [0-9]+ corp: [0-9]+ exec/s [0-9]+ oom/timeout/crash: [0-9/]+ time: [0-9]+s' \
+    "$build/fuzz-$t.log" | tail -1 || true)"
   echo "$t: ${last:-no stats} ; findings: $(ls "$findings" 2>/dev/null | wc -l)"
 }
 

@@ -125,7 +125,9 @@ bool LeftWorkInProgress(const fs::path& folder) {
     return false;
 }
 
-void KillRepeatedly(const std::string& what, Check check) {
+// Every other kill is aimed: it waits until the write's temporary file or folder appears, so those land
+// inside a write rather than anywhere in the writer's loop.
+void KillRepeatedly(const std::string& what, Check check, const fs::path& workInProgress) {
     Scratch scratch;
     ASSERT_EQ(Writer(what, scratch.path, true).Wait(), 0);
     check(scratch.path);
@@ -134,9 +136,18 @@ void KillRepeatedly(const std::string& what, Check check) {
     const int loops = Loops();
     int midWrite = 0;
     for (int i = 0; i < loops; ++i) {
+        std::error_code ec;
+        fs::remove_all(scratch.path / workInProgress, ec);  // what an earlier kill left is no signal
         Writer writer(what, scratch.path, false);
         writer.WaitUntilWriting();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        if (i % 2 == 1) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!fs::exists(scratch.path / workInProgress, ec) && std::chrono::steady_clock::now() < until) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random) / 40));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        }
         writer.Kill();
         midWrite += LeftWorkInProgress(scratch.path);
         SCOPED_TRACE(what + " kill " + std::to_string(i));
@@ -149,6 +160,13 @@ void KillRepeatedly(const std::string& what, Check check) {
 
 }  // namespace
 
-TEST(KillTest, SavedGameIsOldOrNewAfterAKill) { KillRepeatedly("saved-game", CheckSavedGame); }
-TEST(KillTest, SettingsAreOldOrNewAfterAKill) { KillRepeatedly("settings", CheckSettings); }
-TEST(KillTest, ContentIsOldOrNewAfterAKill) { KillRepeatedly("content", CheckContent); }
+TEST(KillTest, SavedGameIsOldOrNewAfterAKill) {
+    const auto file = Game::Zorva::ZorvaGameHistory::GetLastSavedGamePath("").filename().string() + ".tmp";
+    KillRepeatedly("saved-game", CheckSavedGame, file);
+}
+TEST(KillTest, SettingsAreOldOrNewAfterAKill) {
+    KillRepeatedly("settings", CheckSettings, Io::Files::TemporaryPathFor("settings.json"));
+}
+TEST(KillTest, ContentIsOldOrNewAfterAKill) {
+    KillRepeatedly("content", CheckContent, Io::Zip::PartialFolderFor(fs::path("content") / "item"));
+}

@@ -16,11 +16,15 @@ inline std::shared_ptr<Game::Zorva::ZorvaGameHistory> SavedGame(int version) {
     auto h = std::make_shared<Game::Zorva::ZorvaGameHistory>();
     h->options = Game::Zorva::ZorvaOptions();
     h->gameSeed = 100 + version;
-    for (int i = 0; i < (version == 0 ? 10 : 40000); ++i) {
+    for (int i = 0; i < (version == 0 ? 10 : 4000); ++i) {
         auto bid = std::make_unique<Game::Zorva::ZorvaPlayerBidEvent>();
         bid->playerIndex = i % 4;
         h->gameEvents.push_back(std::move(bid));
     }
+    // A few megabytes of text make the file write itself take a while.
+    auto check = std::make_unique<Game::Zorva::ZorvaMissionCheckEvent>();
+    check->messages = std::vector<std::string>(version == 0 ? 1 : 64, std::string(64 * 1024, 'm'));
+    h->gameEvents.push_back(std::move(check));
     return h;
 }
 
