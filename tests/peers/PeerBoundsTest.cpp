@@ -211,6 +211,11 @@ TEST(PeerBounds, ExecutablesRefuseBadArgumentsWithAUsageLine) {
         {ZORVA_HELPDESK_EXE, {"--port"}, 2, "usage:"},
         {ZORVA_ANALYTICS_EXE, {"extra"}, 2, "usage:"},
         {ZORVA_ANALYTICS_EXE, {"--port", ""}, 2, "invalid port"},
+#ifdef ZORVA_MATCHSERVER_EXE
+        {ZORVA_MATCHSERVER_EXE, {"--bogus"}, 2, "usage:"},
+        {ZORVA_MATCHSERVER_EXE, {"--port", "1.5"}, 2, "invalid port"},
+        {ZORVA_MATCHSERVER_EXE, {"--venues", "/nonexistent-folder/venues.json"}, 2, "/nonexistent-folder/venues.json"},
+#endif
     };
     for (const auto& c : cases) {
         Child child(c.exe, c.args);
