@@ -15,17 +15,25 @@
 namespace C = API::Contracts;
 
 namespace {
+// Deserialize is Parse, then FromJson under the shared settings: the text is parsed once for all records.
 template <class T>
-void Try(std::string_view text) {
+void Try(const Core::Json& tree) {
     try {
-        if (auto value = Core::NSJson::Deserialize<T>(text)) Core::NSJson::Serialize(*value);
+        Core::Detail::SettingsScope scope(Core::NSJson::SharedSettings());
+        Core::NSJson::Serialize(Core::NSJson::FromJson<T>(tree));
     } catch (const Core::JsonException&) {
     }
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = Fuzz::Text(data, size);
+    Core::Json text;
+    try {
+        text = Core::NSJson::Parse(Fuzz::Text(data, size));
+    } catch (const Core::JsonException&) {
+        return 0;
+    }
+    if (text.is_null()) return 0;
     Try<C::APIError>(text);
     Try<C::APIValidationError>(text);
     Try<C::Device>(text);

@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzInput.h"
-#include "core/NSJson.h"
 #include "rules/common/Deck.h"
 #include "rules/zorva/ZorvaOptions.h"
 
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Game::Common::GameConfig::FromJson(text);
     } catch (const nlohmann::json::exception&) {
-    } catch (const Core::JsonException&) {
+    } catch (const std::invalid_argument&) {  // an unknown member name: documented as a reading error
     }
     return 0;
 }
