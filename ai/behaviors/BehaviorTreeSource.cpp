@@ -1,6 +1,8 @@
 #include "ai/behaviors/BehaviorTreeSource.h"
 
 #include <charconv>
+
+#include "core/NSJson.h"
 #include <set>
 #include <sstream>
 
@@ -311,8 +313,8 @@ std::unique_ptr<BehaviorTree> CompileTreeSource(const nlohmann::ordered_json& so
 std::unique_ptr<BehaviorTree> CompileTreeSourceText(std::string_view text, const TypeRegistry& registry) {
     Json source;
     try {
-        source = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
+        source = Core::ParseJsonDocument<Json>(text, /*ignoreComments=*/true);
+    } catch (const Core::JsonException& e) {
         throw TreeSourceError(std::string("tree: not valid JSON: ") + e.what());
     }
     return CompileTreeSource(source, registry);

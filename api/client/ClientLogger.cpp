@@ -107,8 +107,12 @@ std::string SensitiveDataRedactor::RedactUrl(const std::string& url) {
 
 std::string SensitiveDataRedactor::RedactBody(const std::string& text, Core::Formatting formatting) {
     if (text.empty()) return text;
-    Core::Json parsed = Core::Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return Redact(text);
+    Core::Json parsed;
+    try {
+        parsed = Core::ParseJsonDocument<Core::Json>(text);
+    } catch (const Core::JsonException&) {
+        return Redact(text);
+    }
     return Core::NSJson::Dump(RedactJson(parsed), formatting);
 }
 

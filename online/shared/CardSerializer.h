@@ -1,7 +1,8 @@
 #pragma once
 // Wire forms of a card (int16 short code = rank + 16 x suit) and a card bundle (uint8 count, then the
 // codes). Generic over the card type, which the rules engine provides: ToShort() and FromShort(code).
-// A code read from the wire must name a real card (rank 0..12, suit 0..4).
+// A code read from the wire must name one of the 32 cards of the game (ranks 7 to ace of the four
+// suits) or one of the two jokers; any other code would index past the game's tables and masks.
 #include <concepts>
 #include <cstdint>
 #include <ranges>
@@ -19,7 +20,12 @@ concept ShortCodeCard = requires(const C card, std::int16_t code) {
     { C::FromShort(code) } -> std::convertible_to<C>;
 };
 
-constexpr bool IsValidCardCode(std::int64_t code) { return code >= 0 && code / 16 <= 4 && code % 16 <= 12; }
+constexpr bool IsValidCardCode(std::int64_t code) {
+    if (code < 0) return false;
+    const std::int64_t suit = code / 16, rank = code % 16;
+    if (suit <= 3) return rank >= 5 && rank <= 12;
+    return suit == 4 && rank <= 1;
+}
 
 inline std::int16_t ReadCardCode(NetworkScopes::SignalReader& reader) {
     const auto code = reader.ReadInt16();

@@ -1,6 +1,8 @@
 #include "online/transport/TcpClientAdapter.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/Loop.h"
@@ -55,9 +57,12 @@ void TcpClientAdapter::Connect(const std::string& host, std::int32_t port) {
 }
 
 void TcpClientAdapter::HandlePong(SignalReader& reader) {
+    // The peer's date-time may lie anywhere the clock holds (or be clamped to its ends): "now minus then"
+    // can exceed the clock's own range, so it is taken in doubles and clamped.
     const auto sent = reader.ReadDateTime().ToUtcTime();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Core::UtcNow() - sent).count();
-    latencyInMs_ = static_cast<std::int32_t>(elapsed);
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double elapsed = Ms(Core::UtcNow().time_since_epoch()).count() - Ms(sent.time_since_epoch()).count();
+    latencyInMs_ = static_cast<std::int32_t>(std::clamp(elapsed, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 void TcpClientAdapter::SendSignal(SignalWriter& writer) {

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "peers/support/PeerBounds.h"
+
 #include <algorithm>
 
 namespace Peers {
@@ -40,6 +42,12 @@ struct AnalyticsPeer::Impl {
 
 AnalyticsPeer::AnalyticsPeer() : impl_(std::make_unique<Impl>()) {
     auto& impl = *impl_;
+    auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "POST");
+    };
+    impl.server.Get("/batch", notAllowed).Put("/batch", notAllowed).Delete("/batch", notAllowed).Patch("/batch", notAllowed);
+    Peers::BoundServer(impl.server, [](int, const std::string& message) { return nlohmann::json{{"error", message}}.dump(); });
     impl.server.Post("/batch", [&impl](const httplib::Request& req, httplib::Response& res) {
         std::chrono::milliseconds delay;
         {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "peers/analytics/AnalyticsPeer.h"
+#include "peers/support/PeerBounds.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -14,8 +15,19 @@ void OnSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
     int port = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+            const auto parsed = Peers::ParsePort(argv[++i]);
+            if (!parsed) {
+                std::fprintf(stderr, "invalid port: %s\n", argv[i]);
+                return 2;
+            }
+            port = *parsed;
+        } else {
+            std::fprintf(stderr, "usage: %s [--port N]\n", argv[0]);
+            return 2;
+        }
+    }
     Peers::AnalyticsPeer peer;
     if (peer.Start(port) < 0) {
         std::fprintf(stderr, "analytics peer: cannot listen on 127.0.0.1:%d\n", port);

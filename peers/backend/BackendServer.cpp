@@ -3,7 +3,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <set>
+
 #include "core/NSJson.h"
+#include "peers/support/PeerBounds.h"
 #include "peers/backend/BackendStore.h"
 #include "peers/backend/GameStore.h"
 
@@ -20,14 +24,19 @@ BackendServer::BackendServer(BackendOptions options)
       store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds)),
       game_(std::make_unique<GameStore>(options_.databasePath, *store_)),
       server_(std::make_unique<httplib::Server>()) {
-    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
         const std::string m = method;
         auto handler = [this, m](const httplib::Request& req, httplib::Response& res) { Handle(req, res, m); };
         if (m == "GET") server_->Get(".*", handler);
         else if (m == "POST") server_->Post(".*", handler);
         else if (m == "PUT") server_->Put(".*", handler);
-        else server_->Delete(".*", handler);
+        else if (m == "DELETE") server_->Delete(".*", handler);
+        else if (m == "PATCH") server_->Patch(".*", handler);
+        else server_->Options(".*", handler);
     }
+    Peers::BoundServer(*server_, [](int status, const std::string& message) {
+        return ErrorBody(status == 413 ? "PayloadTooLarge" : status == 405 ? "MethodNotAllowed" : "BadRequest", message);
+    });
     AddAuthRoutes(*this);
     AddMatchServerRoutes(*this);
     AddConfigRoutes(*this);
@@ -104,7 +113,7 @@ void BackendServer::AddRoute(const std::string& method, const std::string& path,
 
 std::vector<JournalEntry> BackendServer::Journal() const {
     std::lock_guard lock(mutex_);
-    return journal_;
+    return {journal_.begin(), journal_.end()};
 }
 
 std::size_t BackendServer::Count(const std::string& method, const std::string& path) const {
@@ -173,6 +182,10 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
         sequence = nextSequence_++;
         journal_.push_back(entry);
         journalSequence_.push_back(sequence);
+        while (journal_.size() > std::max<std::size_t>(options_.journalCapacity, 1)) {
+            journal_.pop_front();
+            journalSequence_.pop_front();
+        }
         if (auto f = faults_.find({method, req.path}); f != faults_.end()) {
             fault = f->second;
             if (f->second.times > 0 && --f->second.times == 0) faults_.erase(f);
@@ -215,7 +228,13 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     }
     Answer answer;
     if (!handler) {
-        answer = {404, ErrorBody("NotFound", "No route " + method + " " + req.path)};
+        const auto allowed = MethodsFor(entry.rawPath);
+        if (allowed.empty()) {
+            answer = {404, ErrorBody("NotFound", "No route " + method + " " + req.path)};
+        } else {
+            answer = {405, ErrorBody("MethodNotAllowed", "No route " + method + " " + req.path)};
+            res.set_header("Allow", allowed);
+        }
     } else {
         try {
             answer = handler(request);
@@ -226,6 +245,25 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     res.status = answer.status;
     res.set_content(answer.body, answer.contentType);
     RecordAnswer(sequence, answer.status, answer.body);
+}
+
+std::string BackendServer::MethodsFor(const std::string& rawPath) const {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> methods;
+    const std::string path = PercentDecode(rawPath);
+    for (const auto& [key, handler] : routes_)
+        if (key.second == path) methods.insert(key.first);
+    const auto segments = SplitPath(rawPath);
+    for (const auto& p : patterns_) {
+        if (p.segments.size() != segments.size()) continue;
+        bool match = true;
+        for (std::size_t i = 0; i < segments.size() && match; ++i)
+            match = (!p.segments[i].empty() && p.segments[i].front() == '{') || p.segments[i] == segments[i];
+        if (match) methods.insert(p.method);
+    }
+    std::string out;
+    for (const auto& m : methods) out += (out.empty() ? "" : ", ") + m;
+    return out;
 }
 
 void BackendServer::RecordAnswer(std::uint64_t sequence, int status, const std::string& body) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,8 @@ struct BackendOptions {
     // The folder of item archives the content address serves, as <Type>/<fileGuid>/archive.zip;
     // empty: every archive is missing.
     std::string contentFolder;
+    // The journal keeps the latest requests only (a long-running double must not grow without end).
+    std::size_t journalCapacity = 1000;
 };
 
 class BackendServer {
@@ -124,8 +127,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
-    std::vector<JournalEntry> journal_;
-    std::vector<std::uint64_t> journalSequence_;  // one per journal entry, to find it again when answered
+    // The methods some route serves at this (still encoded) path, comma-separated; empty for none.
+    std::string MethodsFor(const std::string& rawPath) const;
+    std::deque<JournalEntry> journal_;
+    std::deque<std::uint64_t> journalSequence_;  // one per journal entry, to find it again when answered
     std::uint64_t nextSequence_ = 0;
     std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
     struct PatternRoute {

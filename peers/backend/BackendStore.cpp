@@ -37,7 +37,12 @@ std::int64_t NowSeconds() {
 
 BackendStore::BackendStore(const std::string& path, double accessSeconds, double refreshSeconds)
     : accessSeconds_(accessSeconds), refreshSeconds_(refreshSeconds) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open the store");
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("cannot open the store " + path + ": " + why);
+    }
     Exec("CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE COLLATE NOCASE,"
          " email TEXT UNIQUE COLLATE NOCASE, salt TEXT, hash TEXT, guest_device TEXT UNIQUE)");
     Exec("CREATE TABLE IF NOT EXISTS tokens (hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL,"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "peers/backend/BackendServer.h"
+#include "peers/support/PeerBounds.h"
 
 namespace {
 std::string DefaultContentFolder() {
@@ -25,13 +26,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--port" || arg == "-p") && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || value < 0 || value > 65535) {
+            const auto parsed = Peers::ParsePort(argv[++i]);
+            if (!parsed) {
                 std::fprintf(stderr, "invalid port: %s\n", argv[i]);
                 return 2;
             }
-            port = static_cast<int>(value);
+            port = *parsed;
         } else if (arg == "--db" && i + 1 < argc) {
             options.databasePath = argv[++i];
         } else if (arg == "--content" && i + 1 < argc) {

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "peers/support/PeerBounds.h"
+
 #include <algorithm>
 #include <mutex>
 #include <sstream>
@@ -259,6 +261,14 @@ HelpdeskPeer::HelpdeskPeer() : impl_(std::make_unique<Impl>()) {
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
     impl_->server.Put(".*", handler);
+    auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, POST, PUT");
+    };
+    impl_->server.Delete(".*", notAllowed);
+    impl_->server.Patch(".*", notAllowed);
+    impl_->server.Options(".*", notAllowed);
+    Peers::BoundServer(impl_->server, [](int, const std::string& message) { return nlohmann::json{{"error", message}}.dump(); });
 }
 
 HelpdeskPeer::~HelpdeskPeer() { Stop(); }

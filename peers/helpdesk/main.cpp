@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "peers/helpdesk/HelpdeskPeer.h"
+#include "peers/support/PeerBounds.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -15,9 +16,21 @@ void OnSignal(int) { g_stop = 1; }
 int main(int argc, char** argv) {
     int port = 0;
     Peers::HelpdeskPeer peer;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--credential") == 0) peer.RequireCredential(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
+            const auto parsed = Peers::ParsePort(argv[++i]);
+            if (!parsed) {
+                std::fprintf(stderr, "invalid port: %s\n", argv[i]);
+                return 2;
+            }
+            port = *parsed;
+        } else if (std::strcmp(argv[i], "--credential") == 0 && hasValue) {
+            peer.RequireCredential(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--port N] [--credential TEXT]\n", argv[0]);
+            return 2;
+        }
     }
     if (peer.Start(port) < 0) {
         std::fprintf(stderr, "help-desk peer: cannot listen on 127.0.0.1:%d\n", port);

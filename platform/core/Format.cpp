@@ -3,10 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace Core {
 
 namespace {
+
+// Caps on what a template may ask for (texts come from the server): beyond them the template is malformed.
+constexpr int MaxPrecision = 99;
+constexpr int MaxAlignment = 1000;
+
+[[noreturn]] void Malformed() { throw std::invalid_argument("the format asks for more digits than it may"); }
 
 std::string GroupThousands(const std::string& digits) {
     std::string out;
@@ -72,12 +79,13 @@ std::string CustomPattern(double v, std::string_view spec) {
         if (c == '0') { ++minFrac; ++maxFrac; }
         else if (c == '#') ++maxFrac;
     }
+    if (minInt > MaxPrecision || maxFrac > MaxPrecision) Malformed();
     std::string s = Fixed(std::fabs(v), maxFrac);
     std::string intPart = s.substr(0, s.find('.'));
     std::string frac = s.find('.') == std::string::npos ? "" : s.substr(s.find('.') + 1);
     while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
     if (intPart == "0" && minInt == 0) intPart.clear();
-    while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
+    if (static_cast<int>(intPart.size()) < minInt) intPart.insert(0, static_cast<std::size_t>(minInt) - intPart.size(), '0');
     if (grouping) intPart = GroupThousands(intPart);
     std::string out = intPart;
     if (!frac.empty()) {
@@ -100,6 +108,7 @@ std::string FormatValue(const FormatArg& arg, std::string_view spec) {
     std::string digits(spec.substr(1));
     const bool standard = digits.empty() || digits.find_first_not_of("0123456789") == std::string::npos;
     if (standard && std::string_view("NnDdFfPpXx").find(kind) != std::string_view::npos) {
+        if (digits.size() > 2) Malformed();  // precision 0..99
         const int precision = digits.empty() ? -1 : std::stoi(digits);
         switch (kind) {
             case 'N': case 'n':
@@ -113,17 +122,19 @@ std::string FormatValue(const FormatArg& arg, std::string_view spec) {
                 std::string s = DefaultText(arg);
                 bool neg = !s.empty() && s[0] == '-';
                 if (neg) s.erase(0, 1);
-                while (static_cast<int>(s.size()) < precision) s.insert(s.begin(), '0');
+                if (static_cast<int>(s.size()) < precision) s.insert(0, static_cast<std::size_t>(precision) - s.size(), '0');
                 if (neg) s.insert(s.begin(), '-');
                 return s;
             }
             case 'X': case 'x': {
                 if (!IsIntegral(arg)) return DefaultText(arg);
                 char buf[32];
-                auto u = static_cast<unsigned long long>(static_cast<long long>(*value));
-                std::snprintf(buf, sizeof buf, kind == 'X' ? "%llX" : "%llx", u);
+                // Negative numbers print as their two's complement, as the runtime's hex form does.
+                const auto* u = std::get_if<std::uint64_t>(&arg);
+                const auto bits = u ? *u : static_cast<std::uint64_t>(std::get<std::int64_t>(arg));
+                std::snprintf(buf, sizeof buf, kind == 'X' ? "%llX" : "%llx", static_cast<unsigned long long>(bits));
                 std::string s = buf;
-                while (static_cast<int>(s.size()) < precision) s.insert(s.begin(), '0');
+                if (static_cast<int>(s.size()) < precision) s.insert(0, static_cast<std::size_t>(precision) - s.size(), '0');
                 return s;
             }
         }
@@ -170,6 +181,7 @@ std::string FormatComposite(std::string_view pattern, const std::vector<FormatAr
                     num.find_first_not_of("-0123456789") != std::string::npos || num.find('-', 1) != std::string::npos)
                     return std::string(pattern);
                 alignment = std::stoi(num);
+                if (alignment > MaxAlignment || alignment < -MaxAlignment) return std::string(pattern);
             }
             std::string text = FormatValue(args[index], spec);
             const std::size_t width = static_cast<std::size_t>(alignment < 0 ? -alignment : alignment);

@@ -1,6 +1,7 @@
 #pragma once
 // Composite formatting of "{0}"-style texts ("{index[,alignment][:format]}", "{{" and "}}" escapes).
 // Never throws: a malformed template, or an index with no argument, yields the template unchanged.
+// Alignment is at most 1000 wide and precision at most 99 digits; a template asking for more is malformed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ std::string Format(std::string_view pattern, const A&... args) noexcept {
     }
 }
 
-// The text of one argument with one format specifier (empty for the default form).
+// The text of one argument with one format specifier (empty for the default form). A precision above 99
+// (or a custom pattern of more digits) throws std::invalid_argument; FormatComposite then keeps the template.
 std::string FormatValue(const FormatArg& arg, std::string_view spec);
 
 }  // namespace Core

@@ -321,10 +321,13 @@ std::optional<TimeSpan> TimeSpan::Parse(std::string_view s) {
         }
         if (p != s.size() || h > 23 || m > 59 || sec > 59) return std::nullopt;
     }
-    if (days > 10'675'199) return std::nullopt;
-    const std::int64_t total =
-        days * DateTime::TicksPerDay + h * TicksPerHour + m * TicksPerMinute + sec * DateTime::TicksPerSecond + frac;
-    return TimeSpan{negative ? -total : total};
+    // Summed unsigned: beyond the largest span (either sign) is a reading error, not an overflow.
+    const std::uint64_t total = static_cast<std::uint64_t>(days) * DateTime::TicksPerDay +
+                                static_cast<std::uint64_t>(h * TicksPerHour + m * TicksPerMinute +
+                                                           sec * DateTime::TicksPerSecond + frac);
+    if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    const auto signedTotal = static_cast<std::int64_t>(total);
+    return TimeSpan{negative ? -signedTotal : signedTotal};
 }
 
 // --- settings -------------------------------------------------------------------------------------
@@ -416,13 +419,26 @@ void NSJson::RegisterAdapter(std::type_index source, std::type_index serializabl
 
 // --- text -----------------------------------------------------------------------------------------
 
-Json NSJson::Parse(std::string_view json) {
-    try {
-        return Json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonException(e.what());
+void CheckJsonDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth)
+                throw JsonException("The document nests deeper than " + std::to_string(MaxJsonDepth) + " levels.");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
 }
+
+Json NSJson::Parse(std::string_view json) { return ParseJsonDocument<Json>(json); }
 
 std::string NSJson::Dump(const Json& j, Formatting formatting) {
     return j.dump(formatting == Formatting::Indented ? 2 : -1, ' ', false, Json::error_handler_t::replace);
@@ -436,6 +452,11 @@ std::optional<std::string> NSJson::SerializeToken(const Json* token, Formatting 
 std::string NSJson::SerializeToken(const Json& token, Formatting formatting) { return Dump(token, formatting); }
 
 std::optional<Json> NSJson::ParseAsJsonObjectOrDefault(std::string_view json) {
+    try {
+        CheckJsonDepth(json);
+    } catch (const JsonException&) {
+        return std::nullopt;
+    }
     Json parsed = Json::parse(json.begin(), json.end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;

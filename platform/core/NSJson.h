@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -52,6 +53,56 @@ public:
 };
 
 enum class Formatting { None, Indented };
+
+// The deepest nesting of arrays and objects a document may have. The library copies, prints and destroys
+// trees recursively, so a document from outside nested thousands deep would overflow the stack.
+inline constexpr int MaxJsonDepth = 64;
+
+// Throws JsonException when the text nests arrays and objects deeper than MaxJsonDepth.
+void CheckJsonDepth(std::string_view text);
+
+// Parses a document read from outside the process (depth-bounded); throws JsonException.
+template <class J>
+J ParseJsonDocument(std::string_view text, bool ignoreComments = false) {
+    CheckJsonDepth(text);
+    try {
+        return J::parse(text.begin(), text.end(), nullptr, true, ignoreComments);
+    } catch (const nlohmann::json::exception& e) {
+        throw JsonException(e.what());
+    }
+}
+
+// An integer of type T from a JSON number: a number outside T's range, or with a fraction, is a reading
+// error (a plain cast of 1e300 would be undefined). Other kinds go to the library's own conversion.
+template <class T, class J>
+T ReadJsonInteger(const J& j) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    using Limits = std::numeric_limits<T>;
+    auto outOfRange = [&] { throw JsonException("Value " + j.dump() + " is out of range for an integer member."); };
+    if (j.is_number_unsigned()) {
+        const auto u = j.template get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(Limits::max())) outOfRange();
+        return static_cast<T>(u);
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.template get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (i < static_cast<std::int64_t>(Limits::min()) || i > static_cast<std::int64_t>(Limits::max())) outOfRange();
+        } else {
+            if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(Limits::max())) outOfRange();
+        }
+        return static_cast<T>(i);
+    }
+    if (j.is_number_float()) {
+        const auto d = j.template get<double>();
+        // 2^digits is exact as a double; the range is [min, 2^digits).
+        const double upper = std::ldexp(1.0, Limits::digits);
+        if (!(d >= static_cast<double>(Limits::min()) && d < upper)) outOfRange();
+        if (d != std::trunc(d)) throw JsonException("Value " + j.dump() + " is not an integer.");
+        return static_cast<T>(d);
+    }
+    return j.template get<T>();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Date-times with a kind, as the back end's records carry them.
@@ -404,7 +455,15 @@ public:
                 Detail::ThrowRead(std::string("Error converting value {null} for member '") + name + "'.");
             return;
         }
-        it->get_to(member);
+        if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+            member = ReadJsonInteger<M>(*it);
+        } else if constexpr (Detail::IsOptional<M>::value) {
+            using V = typename M::value_type;
+            if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) member = ReadJsonInteger<V>(*it);
+            else it->get_to(member);
+        } else {
+            it->get_to(member);
+        }
     }
 
     template <class J>

@@ -179,7 +179,12 @@ std::optional<ParsedTime> ParseIso8601(std::string_view s) {
         }
         if (p != s.size()) return std::nullopt;
     }
-    result.utc = FromCivilUtc(c) - std::chrono::minutes(result.offsetMinutes);
+    // The system clock counts nanoseconds in 64 bits (about 1678 to 2262): beyond it is a reading error.
+    std::tm tm = ToTm(c);
+    const std::int64_t secs = static_cast<std::int64_t>(timegm(&tm)) - std::int64_t{60} * result.offsetMinutes;
+    constexpr std::int64_t limit = std::chrono::duration_cast<std::chrono::seconds>(UtcTime::duration::max()).count() - 1;
+    if (secs > limit || secs < -limit) return std::nullopt;
+    result.utc = UtcTime(std::chrono::duration_cast<UtcTime::duration>(std::chrono::seconds(secs) + Ticks(c.ticks)));
     return result;
 }
 

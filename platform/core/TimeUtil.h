@@ -43,7 +43,8 @@ std::string FormatIso8601Local(UtcTime t, int fractionDigits = 7);
 std::string FormatIso8601Unspecified(const CivilTime& c, int fractionDigits = 7);
 
 // Accepts "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.f…]]" with an optional "Z" or "±HH:MM"/"±HHMM";
-// a space may stand for "T". Out-of-range fields or trailing text: nullopt.
+// a space may stand for "T". Out-of-range fields, an instant the system clock cannot hold (before 1678 or
+// after 2262) or trailing text: nullopt.
 std::optional<ParsedTime> ParseIso8601(std::string_view text);
 
 UtcTime UtcNow();

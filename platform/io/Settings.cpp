@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/NSJson.h"
 #include "io/AppPaths.h"
 #include "io/Files.h"
 
@@ -81,7 +83,7 @@ void JsonSettingsStore::Load() {
     if (!fs::exists(file_, ec)) return;
     auto& values = MutableValues();
     try {
-        auto doc = nlohmann::json::parse(Files::ReadAllText(file_));
+        auto doc = Core::ParseJsonDocument<nlohmann::json>(Files::ReadAllText(file_));
         if (!doc.is_object()) throw std::runtime_error("the settings file is not a JSON object");
         for (auto& [key, v] : doc.items()) {
             if (v.is_number_integer()) {
@@ -89,7 +91,9 @@ void JsonSettingsStore::Load() {
                 if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                     values[key] = static_cast<int>(n);
             } else if (v.is_number_float()) {
-                values[key] = v.get<float>();
+                // Beyond a float's range the conversion would be undefined: such a value is dropped.
+                const double d = v.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) values[key] = static_cast<float>(d);
             } else if (v.is_string()) {
                 values[key] = v.get<std::string>();
             }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -91,11 +92,23 @@ void CheckNoLinkOnPath(const fs::path& root, const Entry& e) {
     }
 }
 
-std::string ReadEntry(zip_t* z, const Entry& e, const ZipExtractOptions& o, int fd) {
+// Bytes unpacked so far, against the archive's bounds.
+struct Budget {
+    const ZipExtractOptions& options;
+    std::uint64_t total = 0;
+    void Add(const Entry& e, std::uint64_t entryBytes, std::uint64_t more) {
+        if (entryBytes > options.maxEntryBytes) Throw("Zip entry '" + e.name + "' is larger than allowed");
+        total += more;
+        if (total > options.maxTotalBytes) Throw("The zip archive unpacks to more than allowed");
+    }
+};
+
+std::string ReadEntry(zip_t* z, const Entry& e, const ZipExtractOptions& o, int fd, Budget& budget) {
     zip_file_t* f = zip_fopen_index(z, e.index, 0);
     if (!f) Throw("Cannot open zip entry '" + e.name + "': " + zip_strerror(z));
     std::string linkText;
     std::vector<char> buffer(64 * 1024);
+    std::uint64_t entryBytes = 0;
     for (;;) {
         CheckCancel(o);
         zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
@@ -105,6 +118,13 @@ std::string ReadEntry(zip_t* z, const Entry& e, const ZipExtractOptions& o, int 
             Throw("Cannot read zip entry '" + e.name + "': " + why);
         }
         if (n == 0) break;
+        entryBytes += static_cast<std::uint64_t>(n);
+        try {
+            budget.Add(e, entryBytes, static_cast<std::uint64_t>(n));
+        } catch (...) {
+            zip_fclose(f);
+            throw;
+        }
         if (fd < 0) {
             linkText.append(buffer.data(), static_cast<std::size_t>(n));
             if (linkText.size() > 4096) {
@@ -128,15 +148,23 @@ std::string ReadEntry(zip_t* z, const Entry& e, const ZipExtractOptions& o, int 
     return linkText;
 }
 
-std::vector<Entry> ListEntries(zip_t* z) {
+std::vector<Entry> ListEntries(zip_t* z, const ZipExtractOptions& o) {
     std::vector<Entry> entries;
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0) Throw("Cannot read the zip directory");
+    if (static_cast<std::uint64_t>(count) > o.maxEntries) Throw("The zip archive holds more entries than allowed");
+    std::uint64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) Throw("Unreadable zip entry name");
         Entry e{static_cast<zip_uint64_t>(i), raw, Split(raw), EntryKind::File};
         if (auto why = CheckEntryName(e.name); !why.empty()) Throw("Refused zip entry '" + e.name + "': " + why);
+        zip_stat_t st;
+        if (zip_stat_index(z, e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            if (st.size > o.maxEntryBytes) Throw("Zip entry '" + e.name + "' is larger than allowed");
+            declared += st.size;
+            if (declared > o.maxTotalBytes) Throw("The zip archive unpacks to more than allowed");
+        }
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(z, e.index, 0, &opsys, &attributes);
@@ -149,7 +177,7 @@ std::vector<Entry> ListEntries(zip_t* z) {
     return entries;
 }
 
-void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtractOptions& o) {
+void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtractOptions& o, Budget& budget) {
     CheckNoLinkOnPath(root, e);
     const fs::path out = Join(root, e.segments, e.segments.size());
     std::error_code ec;
@@ -161,7 +189,7 @@ void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtra
     fs::create_directories(out.parent_path(), ec);
     if (ec) Throw("Cannot create folder for '" + e.name + "': " + ec.message());
     if (e.kind == EntryKind::Link) {
-        const std::string target = ReadEntry(z, e, o, -1);
+        const std::string target = ReadEntry(z, e, o, -1, budget);
         if (auto why = CheckLinkTarget(e.segments, target); !why.empty())
             Throw("Refused zip link '" + e.name + "': " + why);
         if (::symlink(target.c_str(), out.c_str()) != 0)
@@ -171,7 +199,7 @@ void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtra
     int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) Throw("Cannot create '" + e.name + "': " + std::strerror(errno));
     try {
-        ReadEntry(z, e, o, fd);
+        ReadEntry(z, e, o, fd, budget);
     } catch (...) {
         ::close(fd);
         throw;
@@ -179,19 +207,30 @@ void ExtractEntry(zip_t* z, const Entry& e, const fs::path& root, const ZipExtra
     if (::close(fd) != 0) Throw("Cannot write '" + e.name + "': " + std::strerror(errno));
 }
 
+// The old folder and the new one trade places in one step, so a kill at any moment leaves one of them
+// whole at the target (never neither); the old one, now at the partial path, is removed afterwards.
 void MoveIntoPlace(const fs::path& partial, const fs::path& target) {
     std::error_code ec;
-    fs::path old = target.parent_path() / HiddenSibling(target, ".old");
-    fs::remove_all(old, ec);
+    fs::remove_all(target.parent_path() / HiddenSibling(target, ".old"), ec);  // left by older versions
     const bool hadTarget = fs::exists(fs::symlink_status(target, ec));
-    if (hadTarget) {
-        fs::rename(target, old, ec);
-        if (ec) Throw("Cannot replace '" + target.string() + "': " + ec.message());
+    if (!hadTarget) {
+        fs::rename(partial, target, ec);
+        if (ec) Throw("Cannot move the extracted folder into place: " + ec.message());
+        return;
     }
+    if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(partial, ec);
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) Throw("Cannot replace '" + target.string() + "': " + std::strerror(errno));
+    // A file system without exchange: two renames (an interruption between them leaves ".old").
+    const fs::path old = target.parent_path() / HiddenSibling(target, ".old");
+    fs::rename(target, old, ec);
+    if (ec) Throw("Cannot replace '" + target.string() + "': " + ec.message());
     fs::rename(partial, target, ec);
     if (ec) {
         std::error_code ignored;
-        if (hadTarget) fs::rename(old, target, ignored);
+        fs::rename(old, target, ignored);
         Throw("Cannot move the extracted folder into place: " + ec.message());
     }
     fs::remove_all(old, ec);
@@ -199,16 +238,17 @@ void MoveIntoPlace(const fs::path& partial, const fs::path& target) {
 
 void Extract(zip_t* z, const fs::path& target, const ZipExtractOptions& options) {
     if (target.empty() || !target.has_filename()) Throw("Zip target folder has no name");
-    const auto entries = ListEntries(z);  // every name is checked before anything is written
+    const auto entries = ListEntries(z, options);  // every name and size is checked before anything is written
     const fs::path partial = PartialFolderFor(target);
     std::error_code ec;
     fs::remove_all(partial, ec);  // left by an earlier interrupted run
     fs::create_directories(partial, ec);
     if (ec) Throw("Cannot create '" + partial.string() + "': " + ec.message());
+    Budget budget{options};
     try {
         for (const auto& e : entries) {
             CheckCancel(options);
-            ExtractEntry(z, e, partial, options);
+            ExtractEntry(z, e, partial, options, budget);
             if (options.onEntryExtracted) options.onEntryExtracted(e.name);
         }
         CheckCancel(options);

@@ -2,7 +2,7 @@
 // Zip extraction that cannot write outside its target folder. Entries are checked before anything
 // is written: absolute names, ".." segments and links that would leave the target refuse the whole
 // archive. Files are unpacked into a temporary sibling folder that replaces the target only when
-// every entry is complete, so a failure or interruption leaves the target as it was.
+// every entry is complete (swapped in one step), so a failure or interruption leaves the target as it was.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +23,11 @@ struct ZipExtractOptions {
     Core::CancellationToken token;  // checked between entries and chunks
     // Called after each entry is written, with its name (tests interrupt through it).
     std::function<void(const std::string& entryName)> onEntryExtracted;
+    // Bounds on what an archive may unpack to (a small archive can inflate to gigabytes); beyond any of
+    // them the whole archive is refused. Sizes are checked as stored and again while inflating.
+    std::uint64_t maxEntries = 20'000;
+    std::uint64_t maxEntryBytes = 128ull << 20;
+    std::uint64_t maxTotalBytes = 512ull << 20;
 };
 
 namespace Zip {

@@ -10,9 +10,10 @@ namespace Media {
 
 namespace {
 
-std::string Lower(std::u32string_view s) {
-    std::string out;
-    for (char32_t c : s) out += c < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(c))) : '?';
+// Lower-cased byte for byte, so an index found in it is an index into the UTF-8 text too.
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<unsigned char>(c) < 0x80 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '?';
     return out;
 }
 
@@ -83,8 +84,8 @@ RichText ParseRichText(std::string_view text, float baseSize, bool baseBold, boo
             const std::size_t end = s.find(U'>', i);
             if (end != std::u32string::npos) {
                 const std::u32string body = s.substr(i + 1, end - i - 1);
-                const std::string lower = Lower(body);
                 const std::string raw = EncodeUtf8(body);
+                const std::string lower = Lower(raw);
                 bool known = true;
                 auto value = [&](std::size_t at) { return std::string(Unquote(std::string_view(raw).substr(at))); };
                 if (lower == "b") ++boldDepth;

@@ -194,7 +194,7 @@ void ZorvaGameHistory::WriteEvent(Core::MsgPackWriter& w, const ZorvaGameEvent* 
                 w.WriteNil();
             } else {
                 w.WriteArrayHeader(static_cast<std::uint32_t>(e.playerCards->size()));
-                for (auto m : *e.playerCards) w.WriteInt(static_cast<std::int64_t>(m));
+                for (auto m : *e.playerCards) w.WriteUInt(m);
             }
             break;
         }
@@ -310,7 +310,10 @@ std::unique_ptr<ZorvaGameEvent> ZorvaGameHistory::ReadEvent(Core::MsgPackReader&
                 if (count > 4) r.Fail("a dealing event holds at most four hands");
                 e->playerCards.emplace();
                 for (std::uint32_t i = 0; i < count; ++i) {
+                    // Bits past the jokers name no card; refusing them keeps every mask read one the
+                    // writer writes back unchanged.
                     const auto mask = r.ReadUInt64();
+                    if (mask >> 54 != 0) r.Fail("a dealing mask names no card");
                     e->playerCards->push_back(mask);
                     e->playerCardBundles.push_back(CardBundle::FromLong(mask, 8));
                 }
@@ -351,7 +354,10 @@ std::unique_ptr<ZorvaGameEvent> ZorvaGameHistory::ReadEvent(Core::MsgPackReader&
         case ZorvaGameEventKey::PlayerPlayCard: {
             auto e = std::make_unique<ZorvaPlayerPlayCardEvent>();
             if (more()) e->playerIndex = ReadSeat(r);
-            if (more()) {
+            // The card is what the event is about: without it the default (a 2, no card of the game)
+            // would be written back and refused on the next read.
+            if (!more()) r.Fail("a played-card event names no card");
+            {
                 const Card c = Card::FromShort(static_cast<std::int16_t>(r.ReadIntInRange(0, 63, "card")));
                 if (c.Suit == CardSuit::Jokers || c.Rank < CardRank::Num7 || c.Rank > CardRank::Ace) r.Fail("card out of range");
                 e->card = c;

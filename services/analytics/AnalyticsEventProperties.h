@@ -26,10 +26,11 @@ public:
     void Set(std::string_view name, AnalyticsValue value);
     const AnalyticsValue* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    // Defined below AnalyticsValue: the entries' type must be complete first (clang instantiates early).
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
     bool operator==(const AnalyticsEventProperties& other) const;
 
 private:
@@ -71,6 +72,15 @@ public:
 private:
     Storage value_;
 };
+
+inline std::size_t AnalyticsEventProperties::size() const { return entries_.size(); }
+inline bool AnalyticsEventProperties::empty() const { return entries_.empty(); }
+inline std::vector<AnalyticsEventProperties::Entry>::const_iterator AnalyticsEventProperties::begin() const {
+    return entries_.begin();
+}
+inline std::vector<AnalyticsEventProperties::Entry>::const_iterator AnalyticsEventProperties::end() const {
+    return entries_.end();
+}
 
 inline AnalyticsEventProperties::AnalyticsEventProperties(std::initializer_list<Entry> entries) {
     for (auto& e : entries) Set(e.first, e.second);

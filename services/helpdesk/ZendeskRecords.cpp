@@ -29,16 +29,16 @@ void Read(const json& j, const char* key, std::string& out) {
     if (auto* m = Member(j, key)) out = m->get<std::string>();
 }
 void Read(const json& j, const char* key, std::int64_t& out) {
-    if (auto* m = Member(j, key)) out = m->get<std::int64_t>();
+    if (auto* m = Member(j, key)) out = Core::ReadJsonInteger<std::int64_t>(*m);
 }
 void Read(const json& j, const char* key, std::int32_t& out) {
-    if (auto* m = Member(j, key)) out = m->get<std::int32_t>();
+    if (auto* m = Member(j, key)) out = Core::ReadJsonInteger<std::int32_t>(*m);
 }
 void Read(const json& j, const char* key, bool& out) {
     if (auto* m = Member(j, key)) out = m->get<bool>();
 }
 void Read(const json& j, const char* key, std::optional<std::int64_t>& out) {
-    if (auto* m = Member(j, key)) out = m->get<std::int64_t>();
+    if (auto* m = Member(j, key)) out = Core::ReadJsonInteger<std::int64_t>(*m);
 }
 void Read(const json& j, const char* key, std::optional<DateTimeOffset>& out) {
     auto* m = Member(j, key);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/NSJson.h"
 #include "core/TimeUtil.h"
 
 namespace Services {
@@ -95,7 +96,7 @@ struct Users {
 // The empty answer marker of requests whose answer is not read.
 struct Success {};
 
-// Readers (throw nlohmann::json::exception or std::invalid_argument on a malformed answer).
+// Readers (throw nlohmann::json::exception, Core::JsonException or std::invalid_argument on a malformed answer).
 void ReadRecord(const nlohmann::json& j, Ticket& v);
 void ReadRecord(const nlohmann::json& j, CommentAttachment& v);
 void ReadRecord(const nlohmann::json& j, Comment& v);
@@ -112,7 +113,7 @@ void ReadRecord(const nlohmann::json& j, Success& v);
 template <class T>
 T ParseRecord(const std::string& text) {
     T value{};
-    ReadRecord(nlohmann::json::parse(text), value);
+    ReadRecord(Core::ParseJsonDocument<nlohmann::json>(text), value);
     return value;
 }
 

@@ -35,3 +35,17 @@ TEST(Format, MalformedTemplatesComeBackUnformattedWithoutThrowing) {
         EXPECT_EQ(out, t);
     }
 }
+
+// Templates come from the server: what they ask for is capped, and hex of a large unsigned is exact.
+TEST(Format, HostileSpecifiersAreCappedOrExact) {
+    EXPECT_EQ(Format("{0:X}", std::uint64_t{0xFFFFFFFFFFFFFFFFull}), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(Format("{0:x}", std::uint64_t{1} << 63), "8000000000000000");
+    EXPECT_EQ(Format("{0:X}", -1), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(Format("{0:D99}", 5).size(), 99u);
+    EXPECT_EQ(Format("{0,1000}", 5).size(), 1000u);
+    const char* tooMuch[] = {"{0:D200000}", "{0:F2000000000}", "{0:N1000000000}", "{0:X100}", "{0,1001}",
+                             "{0,-1001}", "{0:P100}"};
+    for (const char* t : tooMuch) EXPECT_EQ(Format(t, 12), t) << t;
+    const std::string longPattern(200, '0');
+    EXPECT_EQ(Format("{0:" + longPattern + "}", 1), "{0:" + longPattern + "}");
+}

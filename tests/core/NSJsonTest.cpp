@@ -355,3 +355,50 @@ TEST(NSJsonTypes, RecordsMappedForPlainJson) {
     EXPECT_EQ(NSJson::Serialize(HandMapped{3}), R"({"level":3})");
     EXPECT_THROW(NSJson::Deserialize<HandMapped>(R"({"level":"x"})"), Core::JsonException);
 }
+
+// The largest span reads; anything beyond it either way (its negative minimum included) is a reading error.
+TEST(NSJsonTimeSpan, ExtremesAreReadingErrors) {
+    EXPECT_EQ(Core::TimeSpan::Parse("10675199.02:48:05.4775807"),
+              Core::TimeSpan{std::numeric_limits<std::int64_t>::max()});
+    EXPECT_EQ(Core::TimeSpan::Parse("-10675199.02:48:05.4775807"),
+              Core::TimeSpan{-std::numeric_limits<std::int64_t>::max()});
+    for (const char* t : {"10675199.02:48:05.4775808", "-10675199.02:48:05.4775808", "10675199.23:59:59.9999999",
+                          "99999999"})
+        EXPECT_FALSE(Core::TimeSpan::Parse(t)) << t;
+    EXPECT_THROW(Core::NSJson::Deserialize<Core::TimeSpan>("\"10675199.23:59:59\""), Core::JsonException);
+}
+
+// The library copies, prints and destroys trees recursively: documents nest at most MaxJsonDepth deep.
+TEST(NSJsonParse, NestingDeeperThanTheBoundIsAReadingError) {
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    EXPECT_NO_THROW(NSJson::Parse(nested(Core::MaxJsonDepth, "[", "]")));
+    EXPECT_NO_THROW(NSJson::Parse("{\"a\":" + nested(Core::MaxJsonDepth - 1, "[", "]") + "}"));
+    EXPECT_NO_THROW(NSJson::Parse("[\"" + std::string(500, '[') + "\"]"));  // brackets inside a text
+    EXPECT_THROW(NSJson::Parse(nested(Core::MaxJsonDepth + 1, "[", "]")), Core::JsonException);
+    const std::string deep = "{\"errorType\":" + nested(10000, "[", "]") + "}";
+    EXPECT_THROW(NSJson::Parse(deep), Core::JsonException);
+    EXPECT_THROW(NSJson::Deserialize<Sample>(deep), Core::JsonException);
+    EXPECT_FALSE(NSJson::ParseAsJsonObjectOrDefault(deep));
+    EXPECT_THROW(Core::ParseJsonDocument<nlohmann::json>(nested(100, "{\"a\":", "}")), Core::JsonException);
+}
+
+// A number outside an integer member's range (or with a fraction) is a reading error, never a cast.
+TEST(NSJsonRecords, OutOfRangeNumbersForIntegerMembersAreReadingErrors) {
+    for (const char* bad : {R"({"id":1e300})", R"({"id":-1e300})", R"({"id":2147483648})", R"({"id":-2147483649})",
+                            R"({"id":18446744073709551615})", R"({"id":1.5})", R"({"maybe":1e20})",
+                            R"({"inner":{"count":4e9}})"})
+        EXPECT_THROW(NSJson::Deserialize<Sample>(bad), Core::JsonException) << bad;
+    auto ok = NSJson::Deserialize<Sample>(R"({"id":-2147483648,"maybe":2.0,"inner":{"count":2147483647}})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->id, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(ok->maybe, 2);
+    EXPECT_EQ(ok->inner.count, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Core::ReadJsonInteger<std::uint8_t>(nlohmann::json(255)), 255);
+    EXPECT_THROW(Core::ReadJsonInteger<std::uint8_t>(nlohmann::json(-1)), Core::JsonException);
+    EXPECT_THROW(Core::ReadJsonInteger<std::int64_t>(nlohmann::json(9.3e18)), Core::JsonException);
+}

@@ -56,3 +56,12 @@ TEST(TimeUtil, PrintsBeforeTheEpochAndWithFewerDigits) {
     EXPECT_EQ(FormatIso8601Utc(t, 3), "1969-12-31T23:59:59.250Z");
     EXPECT_EQ(FormatIso8601Utc(t, 0), "1969-12-31T23:59:59Z");
 }
+
+// Instants the system clock cannot hold (it counts nanoseconds in 64 bits) are reading errors.
+TEST(TimeUtil, RejectsInstantsOutsideTheClockRange) {
+    const char* outside[] = {"0001-01-01T00:00:00Z", "1677-09-21T00:00:00Z", "2262-04-12T00:00:00Z",
+                             "9999-12-31T23:59:59.9999999Z", "2262-04-11T23:59:59-14:00"};
+    for (const char* t : outside) EXPECT_FALSE(ParseIso8601(t).has_value()) << t;
+    const char* inside[] = {"1678-01-01T00:00:00Z", "2262-04-10T00:00:00+14:00", "1970-01-01"};
+    for (const char* t : inside) EXPECT_TRUE(ParseIso8601(t).has_value()) << t;
+}

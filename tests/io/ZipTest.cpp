@@ -82,6 +82,33 @@ TEST_F(ZipTest, ReplacesAnEarlierExtraction) {
     ExpectOnlyTarget(true);
 }
 
+// A small archive may inflate to gigabytes: entry count, entry size and total size are bounded.
+TEST_F(ZipTest, ArchivesBeyondTheBoundsAreRefusedAndLeaveTheOldContent) {
+    Io::Zip::ExtractFromMemory(Archive({{"old.txt", "old"}}), target);
+    const std::string mib(1 << 20, '\0');  // compresses to about a kilobyte
+    struct Case {
+        const char* what;
+        std::vector<ZipEntrySpec> entries;
+        Io::ZipExtractOptions options;
+    };
+    Io::ZipExtractOptions fewEntries, smallEntries, smallTotal;
+    fewEntries.maxEntries = 3;
+    smallEntries.maxEntryBytes = (1 << 20) - 1;
+    smallTotal.maxTotalBytes = 2 << 20;
+    const Case cases[] = {
+        {"entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, fewEntries},
+        {"entry size", {{"big.bin", mib}}, smallEntries},
+        {"total size", {{"a.bin", mib}, {"b.bin", mib}, {"c.bin", mib}}, smallTotal},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Io::Zip::ExtractFromMemory(Archive(c.entries), target, c.options), Io::ZipError) << c.what;
+        EXPECT_EQ(Io::Files::ReadAllText(target / "old.txt"), "old") << c.what;
+        ExpectOnlyTarget(true);
+    }
+    Io::Zip::ExtractFromMemory(Archive({{"a.bin", mib}, {"b.bin", mib}}), target, smallTotal);  // at the bound
+    EXPECT_EQ(fs::file_size(target / "b.bin"), mib.size());
+}
+
 TEST_F(ZipTest, UnsafeEntriesRefuseTheWholeArchiveAndLeaveNothing) {
     const std::vector<std::vector<ZipEntrySpec>> archives = {
         {{"good.txt", "g"}, {"../evil", "x"}},

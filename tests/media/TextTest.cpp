@@ -81,6 +81,15 @@ TEST(RichText, UnknownOrBrokenTagsShowAsText) {
     EXPECT_EQ(Media::ParseRichText("<b>x", 40, false, false).items.size(), 4u);  // rich text off
 }
 
+// A non-ASCII letter before "name=" must not shift where the name is read from.
+TEST(RichText, SpriteNameAfterNonAsciiText) {
+    for (const char* text : {"<sprite \xC3\xA9 name=coin>", "<sprite \xE2\x82\xAC\xE2\x82\xAC name=\"coin\">"}) {
+        const auto rt = Media::ParseRichText(text, 40, false, true);
+        ASSERT_EQ(rt.sprites.size(), 1u) << text;
+        EXPECT_EQ(rt.sprites[0], "coin") << text;
+    }
+}
+
 TEST(TextLayout, WrapsAtBlanksAndMeasures) {
     Media::FontLibrary& fonts = Media::FontLibrary::Shared();
     ASSERT_TRUE(fonts.HasFaces());

@@ -8,7 +8,10 @@
 #include "TestSupport.h"
 #include "core/Log.h"
 #include "online/scopes/NetworkClient.h"
+#include "online/scopes/SignalWriter.h"
 #include "online/transport/TcpClientAdapter.h"
+
+#include <limits>
 
 using namespace NetworkScopes;
 using OnlineTest::RecordingScope;
@@ -301,6 +304,27 @@ TEST_F(LoopbackTest, ServerStoppedAndStartedAgainIsTickedAgain) {
     TestClient c;
     ConnectAndEnter(c, transport.ListeningPort());
     EXPECT_EQ(transport.PeerCount(), 1);
+}
+
+// A pong's date-time comes from the peer: one at either end of the calendar (clamped to the clock's
+// range) gives a clamped latency, never an overflowing subtraction.
+TEST(TcpClientAdapterPong, DateTimesAtTheCalendarEndsGiveAClampedLatency) {
+    struct Case {
+        std::int64_t binary;
+        bool late;
+    } cases[] = {{static_cast<std::int64_t>(DateTime::UtcFlag), false},  // 0001-01-01
+                 {static_cast<std::int64_t>(DateTime::UtcFlag | DateTime::MaxTicks), true},
+                 {DateTime::MaxTicks, true}};
+    for (const auto& c : cases) {
+        SignalWriter w;
+        w.Write(c.binary);
+        const auto bytes = w.ToArraySegment();
+        SignalReader r(bytes);
+        TcpClientAdapter adapter;
+        adapter.HandlePong(r);
+        if (c.late) EXPECT_LT(adapter.LatencyInMs(), 0);
+        else EXPECT_EQ(adapter.LatencyInMs(), std::numeric_limits<std::int32_t>::max());
+    }
 }
 
 }  // namespace

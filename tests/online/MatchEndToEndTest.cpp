@@ -329,7 +329,7 @@ TEST_F(MatchEndToEndTest, OperationsForAnotherSeatOrOutOfTurnAreIgnoredAndTheGam
         w.Write(std::int32_t{2});
     });
     SendRaw(Ids::PlayCard, [](NetworkScopes::SignalWriter& w) {
-        Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::Num2, Game::Common::CardSuit::Hearts));
+        Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::BlackJoker, Game::Common::CardSuit::Jokers));
     });
     ASSERT_TRUE(Wait([&] { return OnServerMatch([](ZorvaServerMatch& m) { return m.IgnoredOperations(); }) >= ignoredBefore + 2; }));
     EXPECT_TRUE(client->IsConnected()) << "a stray operation does not end the session";

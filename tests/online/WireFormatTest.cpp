@@ -211,16 +211,30 @@ TEST(SignalReaderTest, RefusesValuesOfTheWrongKindOrRange) {
 }
 
 TEST(SignalReaderTest, ReadsRecordsAndCards) {
-    const auto bytes = Bytes("3c 02 05 11 2a c0 c3 03 cc c8 ff 00");
+    const auto bytes = Bytes("3c 02 05 41 2a c0 c3 03 cc c8 ff 00");
     SignalReader r(bytes);
     EXPECT_EQ((DeserializeCard<TestCard>(r)), (TestCard{12, 3}));
-    EXPECT_EQ((DeserializeCardBundle<TestCard>(r)), (std::vector<TestCard>{{5, 0}, {1, 1}}));
+    EXPECT_EQ((DeserializeCardBundle<TestCard>(r)), (std::vector<TestCard>{{5, 0}, {1, 4}}));
     const auto user = DeserializeGameUser(r);
     EXPECT_EQ(user.userId(), 42);
     EXPECT_EQ(user.userName(), "");
     EXPECT_EQ(user.friendlyUserName(), "Guest-42");
     EXPECT_EQ(user.rankScore(), -1);
     EXPECT_TRUE(DeserializeCardBundle<TestCard>(r).empty());
+}
+
+// Only the 32 cards of the game and the two jokers pass the reader (codes are rank + 16 x suit).
+TEST(SignalReaderTest, CardCodesOutsideTheGameAreRefused) {
+    for (int code = -1; code <= 80; ++code) {
+        const int suit = code / 16, rank = code % 16;
+        const bool valid = code >= 0 && (suit <= 3 ? rank >= 5 && rank <= 12 : suit == 4 && rank <= 1);
+        SignalWriter w;
+        w.Write(static_cast<std::int16_t>(code));
+        const auto bytes = w.ToArraySegment();
+        SignalReader r(bytes);
+        if (valid) EXPECT_EQ((DeserializeCard<TestCard>(r)), (TestCard{rank, suit})) << code;
+        else EXPECT_THROW(DeserializeCard<TestCard>(r), Core::MsgPackError) << code;
+    }
 }
 
 TEST(SharedRecordsTest, StatusesNamesAndTeams) {

@@ -88,8 +88,29 @@ TEST(HistoryBytes, MalformedInputGivesAClearError) {
         {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0x91, 0x93, 0x00, 0x00, 0x00},  // event not a pair
         {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0x91, 0x92, 0x0a, 0x93, 0x09, 0x01, 0x04},  // seat 9
         {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0xdd, 0xff, 0xff, 0xff, 0xff},  // huge count
+        {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0x91, 0x92, 0x0e, 0x91, 0x03},  // played card missing
     };
     for (const auto& c : cases) EXPECT_THROW(ZorvaGameHistory::Deserialize(c), ZorvaHistoryFormatError) << Hex(c);
+}
+
+// A game re-saved from a file must read again: every dealing mask the reader accepts is written back
+// as it was, and a mask with bits that name no card is refused.
+TEST(HistoryBytes, DealingMasksReadAreWrittenBackUnchanged) {
+    auto historyWith = [](std::uint64_t mask) {
+        ZorvaGameHistory h;
+        h.options = ZorvaOptions();
+        auto deal = std::make_unique<ZorvaDealingEvent>();
+        deal->playerCards = std::vector<std::uint64_t>{mask, 0x1Full << 5};
+        h.gameEvents.push_back(std::move(deal));
+        return h.Serialize();
+    };
+    for (std::uint64_t mask : {std::uint64_t{0}, std::uint64_t{0xFF} << 18, (std::uint64_t{1} << 54) - 1}) {
+        const auto bytes = historyWith(mask);
+        const auto back = ZorvaGameHistory::Deserialize(bytes);
+        EXPECT_EQ(Hex(back->Serialize()), Hex(bytes)) << mask;
+    }
+    for (std::uint64_t mask : {std::uint64_t{1} << 54, std::uint64_t{1} << 63, ~std::uint64_t{0}})
+        EXPECT_THROW(ZorvaGameHistory::Deserialize(historyWith(mask)), ZorvaHistoryFormatError) << mask;
 }
 
 TEST(HistoryFiles, SavedGameLifecycle) {

@@ -7,9 +7,9 @@
 #include "rules/zorva/ZorvaPlayer.h"
 
 using namespace Game::Common;
-using Game::Zorva::ActionRunner;
-using Game::Zorva::ZorvaPlayerHandler;
-using Game::Zorva::ZorvaTeam;
+using ::Game::Zorva::ActionRunner;
+using ::Game::Zorva::ZorvaPlayerHandler;
+using ::Game::Zorva::ZorvaTeam;
 
 namespace {
 std::string Short(const Card& c) {

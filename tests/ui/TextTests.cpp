@@ -175,7 +175,7 @@ TEST(LanguageState, StartsFromTheStoredCode) {
     };
     for (const Case& c : {Case{std::nullopt, LanguageName::English}, Case{"ar", LanguageName::Arabic},
                           Case{"en", LanguageName::English}, Case{"fr", LanguageName::English}, Case{"AR", LanguageName::English}}) {
-        UiTest::LocalizationScope scope(std::string(UiTest::kSmallFile));
+        UiTest::LocalizationScope scope{std::string(UiTest::kSmallFile)};
         if (c.stored) scope.store->SetString("defaultLanguage", *c.stored);
         Language::Reset();
         EXPECT_EQ(Language::Current(), c.expected) << c.stored.value_or("(none)");
@@ -184,7 +184,7 @@ TEST(LanguageState, StartsFromTheStoredCode) {
 }
 
 TEST(LanguageState, SetLanguageStoresEveryTimeAndRaisesOnlyOnAChange) {
-    UiTest::LocalizationScope scope(std::string(UiTest::kSmallFile));
+    UiTest::LocalizationScope scope{std::string(UiTest::kSmallFile)};
     int raised = 0;
     auto sub = Language::OnLanguageChanged().Subscribe([&] { ++raised; });
     Language::SetLanguage(LanguageName::English);

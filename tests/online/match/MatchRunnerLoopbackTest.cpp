@@ -178,7 +178,7 @@ TEST_F(MatchRunnerLoopbackTest, WholeMatchAgainstThreeComputersEndsWithEqualTota
         w.Write(std::int32_t{1});
         w.Write(std::int32_t{2});
     });
-    raw(Ids::PlayCard, [&](SignalWriter& w) { Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::Num2, Game::Common::CardSuit::Hearts)); });
+    raw(Ids::PlayCard, [&](SignalWriter& w) { Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::BlackJoker, Game::Common::CardSuit::Jokers)); });
     ASSERT_TRUE(Wait([&] { return lobby->zorva() && lobby->zorva()->IgnoredOperations() >= before + 2; }, 10));
     EXPECT_TRUE(log.Contains("Ignored Double for seat 1 sent by seat 0"));
 
