@@ -49,7 +49,9 @@ public:
         requires(!std::is_same_v<std::decay_t<U>, Result> && std::is_convertible_v<U, TValue> &&
                  !std::is_convertible_v<U, TError>)
     Result(U&& value) : value_(std::forward<U>(value)), isSuccess_(true) {}  // NOLINT(google-explicit-constructor)
-    template <class U>
+    // The extra parameter keeps the two templates apart when TValue and TError are one type (clang
+    // otherwise takes them for one constructor declared twice).
+    template <class U, class = void>
         requires(!std::is_same_v<std::decay_t<U>, Result> && std::is_convertible_v<U, TError> &&
                  !std::is_convertible_v<U, TValue>)
     Result(U&& error) : error_(std::forward<U>(error)) {}  // NOLINT(google-explicit-constructor)
