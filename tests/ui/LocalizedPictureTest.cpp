@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "TextTestSupport.h"
+#include "kit/ClientRoot.h"
 #include "core/Loop.h"
 #include "engine/Canvas.h"
 #include "engine/Layout.h"
@@ -25,12 +26,10 @@ using Engine::Color;
 class LocalizedPicture : public ::testing::Test {
 protected:
     UiTest::LocalizationScope loc{UiTest::ShippedLocalizationFile()};
-    Core::Loop loop;
-    Engine::World world{loop};
-    Engine::WorldScope scope{world};
-    Media::SpriteLibrary sprites;
-    Media::LabelRenderer labels;
-    Media::OffscreenRenderer renderer{labels};
+    Kit::ClientRoot client{{.display = Kit::Display::Offscreen, .width = 1280, .height = 720}};
+    Engine::World& world = client.world();
+    Media::SpriteLibrary& sprites = client.sprites();
+    Media::OffscreenRenderer& renderer = *client.offscreen();
 
     Engine::Node* closeButton = nullptr;
     Engine::Node* blueBox = nullptr;
@@ -39,11 +38,7 @@ protected:
     Engine::Node* titleNode = nullptr;
 
     void SetUp() override {
-        labels.SetSpriteLookup([this](const std::string& name) { return sprites.Find(name); });
         GeneratedArt::RegisterRichTextSprites(sprites);
-        world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        world.SetRenderer(&renderer);
-        world.screen().SetSize(1280, 720);
         Engine::Node& root = world.CreateNode("Canvas");
         root.AddComponent<Engine::Canvas>();
         world.Instantiate([this](Engine::World& w, Engine::Node* parent) -> Engine::Node& { return BuildScreen(w, parent); }, &root);
