@@ -134,16 +134,13 @@ inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c,
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i texels = _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b), static_cast<int>(a));
-    const __m128i wX = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
-                                     static_cast<short>(256 - wx), static_cast<short>(256 - wx), static_cast<short>(256 - wx),
-                                     static_cast<short>(256 - wx));
+    // (256 − w) in the low four lanes, w in the high four.
+    const __m128i wX = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)), _mm_set1_epi16(static_cast<short>(wx)));
     __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wX);     // a·(256−wx), b·wx
     __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wX);  // c·(256−wx), d·wx
     top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
     bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
-    const __m128i wY = _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy),
-                                     static_cast<short>(256 - wy), static_cast<short>(256 - wy), static_cast<short>(256 - wy),
-                                     static_cast<short>(256 - wy));
+    const __m128i wY = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wy)), _mm_set1_epi16(static_cast<short>(wy)));
     __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wY);
     both = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(both, zero)));
@@ -230,19 +227,19 @@ void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int
     const __m128i factors = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.b), static_cast<short>(tint.g),
                                           static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
                                           static_cast<short>(tint.g), static_cast<short>(tint.r));
-    for (; x + 4 <= n; x += 4, d += 16) {
-        std::uint32_t left[4], right[4];
-        short w[4];
-        for (int k = 0; k < 4; ++k, px += sx) {
-            const int ix = (px >> 16) - first;
-            left[k] = b[ix];
-            right[k] = b[ix + 1];
-            w[k] = static_cast<short>((px >> 8) & 0xFF);
-        }
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right));
-        const __m128i w01 = _mm_set_epi16(w[1], w[1], w[1], w[1], w[0], w[0], w[0], w[0]);
-        const __m128i w23 = _mm_set_epi16(w[3], w[3], w[3], w[3], w[2], w[2], w[2], w[2]);
+    const __m128i steps = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), byteMask = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= n; x += 4, d += 16, px += 4 * sx) {
+        const __m128i positions = _mm_add_epi32(_mm_set1_epi32(px), steps);
+        // The four weights, each in the four lanes of its pixel.
+        __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 8), byteMask);
+        w = _mm_packs_epi32(w, w);      // w0 w1 w2 w3 w0 w1 w2 w3
+        w = _mm_unpacklo_epi16(w, w);   // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i w01 = _mm_unpacklo_epi32(w, w), w23 = _mm_unpackhi_epi32(w, w);
+        const int i0 = (px >> 16) - first, i1 = ((px + sx) >> 16) - first, i2 = ((px + 2 * sx) >> 16) - first,
+                  i3 = ((px + 3 * sx) >> 16) - first;
+        const __m128i l = _mm_set_epi32(static_cast<int>(b[i3]), static_cast<int>(b[i2]), static_cast<int>(b[i1]), static_cast<int>(b[i0]));
+        const __m128i r = _mm_set_epi32(static_cast<int>(b[i3 + 1]), static_cast<int>(b[i2 + 1]), static_cast<int>(b[i1 + 1]),
+                                        static_cast<int>(b[i0 + 1]));
         auto lerp = [&](__m128i a, __m128i c, __m128i wt) {
             __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wt)), _mm_mullo_epi16(c, wt)), 8);
             if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
