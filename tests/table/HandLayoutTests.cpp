@@ -295,6 +295,7 @@ TEST_F(HandTest, PoppingEveryCardEndsTheSelectionAndEmptiesTheHand) {
     EXPECT_FALSE(hand.draggedCardIndex);
     EXPECT_FALSE(hand.selectedCardIndex);
     EXPECT_FALSE(views[0]->isDragged);
+    for (UICard* v : views) EXPECT_FALSE(v->cardEventListener);
 }
 
 TEST_F(HandTest, PopRandomCardTakesTheDrawnViewItself) {
