@@ -1131,6 +1131,7 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
 
 const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList& list, Frame& frame) {
     damage_.clear();
+    drewWholeFrame_ = false;
     const bool resized = frame.width != list.screenWidth || frame.height != list.screenHeight;
     if (resized) frame.Resize(list.screenWidth, list.screenHeight);
     BuildOps(list, ops_);
@@ -1147,6 +1148,7 @@ const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList&
     for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
         if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
     valid_ = true;
+    drewWholeFrame_ = tileList_.size() == dirtyTiles_.size();
     if (!tileList_.empty()) {
         DrawTiles(frame);
         ++framesDrawn_;
