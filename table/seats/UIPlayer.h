@@ -13,6 +13,8 @@
 #include "engine/Graphics.h"
 #include "engine/Selectable.h"
 #include "rules/common/Player.h"
+#include "table/hand/UICardLayout.h"
+#include "table/pile/IPileTouchHandler.h"
 #include "ui/audio/DynamicVoiceBundle.h"
 #include "ui/widgets/Avatars.h"
 #include "ui/widgets/Timers.h"
@@ -38,6 +40,7 @@ public:
 
 class UIPlayer : public Element {
 public:
+    Engine::Ref<UICardLayout> cardLayout;
     Engine::Ref<Engine::Image> playerPanelImage;
     Engine::Ref<UIPlayerNamePanel> namePanel;
     Engine::NodeHandle avatarSlot;
@@ -122,14 +125,14 @@ public:
             if (players[i]) players[i]->Initialize(*gamePlayers[i]);
     }
 
-    // Stores the local seat, draws the local widget above its siblings, lets `initializeLocalHand`
-    // make its hand the local one, then gives each held player to the widget of its seat.
-    void SetLocalPlayer(int playerIndex, const std::function<void(T&)>& initializeLocalHand = {}) {
+    // Stores the local seat, draws the local widget above its siblings, makes its hand the local one
+    // (dropping on `pileTouchHandler` plays), then gives each held player to the widget of its seat.
+    void SetLocalPlayer(int playerIndex, IPileTouchHandler* pileTouchHandler) {
         if (localPlayerIndex != -1) throw std::logic_error("Local player is already set.");
         localPlayerIndex = playerIndex;
         T& local = Local();
         local.node().SetAsLastSibling();
-        if (initializeLocalHand) initializeLocalHand(local);
+        if (local.cardLayout && pileTouchHandler) local.cardLayout->InitializeLocalPlayer(*pileTouchHandler);
         std::vector<Game::Common::Player*> held;
         for (auto& w : players) held.push_back(w ? w->player : nullptr);
         for (auto* p : held)

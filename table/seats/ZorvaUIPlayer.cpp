@@ -96,6 +96,21 @@ void ZorvaUIPlayer::ClearSlot(Slot slot) {
     if (slot.root) slot.root->SetActive(false);
 }
 
+Engine::Vec3 ZorvaUIPlayer::GetDealOriginWorldPosition() const {
+    if (cardLayout) return cardLayout->GetLayoutWorldCenter();
+    if (const auto* mark = dealerIndicator.Get()) return mark->rect().position();
+    if (playerPanelImage) return playerPanelImage->rectTransform().position();
+    return rectTransform().position();
+}
+
+void ZorvaUIPlayer::ApplyMultiSelectionLocksForDeclaredProjects(const Game::Zorva::ZorvaPlayer& zorvaPlayer) {
+    if (!cardLayout) return;
+    std::vector<Game::Common::Card> locked;
+    for (const auto& p : zorvaPlayer.projects) locked.insert(locked.end(), p.cards.begin(), p.cards.end());
+    cardLayout->ApplyMultiSelectionCardAvailability(
+        [locked](const Game::Common::Card& c) { return std::find(locked.begin(), locked.end(), c) == locked.end(); });
+}
+
 void ZorvaUIPlayer::ShowDeclaredProjects(const Game::Zorva::ZorvaPlayer* zorvaPlayer, bool showCards) {
     if (!zorvaPlayer || zorvaPlayer->projects.empty()) return HideDeclaredProject();
     std::vector<const ZorvaProject*> shown;

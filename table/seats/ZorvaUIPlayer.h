@@ -44,6 +44,11 @@ public:
     void SetDealerIndicatorVisible(bool visible);
     bool IsDealerIndicatorVisible() const;
 
+    // Where dealt cards fly from: the hand's centre, else the dealer mark, the panel or the widget.
+    Engine::Vec3 GetDealOriginWorldPosition() const;
+    // Every card of the player's declared combinations is unavailable while combinations are chosen.
+    void ApplyMultiSelectionLocksForDeclaredProjects(const Game::Zorva::ZorvaPlayer& zorvaPlayer);
+
     void ShowDeclaredProjects(const Game::Zorva::ZorvaPlayer* zorvaPlayer, bool showCards);
     void ShowDeclaredProject(const ZorvaProject* project, bool showCards);
     void HideDeclaredProject();

@@ -9,6 +9,7 @@
 #include "engine/Graphics.h"
 #include "engine/Selectable.h"
 #include "rules/zorva/ZorvaBidTracker.h"
+#include "table/seats/ZorvaUIPlayer.h"
 #include "ui/views/View.h"
 
 namespace Velmo::Frontend {
@@ -60,6 +61,52 @@ protected:
 
 private:
     Core::SubscriptionBag clicks_;
+};
+
+// Follows the multi-selection of the local hand: the best one or two combinations found in the
+// selected cards are shown, and declared only when the game handler accepts them.
+class ZorvaDeclareProjectView : public View {
+public:
+    using ZorvaProject = Game::Zorva::ZorvaProject;
+    using CardSuit = Game::Common::CardSuit;
+    using OnProjectsDeclared = std::function<bool(const std::optional<ZorvaProject>&, const std::optional<ZorvaProject>&)>;
+
+    Engine::Ref<Engine::Button> skipButton, selectButton;
+    Engine::NodeHandle projectCards, firstProjectRoot, secondProjectRoot;
+    Engine::Ref<Engine::TextLabel> firstProjectTypeText, secondProjectTypeText;
+    std::vector<Engine::Ref<Engine::Image>> firstProjectCardImages, secondProjectCardImages;
+    std::shared_ptr<const ZorvaMiniCardSpriteConfig> miniCardSprites;
+
+    Engine::Ref<ZorvaUIPlayer> _uiplayer;
+    const Game::Zorva::ZorvaBidTracker* _bidTracker = nullptr;
+    std::optional<CardSuit> _currentTrump;
+    std::optional<ZorvaProject> _firstProject, _secondProject;
+    Engine::Ref<Engine::CanvasGroup> _firstProjectCanvasGroup, _secondProjectCanvasGroup;
+    Engine::Ref<Engine::LayoutElement> _firstProjectLayoutElement, _secondProjectLayoutElement;
+    OnProjectsDeclared _onProjectsDeclared;
+
+    void Initialize(ZorvaUIPlayer& uiplayer, const Game::Zorva::ZorvaBidTracker& bidTracker, std::optional<CardSuit> currentTrump,
+                    OnProjectsDeclared onProjectsDeclared);
+    void OnSkip();
+    void OnSelected();
+    void OnCardSelectionChanged();
+    void RefreshProjectDisplay();
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTeardown() override;
+
+private:
+    void EnsureProjectSlotUi(Engine::Node* root, Engine::Ref<Engine::CanvasGroup>& group,
+                             Engine::Ref<Engine::LayoutElement>& element);
+    void ShowSlot(Engine::Node* root, Engine::TextLabel* text, std::vector<Engine::Ref<Engine::Image>>& images,
+                  Engine::CanvasGroup* group, Engine::LayoutElement* element, const ZorvaProject& project);
+    static void ClearSlot(Engine::Node* root, Engine::TextLabel* text, std::vector<Engine::Ref<Engine::Image>>& images,
+                          Engine::CanvasGroup* group, Engine::LayoutElement* element);
+    Core::SubscriptionBag clicks_;
+    Core::Subscription selection_, language_;
 };
 
 class ZorvaDoublingView : public View {
