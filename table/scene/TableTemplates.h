@@ -31,7 +31,7 @@ struct TableStyle {
     static std::shared_ptr<Engine::Sprite> Solid(Engine::Color color, const char* name);
     // The computer-player icon: a white robot head, tinted by the team colour.
     static std::shared_ptr<Engine::Sprite> BotIcon();
-    // The two team discs (local team blue, the other coral, by colour index).
+    // The two team discs by colour index (team 0 blue, team 1 coral).
     static const std::vector<std::shared_ptr<Engine::Sprite>>& TeamDiscs();
     // The team colours of the score widgets.
     static std::shared_ptr<ZorvaTeamColors> TeamColors();
