@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/Layout.h"
 #include "kit/Builder.h"
+#include "media/Audio.h"
 #include "media/Sprites.h"
 #include "table/scene/UIGameBackground.h"
 #include "table/turns/ZorvaTurnViews.h"
@@ -258,6 +259,7 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
     fill.fillMethod = Engine::FillMethod::Radial360;
     timer.timerFillImage = &fill;
     timer.canvasGroup = &timerNode.Add<Engine::CanvasGroup>();
+    timer.tickTockAudioSource = std::make_shared<Media::AudioSource>();
     seat.playerTimer = &timer;
     timerNode.Active(false);
 
@@ -269,6 +271,7 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
     avatar.faceImage = &Kit::Image(face, {.raycastTarget = false, .preserveAspect = true});
     avatar.faceImage->cornerRadius = 78;
     avatar.mouthImage = &Kit::Image(avatarNode.Child("Mouth").Stretch(), {.raycastTarget = false, .preserveAspect = true});
+    avatar.audioSrc = std::make_shared<Media::AudioSource>();
     seat.avatar = &avatar;
 
     auto profile = Kit::Button(root, {.name = "ProfileButton", .size = {176, 176}, .pos = {0, 20},

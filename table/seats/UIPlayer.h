@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "core/NSJson.h"
 #include "core/Task.h"
 #include "engine/Graphics.h"
 #include "engine/Selectable.h"
@@ -70,13 +71,11 @@ public:
     bool IsTurnShown() const;
 
     // Plays the cue's clip on the avatar with lip sync at the voices volume; finishes after the clip.
-    template <class E>
-        requires std::is_enum_v<E>
+    template <Core::NamedEnum E>
     Core::Task<void> PlayVoiceCueAsync(E voiceCue, std::shared_ptr<DynamicVoiceBundle> voiceBundle) {
         return PlayVoiceCueNamed(Core::EnumNameOrNumber(voiceCue), std::move(voiceBundle));
     }
-    template <class E>
-        requires std::is_enum_v<E>
+    template <Core::NamedEnum E>
     void PlayVoiceCue(E voiceCue, std::shared_ptr<DynamicVoiceBundle> voiceBundle) {
         Core::FireAndForget(PlayVoiceCueAsync(voiceCue, std::move(voiceBundle)), "voice cue");
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SeatTestSupport.h"
+#include "media/Audio.h"
 #include "ui/text/LanguageExtensions.h"
 
 using namespace Velmo::Frontend;
@@ -215,6 +216,54 @@ TEST_F(SeatWidgetTest, DealerMarkAndDealOriginFollowTheSeat) {
     const auto hand = seat.cardLayout->GetLayoutWorldCenter();
     EXPECT_FLOAT_EQ(origin.x, hand.x);
     EXPECT_FLOAT_EQ(origin.y, hand.y);
+}
+
+}  // namespace
+
+namespace {
+
+enum class TestCue { Pass = 0, Hokum = 1, Missing = 2 };
+NSJSON_ENUM(TestCue, Pass, Hokum, Missing)
+
+struct VoiceTest : SeatWidgetTest {
+    Core::TaskCompletionSource<AudioClipRef> pending;
+    std::shared_ptr<DynamicVoiceBundle> bundle = std::make_shared<DynamicVoiceBundle>(
+        std::vector<std::pair<std::string, std::string>>{{"Pass", "pass.wav"}, {"Hokum", "hokum.wav"}},
+        [this](const std::string& file) -> Core::Task<AudioClipRef> {
+            if (file == "pass.wav") return pending.TakeTask();
+            return Core::FromResult(AudioClipRef{});
+        });
+    static AudioClipRef HalfSecond() { return Media::AudioClip::FromSamples(std::vector<float>(22050, 0.1f), 1, 44100, "line"); }
+};
+
+TEST_F(VoiceTest, ALineFinishesAfterItsClipAndAMissingClipIsReported) {
+    auto& seat = *Seats().players[1];
+    seat.Initialize(game[1]);
+    auto line = seat.PlayVoiceCueAsync(TestCue::Pass, bundle);
+    EXPECT_FALSE(line.IsCompleted());
+    pending.TrySetResult(HalfSecond());
+    screen.Seconds(0.3);
+    EXPECT_FALSE(line.IsCompleted());
+    screen.Seconds(0.3);
+    EXPECT_TRUE(line.IsCompleted());
+
+    auto missing = seat.PlayVoiceCueAsync(TestCue::Hokum, bundle);
+    screen.Frames(1);
+    EXPECT_TRUE(missing.IsCompleted());
+    EXPECT_TRUE(screen.log.Contains("Voice cue 'Hokum' not found for player Falcon (1)"));
+    auto unknown = seat.PlayVoiceCueAsync(TestCue::Missing, bundle);
+    screen.Frames(1);
+    EXPECT_TRUE(unknown.IsCompleted());
+    EXPECT_FALSE(screen.log.Contains("Voice cue 'Missing'"));
+}
+
+TEST_F(VoiceTest, AClipArrivingAfterTheSeatIsGoneTouchesNothing) {
+    auto& seats = Seats();
+    auto line = seats.players[2]->PlayVoiceCueAsync(TestCue::Pass, bundle);
+    seats.node().DestroyImmediate();
+    pending.TrySetResult(HalfSecond());
+    screen.Seconds(1);
+    EXPECT_TRUE(line.IsCompleted());
 }
 
 }  // namespace
