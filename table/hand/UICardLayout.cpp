@@ -202,7 +202,8 @@ UICard* UICardLayout::RemoveAt(int index) {
 
 Core::Task<void> UICardLayout::ResortAfterDelay(Engine::Ref<UICardLayout> self) {
     try {
-        co_await self->Delay(ResortDelayAfterSuitRunsOut);
+        Core::Task<void> delay = self->Delay(ResortDelayAfterSuitRunsOut);
+        co_await delay;
     } catch (const Core::OperationCanceledException&) {
         co_return;  // the hand is gone
     }
