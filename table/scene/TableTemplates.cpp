@@ -149,16 +149,18 @@ struct SeatPlace {
     Vec2 hand;          // the hand's anchor on the table
     float handAngle;    // the fan's turn (its cards point to the table's centre)
     Vec2 bubble;        // the bubble relative to the seat
-    Vec2 projects;      // the first combination slot relative to the seat
+    Vec2 project1, project2;  // the combination slots relative to the seat
     Vec2 dealer;        // the dealer mark relative to the seat
 };
 
+// Chosen so that no two seats' bubbles, marks, combinations and hands meet, and none meets the pile,
+// the score header or the previous trick in either language.
 const SeatPlace& PlaceOf(int screenIndex) {
     static const SeatPlace places[4] = {
-        {{-620, -400}, {40, -360}, 0, {0, 150}, {300, 120}, {-105, 70}},
-        {{835, 70}, {690, 70}, 90, {-20, 160}, {-370, 250}, {-105, 70}},
-        {{-330, 410}, {-20, 330}, 180, {230, 40}, {460, 10}, {-105, 70}},
-        {{-835, 70}, {-690, 70}, -90, {20, 160}, {370, 250}, {105, 70}},
+        {{-640, -400}, {40, -360}, 0, {0, 150}, {210, 185}, {430, 185}, {-150, 60}},
+        {{790, 30}, {600, 30}, 90, {10, 150}, {-370, 120}, {-370, 0}, {0, -140}},
+        {{330, 390}, {-20, 330}, 180, {-230, 40}, {-730, 30}, {-730, -90}, {0, -140}},
+        {{-790, 30}, {-600, 30}, -90, {-10, 150}, {370, 110}, {370, -10}, {0, -140}},
     };
     return places[std::clamp(screenIndex, 0, 3)];
 }
@@ -185,20 +187,20 @@ std::shared_ptr<UICardLayoutConfig> HandConfig(bool local) {
 void BuildProjectSlot(B parent, const char* name, Vec2 pos, Engine::NodeHandle& root, Engine::NodeHandle& background,
                       Engine::Ref<Engine::TextLabel>& text, Engine::NodeHandle& cards,
                       std::array<Engine::Ref<Engine::Image>, 5>& images) {
-    B slot = parent.Child(name).Pos(pos).Size({300, 130});
+    B slot = parent.Child(name).Pos(pos).Size({220, 110});
     root = slot->Handle();
     B bg = slot.Child("Background").Stretch();
     Panel(bg, TableStyle::kPanel, 18);
     background = bg->Handle();
-    text = &Kit::Label(slot.Child("Type").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -4}).Size({-16, 38}), "",
-                       {.size = 26, .color = TableStyle::kGold, .bold = true});
-    B row = slot.Child("Cards").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 8}).Size({-12, 80});
+    text = &Kit::Label(slot.Child("Type").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -2}).Size({-16, 34}), "",
+                       {.size = 24, .color = TableStyle::kGold, .bold = true, .autoSize = true, .minSize = 16, .maxSize = 24});
+    B row = slot.Child("Cards").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 6}).Size({-10, 60});
     Kit::Row(row, {.spacing = 4, .alignment = Engine::TextAnchor::MiddleCenter});
     cards = row->Handle();
     for (std::size_t i = 0; i < images.size(); ++i) {
-        B card = row.Child("Card" + std::to_string(i)).Size({54, 76});
+        B card = row.Child("Card" + std::to_string(i)).Size({39, 56});
         images[i] = &Kit::Image(card, {.raycastTarget = false, .preserveAspect = true});
-        Kit::Prefer(card, {54, 76});
+        Kit::Prefer(card, {39, 56});
         card.Active(false);
     }
     slot.Active(false);
@@ -285,7 +287,7 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
     seat.level = &levelBox;
     levelNode.Active(false);
 
-    B namePlate = root.Child("NamePanel").Pos({0, -96}).Size({290, 50});
+    B namePlate = root.Child("NamePanel").Pos({0, -96}).Size({240, 50});
     Panel(namePlate, TableStyle::kPanel, 25).raycastTarget = false;
     auto& names = namePlate.Add<UIPlayerNamePanel>();
     MirroredRow(namePlate, 8);
@@ -295,9 +297,9 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
     B rank = namePlate.Child("RankBadge").Size({38, 38});
     names.rankBadgeImage = &Kit::Image(rank, {.raycastTarget = false, .preserveAspect = true});
     Kit::Prefer(rank, {38, 38});
-    B name = namePlate.Child("Name").Size({220, 44});
-    names.nameLabel = &Kit::Label(name, "", {.size = 28, .bold = true, .wrap = false, .autoSize = true, .minSize = 18, .maxSize = 28});
-    Kit::Prefer(name, {220, 44});
+    B name = namePlate.Child("Name").Size({170, 44});
+    names.nameLabel = &Kit::Label(name, "", {.size = 28, .bold = true, .wrap = false, .autoSize = true, .minSize = 16, .maxSize = 28});
+    Kit::Prefer(name, {170, 44});
     seat.namePanel = &names;
 
     B dealer = root.Child("Dealer").Pos(place.dealer).Size({118, 40});
@@ -312,9 +314,9 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
     ready.Active(false);
 
     BuildBubble(root, seat.bidIndicator, place.bubble);
-    BuildProjectSlot(root, "Project1", place.projects, seat.firstDeclaredProject, seat.firstProjectBgPanel,
+    BuildProjectSlot(root, "Project1", place.project1, seat.firstDeclaredProject, seat.firstProjectBgPanel,
                      seat.firstProjectTypeText, seat.firstProjectCardsRoot, seat.firstProjectCardImages);
-    BuildProjectSlot(root, "Project2", place.projects + Vec2{0, -140}, seat.secondDeclaredProject, seat.secondProjectBgPanel,
+    BuildProjectSlot(root, "Project2", place.project2, seat.secondDeclaredProject, seat.secondProjectBgPanel,
                      seat.secondProjectTypeText, seat.secondProjectCardsRoot, seat.secondProjectCardImages);
 
     B hand = Kit::At(world, "Hand" + std::to_string(screenIndex), handParent ? handParent : &root.node())
@@ -330,7 +332,8 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
 Engine::Node& BuildZorvaSeats(Engine::World& world, Engine::Node* parent, Engine::Node* handParent) {
     B root = Kit::At(world, "Seats", parent).Stretch();
     auto& handler = root.Add<ZorvaUIPlayerHandler>();
-    Engine::Node* hands = handParent ? handParent : &root.node();
+    // The hands first, so the seats' bubbles and marks are drawn over them.
+    Engine::Node* hands = handParent ? handParent : &Kit::At(world, "Hands", &root.node()).Stretch().node();
     for (int i = 0; i < 4; ++i) {
         auto& seat = BuildZorvaSeat(world, &root.node(), i, hands);
         handler.players.emplace_back(seat.GetComponent<ZorvaUIPlayer>());

@@ -16,6 +16,7 @@
 #include "rules/common/Player.h"
 #include "table/hand/UICardLayout.h"
 #include "table/pile/IPileTouchHandler.h"
+#include "table/pile/UIPile.h"
 #include "ui/audio/DynamicVoiceBundle.h"
 #include "ui/widgets/Avatars.h"
 #include "ui/widgets/Timers.h"
@@ -39,7 +40,7 @@ public:
     static int RankOf(const Game::Common::Player& player);
 };
 
-class UIPlayer : public Element {
+class UIPlayer : public Element, public IPileSeat {
 public:
     Engine::Ref<UICardLayout> cardLayout;
     Engine::Ref<Engine::Image> playerPanelImage;
@@ -80,6 +81,13 @@ public:
         Core::FireAndForget(PlayVoiceCueAsync(voiceCue, std::move(voiceBundle)), "voice cue");
     }
     Core::Task<void> PlayVoiceCueNamed(std::string cue, std::shared_ptr<DynamicVoiceBundle> voiceBundle);
+
+    // The seat as the trick pile sees it.
+    int PileSeatIndex() const override { return player ? player->seatingIndex : 0; }
+    bool IsLocalSeat() const override { return cardLayout && cardLayout->IsLocalPlayer(); }
+    UICardLayout* SeatCardLayout() const override { return cardLayout.Get(); }
+    Engine::Node* SeatPanelImage() const override { return playerPanelImage ? &playerPanelImage->node() : nullptr; }
+    Engine::Node& SeatNode() const override { return node(); }
 
     // The avatar sprites of an avatar item of the catalogue (the first avatar for an unknown id).
     static AvatarRefPtr AvatarOf(int avatarId);
