@@ -206,22 +206,28 @@ void BuildProjectSlot(B parent, const char* name, Vec2 pos, Engine::NodeHandle& 
     slot.Active(false);
 }
 
+// A bid's suit icon and text side by side (the bubble's and the header's contract), mirrored in Arabic.
+void BidRow(B content, float suitSize, Vec2 labelSize, float fontSize, Engine::NodeHandle& suitRoot,
+            Engine::Ref<Engine::Image>& suitImage, Engine::Ref<Engine::TextLabel>& label) {
+    MirroredRow(content, 6);
+    B suit = content.Child("Suit").Size({suitSize, suitSize});
+    suitRoot = suit->Handle();
+    suitImage = &Kit::Image(suit, {.raycastTarget = false, .preserveAspect = true});
+    Kit::Prefer(suit, {suitSize, suitSize});
+    B text = content.Child("Label").Size(labelSize);
+    label = &Kit::Label(text, "", {.size = fontSize, .color = TableStyle::kInk, .bold = true, .wrap = false,
+                                   .autoSize = true, .minSize = 16, .maxSize = fontSize});
+    Kit::Prefer(text, labelSize);
+}
+
 void BuildBubble(B seat, ZorvaBidIndicator& bubble, Vec2 pos) {
     B root = seat.Child("Bubble").Pos(pos).Size({250, 70});
     bubble.bidIndicator = root->Handle();
     auto& plate = Panel(root, Color(0.98f, 0.97f, 0.94f, 0.97f), 35);
     plate.raycastTarget = false;
     plate.shadow = {.color = Color(0, 0, 0, 0.35f), .offset = {0, -4}, .blur = 14};
-    B content = root.Child("Content").Stretch(10, 4, 10, 4);
-    MirroredRow(content, 8);
-    B suit = content.Child("Suit").Size({46, 46});
-    bubble.bidSuitRoot = suit->Handle();
-    bubble.bidSuitImage = &Kit::Image(suit, {.raycastTarget = false, .preserveAspect = true});
-    Kit::Prefer(suit, {46, 46});
-    B label = content.Child("Label").Size({170, 56});
-    bubble.bidLabel = &Kit::Label(label, "", {.size = 32, .color = TableStyle::kInk, .bold = true, .wrap = false,
-                                              .autoSize = true, .minSize = 18, .maxSize = 32});
-    Kit::Prefer(label, {170, 56});
+    BidRow(root.Child("Content").Stretch(10, 4, 10, 4), 46, {170, 56}, 32, bubble.bidSuitRoot, bubble.bidSuitImage,
+           bubble.bidLabel);
     B pass = root.Child("Pass").Stretch();
     bubble.passIndicatorRoot = pass->Handle();
     auto& passPlate = Panel(pass, Color(0.55f, 0.58f, 0.64f, 1), 35);
@@ -412,16 +418,8 @@ Engine::Node& BuildScoreHeader(Engine::World& world, Engine::Node* parent) {
     Kit::Prefer(bid, {210, 52});
     Panel(bid, Color(0.98f, 0.97f, 0.94f, 0.95f), 26).raycastTarget = false;
     header.bidRoot = bid->Handle();
-    B bidContent = bid.Child("Content").Stretch(8, 2, 8, 2);
-    MirroredRow(bidContent, 6);
-    B suit = bidContent.Child("Suit").Size({38, 38});
-    header.bidSuitRoot = suit->Handle();
-    header.bidSuitImage = &Kit::Image(suit, {.raycastTarget = false, .preserveAspect = true});
-    Kit::Prefer(suit, {38, 38});
-    B bidText = bidContent.Child("Label").Size({140, 46});
-    header.bidLabel = &Kit::Label(bidText, "", {.size = 28, .color = TableStyle::kInk, .bold = true, .wrap = false,
-                                                .autoSize = true, .minSize = 16, .maxSize = 28});
-    Kit::Prefer(bidText, {140, 46});
+    BidRow(bid.Child("Content").Stretch(8, 2, 8, 2), 38, {140, 46}, 28, header.bidSuitRoot, header.bidSuitImage,
+           header.bidLabel);
     bid.Active(false);
     return root;
 }

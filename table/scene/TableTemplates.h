@@ -5,6 +5,7 @@
 // assets (team discs, marks, the computer icon) are drawn here.
 #include <memory>
 
+#include "app/shell/ShellStyle.h"
 #include "engine/Node.h"
 #include "engine/World.h"
 #include "table/seats/ZorvaUIPlayer.h"
@@ -19,13 +20,13 @@ class ZorvaDoublingView;
 
 struct TableStyle {
     static constexpr Engine::Color kPanel{0.07f, 0.09f, 0.14f, 0.82f};
-    static constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
+    static constexpr Engine::Color kText = ShellStyle::kText;
     static constexpr Engine::Color kMuted{0xA9 / 255.0f, 0xB2 / 255.0f, 0xC3 / 255.0f, 1};
-    static constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f, 1};
+    static constexpr Engine::Color kGold = ShellStyle::kGold;
     static constexpr Engine::Color kInk{0x1C / 255.0f, 0x1C / 255.0f, 0x1C / 255.0f, 1};
     static constexpr Engine::Color kBlue{0x4C / 255.0f, 0x8D / 255.0f, 0xF6 / 255.0f, 1};
     static constexpr Engine::Color kCoral{0xF0 / 255.0f, 0x71 / 255.0f, 0x4F / 255.0f, 1};
-    static constexpr Engine::Color kSecondary{0x3A / 255.0f, 0x46 / 255.0f, 0x63 / 255.0f, 1};
+    static constexpr Engine::Color kSecondary{0x3A / 255.0f, 0x46 / 255.0f, 0x63 / 255.0f, 1};  // the art's button blue
 
     // A small sprite of one colour (images round it with their corner radius).
     static std::shared_ptr<Engine::Sprite> Solid(Engine::Color color, const char* name);

@@ -92,7 +92,14 @@ struct TablePicture : SeatTest::Fixture {
         pile->AddCard(view, Seats()[seat], 0, false);
     }
 
-    void Settle() { screen.Seconds(2.5); }
+    // Lets every animation come to rest, writes the picture, then clears the table for the next language.
+    void SaveAndClear(const std::string& name, bool arabic) {
+        screen.Seconds(2.5);
+        const auto file = screen.SavePicture(Kit::PicturePath(name + (arabic ? "-ar" : "-en")));
+        EXPECT_TRUE(std::filesystem::exists(file));
+        for (auto* n : std::vector<Engine::Node*>(canvas.children())) n->DestroyImmediate();
+        seats = nullptr;
+    }
 };
 
 TEST_F(TablePicture, BiddingWithTheBidViewOpen) {
@@ -121,12 +128,8 @@ TEST_F(TablePicture, BiddingWithTheBidViewOpen) {
         auto& view = *world.Instantiate(BuildBidView, &canvas).GetComponent<ZorvaBidView>();
         view.Show();
         view.SetLegalBids(game[0], tracker, [](ZorvaBidType) {});
-        Settle();
         EXPECT_FLOAT_EQ(view.hokumButton->node().GetComponent<Engine::Image>()->alpha(), 0.4f);
-        const auto file = screen.SavePicture(Kit::PicturePath(arabic ? "table-bidding-ar" : "table-bidding-en"));
-        EXPECT_TRUE(std::filesystem::exists(file));
-        for (auto* n : std::vector<Engine::Node*>(canvas.children())) n->DestroyImmediate();
-        seats = nullptr;
+        SaveAndClear("table-bidding", arabic);
     }
 }
 
@@ -165,11 +168,7 @@ TEST_F(TablePicture, MidHandWithThePreviousTrickAndTheIkkaButton) {
                                CardSuit::Hearts);
         ikka->SetVisible(true);
         ikka->BeginOffer(4, [] {}, nullptr);
-        Settle();
-        const auto file = screen.SavePicture(Kit::PicturePath(arabic ? "table-playing-ar" : "table-playing-en"));
-        EXPECT_TRUE(std::filesystem::exists(file));
-        for (auto* n : std::vector<Engine::Node*>(canvas.children())) n->DestroyImmediate();
-        seats = nullptr;
+        SaveAndClear("table-playing", arabic);
     }
 }
 
