@@ -472,8 +472,11 @@ void Header(B root, const char* group, const char* term) {
              {.size = 38, .color = TableStyle::kText, .bold = true});
 }
 
-std::shared_ptr<ViewTransition> SlideIn() {
-    return std::make_shared<SlideTransition>(SlideDirection::Bottom, 0.4f, Engine::Ease::InOutExpo);
+// From just below the screen to the view's resting place, and back the same way.
+std::shared_ptr<ViewTransition> SlideIn(Vec2 rest) {
+    auto slide = std::make_shared<SlideTransition>(SlideDirection::Bottom, 0.4f, Engine::Ease::InOutExpo);
+    slide->slideOffset = rest;
+    return slide;
 }
 
 }  // namespace
@@ -481,7 +484,7 @@ std::shared_ptr<ViewTransition> SlideIn() {
 Engine::Node& BuildBidView(Engine::World& world, Engine::Node* parent) {
     B root = ViewPanel(Kit::At(world, "BidView", parent), {1080, 210}, {0, -145});
     auto& view = root.Add<ZorvaBidView>();
-    view.viewTransition = SlideIn();
+    view.viewTransition = SlideIn({0, -145});
     Header(root, "Games/Zorva/Bid", "BidHeaderLabel");
     B row = root.Child("Buttons").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 26}).Size({-40, 96});
     MirroredRow(row, 20);
@@ -519,7 +522,7 @@ Engine::Node& BuildChooseSuitView(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildDeclareProjectView(Engine::World& world, Engine::Node* parent) {
     B root = ViewPanel(Kit::At(world, "DeclareProjectView", parent), {1080, 420}, {0, 0});
     auto& view = root.Add<ZorvaDeclareProjectView>();
-    view.viewTransition = SlideIn();
+    view.viewTransition = SlideIn({0, 0});
     Header(root, "Games/Zorva/Projects", "DeclareHeaderLabel");
     KeyLabel(root.Child("Description").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -70}).Size({-60, 40}),
              "Games/Zorva/Projects", "DeclareDescription", {.size = 26, .color = TableStyle::kMuted});
@@ -558,7 +561,7 @@ Engine::Node& BuildDeclareProjectView(Engine::World& world, Engine::Node* parent
 Engine::Node& BuildDoublingView(Engine::World& world, Engine::Node* parent) {
     B root = ViewPanel(Kit::At(world, "DoublingView", parent), {820, 210}, {0, -145});
     auto& view = root.Add<ZorvaDoublingView>();
-    view.viewTransition = SlideIn();
+    view.viewTransition = SlideIn({0, -145});
     Header(root, "Games/Zorva/Doubling", "DoublingHeaderLabel");
     B row = root.Child("Buttons").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 26}).Size({-40, 96});
     MirroredRow(row, 24);

@@ -160,6 +160,22 @@ TEST_F(TurnViewTest, TwoQuickTapsOnADoublingButtonCallBackOnceAndTheViewStays) {
     EXPECT_EQ(skipped, 1);
 }
 
+TEST_F(TurnViewTest, TheFourViewsComeByNameAndRestWhereTheyBelong) {
+    ZorvaTurnViewTemplates::Register(world);
+    auto& bid = Template<ZorvaBidView>(ZorvaTurnViewTemplates::BidView).Instantiate(world, &canvas);
+    auto& suit = Template<ZorvaChooseSuitView>(ZorvaTurnViewTemplates::ChooseSuitView).Instantiate(world, &canvas);
+    auto& declare = Template<ZorvaDeclareProjectView>(ZorvaTurnViewTemplates::DeclareProjectView).Instantiate(world, &canvas);
+    auto& doubling = Template<ZorvaDoublingView>(ZorvaTurnViewTemplates::DoublingView).Instantiate(world, &canvas);
+    for (BaseView* v : std::initializer_list<BaseView*>{&bid, &suit, &declare, &doubling}) v->Show();
+    screen.Frames(2);
+    EXPECT_LT(bid.rectTransform().anchoredPosition().y, -145);  // still sliding up from below the screen
+    screen.Seconds(0.5);
+    EXPECT_FLOAT_EQ(bid.rectTransform().anchoredPosition().y, -145);
+    EXPECT_FLOAT_EQ(doubling.rectTransform().anchoredPosition().y, -145);
+    EXPECT_FLOAT_EQ(declare.rectTransform().anchoredPosition().y, 0);
+    EXPECT_TRUE(suit.isVisible());
+}
+
 struct DeclareTest : TurnViewTest {
     ZorvaUIPlayerHandler& seats = Seats();
     UIDeck& deck = MakeDeck();
