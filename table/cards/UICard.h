@@ -66,6 +66,12 @@ public:
     bool isSelected = false;
     bool isDragged = false;
 
+    UICard() = default;
+    // A clone takes the image and the back, not the card or its state.
+    UICard(const UICard& other) : Engine::Component(other), cardImage(other.cardImage), backSprite(other.backSprite) {}
+    UICard& operator=(const UICard&) = delete;
+    std::unique_ptr<Engine::Component> Clone() const override { return CloneAs(*this); }
+
     Engine::RectTransform& rectTransform() const { return Engine::Component::rectTransform(); }
 
     void SetCard(std::optional<Card> value, SpriteRef sprite);

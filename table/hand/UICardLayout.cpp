@@ -223,7 +223,12 @@ std::vector<UICard*> UICardLayout::PopAllCards() {
     std::vector<UICard*> out;
     out.reserve(uicards.size());
     for (const auto& ref : uicards)
-        if (UICard* c = ref.Get()) out.push_back(c);
+        if (UICard* c = ref.Get()) {
+            // A view taken out of the hand no longer reports to it.
+            if (c->cardEventListener.Get() == this) c->cardEventListener = {};
+            c->isSelected = false;
+            out.push_back(c);
+        }
     uicards.clear();
     return out;
 }

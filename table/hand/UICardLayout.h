@@ -58,6 +58,12 @@ public:
     std::map<const UICard*, FanPose> dealFanTargets;
     std::set<const UICard*> dealTweeningCards;
 
+    UICardLayout() = default;
+    // A clone (a seat template copied) takes the geometry, not the cards or the play state.
+    UICardLayout(const UICardLayout& other) : ICardEvents(other), config(other.config) {}
+    UICardLayout& operator=(const UICardLayout&) = delete;
+    std::unique_ptr<Engine::Component> Clone() const override { return CloneAs(*this); }
+
     // ---- set-up and content
     void InitializeLocalPlayer(IPileTouchHandler& pile);
     void AddCard(UICard& card, bool isFlipImmediately, bool preserveWorldPosition = false);
@@ -136,6 +142,10 @@ private:
 class ZorvaUICardLayout : public UICardLayout {
 public:
     std::optional<CardSuit> trumpSuit;
+
+    ZorvaUICardLayout() = default;
+    ZorvaUICardLayout(const ZorvaUICardLayout& other) : UICardLayout(other) {}
+    std::unique_ptr<Engine::Component> Clone() const override { return CloneAs(*this); }
     void SetTrumpSuit(std::optional<CardSuit> suit, bool sortHand);
     int SortCardsComparison(const UICard& x, const UICard& y) const override;
 };

@@ -351,13 +351,13 @@ void ZorvaUIPile::ReturnPublicCardToDeck(UIDeck& deck) {
 // ---------------------------------------------------------------- template
 
 Engine::Node& BuildZorvaPile(Engine::World& world, Engine::Node* parent) {
-    Kit::B root = Kit::At(world, "Pile", parent).Pos({0, 40}).Size({760, 560});
+    Kit::B root = Kit::At(world, "Pile", parent).Pos({0, 90}).Size({760, 520});
     ZorvaUIPile& pile = root.Add<ZorvaUIPile>();
     // The drop area catches rays (and taps) but draws nothing.
     Kit::B area = root.Child("PlayArea").Stretch();
     Kit::Image(area, {.color = Engine::Color::Clear()});
     pile.playArea = area.node().Handle();
-    const Vec2 slots[4] = {{0, -120}, {170, 0}, {0, 120}, {-170, 0}};
+    const Vec2 slots[4] = {{0, -105}, {170, 0}, {0, 105}, {-170, 0}};
     for (int i = 0; i < 4; ++i) {
         Kit::B slot = area.Child("Slot" + std::to_string(i)).Pos(slots[i]).Size({10, 10});
         pile.cardRoots.push_back(slot.node().Handle());

@@ -32,10 +32,10 @@ struct Place {
 };
 // By screen index: 0 at the bottom (the local player), then the next seats counter-clockwise.
 constexpr Place kPlaces[4] = {
-    {{0.5f, 0}, {0, 215}, 0, {-620, -440}},
-    {{1, 0.5f}, {-150, 40}, 90, {860, -300}},
-    {{0.5f, 1}, {0, -150}, 180, {-330, 460}},
-    {{0, 0.5f}, {150, 40}, -90, {-860, -300}},
+    {{0.5f, 0}, {0, 215}, 0, {-540, -430}},
+    {{1, 0.5f}, {-150, 40}, 90, {840, -330}},
+    {{0.5f, 1}, {0, -150}, 180, {-400, 445}},
+    {{0, 0.5f}, {150, 40}, -90, {-840, -330}},
 };
 
 }  // namespace
@@ -71,9 +71,12 @@ SandboxTable::SandboxTable(Engine::World& world, Engine::Node& canvas, SandboxOp
     for (int s = 0; s < 4; ++s) {
         const int screen = (s + 4 - options_.localSeat) % 4;
         const Place& place = kPlaces[screen];
-        Kit::B panel = Kit::At(world, "Panel" + std::to_string(s), &canvas).Pos(place.panel).Size({220, 96});
-        Engine::Image& panelImage = Kit::Image(panel, {.color = {0.08f, 0.12f, 0.1f, 0.85f}, .raycastTarget = false});
-        panelImage.cornerRadius = 22;
+        // Where the seat's player would sit: collected tricks fly there.
+        Kit::B panel = Kit::At(world, "Panel" + std::to_string(s), &canvas).Pos(place.panel).Size({110, 110});
+        Engine::Image& panelImage = Kit::Image(panel, {.color = {0.05f, 0.16f, 0.1f, 0.9f}, .raycastTarget = false});
+        panelImage.cornerRadius = 55;
+        panelImage.outlineWidth = 4;
+        panelImage.outlineColor = {0.85f, 0.7f, 0.35f, 1};
         Kit::B root = Kit::At(world, "Seat" + std::to_string(s), &canvas)
                           .Anchor(place.anchor)
                           .Pos(place.pos)

@@ -161,7 +161,15 @@ struct SelectedFrontsTest : ::testing::Test {
         scope = std::make_unique<Engine::WorldScope>(*world);
         GameItemAssetContainer::SetLoadersForTests(
             [](std::string path, Core::CancellationToken) { return NamedByContent(std::move(path)); }, nullptr);
-        auto init = GameItemCatalog::Shared().InitializeFromRecords({Record(21, "classic"), Record(22, "four")}, nullptr);
+        API::Contracts::VirtualGameItem back;
+        back.id = 12;
+        back.type = API::Contracts::VirtualGameItemType::CardBack;
+        back.name.en = "night";
+        back.config = R"({"fileGuid":"night","cardBackFile":"back.png"})";
+        const auto backFile = GameItemArchiveInfo::GetDynamicContentPath("night") / "back.png";
+        std::filesystem::create_directories(backFile.parent_path());
+        std::ofstream(backFile) << "night back";
+        auto init = GameItemCatalog::Shared().InitializeFromRecords({Record(21, "classic"), Record(22, "four"), back}, nullptr);
         EXPECT_TRUE(shell.PumpUntil([&] { return init.IsCompleted(); }));
         EXPECT_EQ(init.Get(), GameItemCatalogStatus::UpToDate);
     }
@@ -197,6 +205,27 @@ TEST_F(SelectedFrontsTest, FacesComeFromTheDefaultSetUntilTheSelectedSetIsLoaded
     UserState::Profile().OverrideValue(profile);
     config->LoadSelectedCardFronts();
     EXPECT_EQ(config->GetCardSprite(C(CardRank::Num7, CardSuit::Hearts))->name, "classic 0/5");
+}
+
+TEST_F(SelectedFrontsTest, AViewShowsTheSelectedCardBackOnceItStarts) {
+    Engine::Node& root = world->CreateNode("Deck");
+    UIDeck& pool = root.AddComponent<UIDeck>();
+    pool.deckConfig = CardTest::NamedFaces();
+    pool.cardBackSprite = CardTest::NamedSprite("default back");
+    UICard& before = pool.GetCard(std::nullopt);
+    world->RunFrame(1.0 / 60);
+    EXPECT_EQ(before.cardImage->sprite()->name, "default back");  // no profile: the pool's back
+
+    API::Contracts::UserProfile profile;
+    profile.cardBackId = 12;
+    UserState::Profile().OverrideValue(profile);
+    UICard& after = pool.GetCard(C(CardRank::Num8, CardSuit::Spades));
+    EXPECT_EQ(after.cardImage->sprite()->name, "default back");
+    world->RunFrame(1.0 / 60);
+    EXPECT_EQ(after.backSprite->name, "night back");
+    EXPECT_EQ(after.cardImage->sprite()->name, "night back");
+    after.FlipImmediately(true);
+    EXPECT_EQ(after.cardImage->sprite()->name, "face 22");
 }
 
 }  // namespace

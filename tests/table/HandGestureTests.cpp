@@ -30,7 +30,7 @@ TEST_F(HandGestureTest, EveryGestureOfTheTablePlaysOrKeepsTheCardAsItShould) {
     screen.Frames(3);
     // Seed 7 deals 10♥ A♠ K♠ 10♦ J♦ 8♦ 7♦ 10♣ (sorted).
     ASSERT_EQ(table.hand().CardCount(), 8);
-    const auto lines = TableScript::Run(screen.world, table, kHeight, [&](const HandSample::Frame& f) {
+    const auto lines = TableScript::Run(screen.world, table, [&](const HandSample::Frame& f) {
         HandSample::PlayHeadless(screen.world, f, kHeight);
     });
     const std::vector<std::string> expected = {

@@ -295,6 +295,7 @@ TEST_F(HandTest, PoppingEveryCardEndsTheSelectionAndEmptiesTheHand) {
     EXPECT_FALSE(hand.draggedCardIndex);
     EXPECT_FALSE(hand.selectedCardIndex);
     EXPECT_FALSE(views[0]->isDragged);
+    for (UICard* v : views) EXPECT_FALSE(v->cardEventListener);
 }
 
 TEST_F(HandTest, PopRandomCardTakesTheDrawnViewItself) {
@@ -390,6 +391,26 @@ TEST_F(HandTest, FlipsStaggerByEightHundredthsAndCentresAreTheMeanOfTheCards) {
     EXPECT_EQ(empty.GetCardSize(), Engine::Vec2(100, 100));
     empty.config = nullptr;
     EXPECT_EQ(empty.GetCardSize(), Engine::Vec2(100, 100));
+}
+
+TEST_F(HandTest, AClonedHandTakesTheGeometryButNoCards) {
+    hand.config->cardSpacing = 9;
+    Deal({C(R::Num7, S::Hearts)});
+    hand.SetPlayingEnabled(true);
+    Kit::B other = Kit::At(world, "Other", &canvas);
+    Engine::Node& copy = world.Instantiate(hand.node(), &other.node());
+    auto* cloned = copy.GetComponent<ZorvaUICardLayout>();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->config, hand.config);
+    EXPECT_FALSE(cloned->HasAnyCards());
+    EXPECT_FALSE(cloned->isPlayingEnabled);
+    EXPECT_FALSE(cloned->IsLocalPlayer());
+    // The copied card view under it keeps its own image and back, and no card.
+    auto* view = copy.GetComponentInChildren<UICard>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->backSprite, back);
+    EXPECT_FALSE(view->card.has_value());
+    EXPECT_EQ(view->cardImage.Get(), view->node().GetComponent<Engine::Image>());
 }
 
 }  // namespace

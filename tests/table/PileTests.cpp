@@ -8,6 +8,7 @@
 #include "io/Settings.h"
 #include "table/hand/UICardLayout.h"
 #include "table/pile/UIPile.h"
+#include "table/sandbox/SandboxTable.h"
 #include "ui/audio/Speakers.h"
 
 using namespace Velmo::Frontend;
@@ -28,18 +29,7 @@ struct SoundLog final : Media::IAudioOutput {
     bool IsAlive(int) const override { return true; }
 };
 
-class Seat final : public Engine::Component, public IPileSeat {
-public:
-    int seat = 0;
-    bool local = false;
-    Engine::Ref<UICardLayout> hand;
-    Engine::NodeHandle panel;
-    int PileSeatIndex() const override { return seat; }
-    bool IsLocalSeat() const override { return local; }
-    UICardLayout* SeatCardLayout() const override { return hand.Get(); }
-    Engine::Node* SeatPanelImage() const override { return panel.Get(); }
-    Engine::Node& SeatNode() const override { return node(); }
-};
+using Seat = SandboxSeat;
 
 struct PileTest : CardTest::Fixture {
     std::shared_ptr<SoundLog> sounds = std::make_shared<SoundLog>();
@@ -63,7 +53,7 @@ struct PileTest : CardTest::Fixture {
             Kit::B root = Kit::At(world, "Seat" + std::to_string(s), &canvas).Pos(places[s]);
             Seat& seat = root.Add<Seat>();
             seat.seat = s;
-            UICardLayout& hand = root.Add<ZorvaUICardLayout>();
+            ZorvaUICardLayout& hand = root.Add<ZorvaUICardLayout>();
             hand.config = std::make_shared<UICardLayoutConfig>();
             seat.hand = hand;
             Kit::B panel = root.Child("Panel").Pos({0, -120});

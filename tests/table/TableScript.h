@@ -80,126 +80,77 @@ inline std::vector<Frame> DragFrames(const SandboxTable& t, int index, int x, in
     return f;
 }
 
+// Taps card `index` of the hand; with `gap`, presses it twice, `gap` frames apart.
+inline Step TapCard(std::string name, int index, int gap = 0, int idleAfter = 30,
+                    std::function<void(SandboxTable&)> before = nullptr) {
+    return {std::move(name), std::move(before), [=](Engine::World& w, SandboxTable& t) {
+                const int height = w.screen().height();
+                int x, y;
+                CardPoint(w, t, index, height, x, y);
+                if (gap == 0) return TapFrames(x, y, idleAfter);
+                std::vector<Frame> f = TapFrames(x, y, gap - 2);  // a tap takes two frames
+                auto second = TapFrames(x, y, idleAfter);
+                f.insert(f.end(), second.begin(), second.end());
+                return f;
+            }};
+}
+
+// Drags card `index` of the hand to the middle of the pile, or (offPile) up and to the left of it.
+inline Step DragCard(std::string name, int index, bool offPile) {
+    return {std::move(name), nullptr, [=](Engine::World& w, SandboxTable& t) {
+                const int height = w.screen().height();
+                int x, y, px, py;
+                CardPoint(w, t, index, height, x, y);
+                if (offPile) return DragFrames(t, index, x, y, x - 120, y - 260);
+                PileCentre(t, height, px, py);
+                return DragFrames(t, index, x, y, px, py);
+            }};
+}
+
+inline Step TapPile(std::string name) {
+    return {std::move(name), nullptr, [](Engine::World& w, SandboxTable& t) {
+                int px, py;
+                PileTapPoint(t, w.screen().height(), px, py);
+                return TapFrames(px, py, 30);
+            }};
+}
+
 // The session, at 60 frames a second: 9 frames between presses are 0.15 s, 15 frames 0.25 s.
-inline std::vector<Step> Session(int height) {
+inline std::vector<Step> Session() {
     std::vector<Step> s;
-    s.push_back({"tap selects", nullptr, [height](Engine::World& w, SandboxTable& t) {
+    s.push_back(TapCard("tap selects", 2));
+    s.push_back(TapCard("presses 0.25 s apart keep it selected", 2, 15));
+    s.push_back(TapCard("presses 0.15 s apart play", 2, 9, 5));
+    s.push_back(TapCard("no selection within 0.35 s of a play", 0));
+    s.push_back(TapCard("then a tap selects again", 0));
+    s.push_back(DragCard("a drop outside the pile keeps the selection", 0, true));
+    s.push_back(DragCard("a drop on the pile plays", 0, false));
+    s.push_back(TapCard("a tap selects the next card", 1));
+    s.push_back({"an upward flick plays", nullptr, [](Engine::World& w, SandboxTable& t) {
                      int x, y;
-                     CardPoint(w, t, 2, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"presses 0.25 s apart keep it selected", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 2, height, x, y);
-                     std::vector<Frame> f = TapFrames(x, y, 13);  // presses 15 frames apart
-                     auto second = TapFrames(x, y, 30);
-                     f.insert(f.end(), second.begin(), second.end());
-                     return f;
-                 }});
-    s.push_back({"presses 0.15 s apart play", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 2, height, x, y);
-                     std::vector<Frame> f = TapFrames(x, y, 7);  // presses 9 frames apart
-                     auto second = TapFrames(x, y, 5);
-                     f.insert(f.end(), second.begin(), second.end());
-                     return f;
-                 }});
-    s.push_back({"no selection within 0.35 s of a play", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"then a tap selects again", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"a drop outside the pile keeps the selection", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     return DragFrames(t, 0, x, y, x - 120, y - 260);
-                 }});
-    s.push_back({"a drop on the pile plays", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y, px, py;
-                     CardPoint(w, t, 0, height, x, y);
-                     PileCentre(t, height, px, py);
-                     return DragFrames(t, 0, x, y, px, py);
-                 }});
-    s.push_back({"a tap selects the next card", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 1, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"an upward flick plays", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 1, height, x, y, {0, 60});
+                     CardPoint(w, t, 1, w.screen().height(), x, y, {0, 60});
                      std::vector<Frame> f{Down(x, y)};
                      f.push_back(Moves(x, y, x, y - 60, 4));  // four moves in one frame
                      f.push_back(Up(x, y - 60));
                      Idle(f, 30);
                      return f;
                  }});
-    s.push_back({"a tap selects a card to play from the pile", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 2, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"a tap on the pile plays the selected card", nullptr, [height](Engine::World&, SandboxTable& t) {
-                     int px, py;
-                     PileTapPoint(t, height, px, py);
-                     return TapFrames(px, py, 30);
-                 }});
-    s.push_back({"a tap on the pile without a selection plays nothing", nullptr, [height](Engine::World&, SandboxTable& t) {
-                     int px, py;
-                     PileTapPoint(t, height, px, py);
-                     return TapFrames(px, py, 30);
-                 }});
-    s.push_back({"out of turn a tap still selects",
-                 [](SandboxTable& t) { t.hand().SetPlayingEnabled(false); },
-                 [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"a drop on the pile out of turn does not play", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y, px, py;
-                     CardPoint(w, t, 0, height, x, y);
-                     PileCentre(t, height, px, py);
-                     return DragFrames(t, 0, x, y, px, py);
-                 }});
-    s.push_back({"a double tap out of turn does not play", nullptr, [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     std::vector<Frame> f = TapFrames(x, y, 7);
-                     auto second = TapFrames(x, y, 30);
-                     f.insert(f.end(), second.begin(), second.end());
-                     return f;
-                 }});
-    s.push_back({"the last card cannot be selected out of turn",
-                 [](SandboxTable& t) {
-                     auto& hand = t.hand();
-                     hand.DeselectSelectedCard();
-                     while (hand.CardCount() > 1) t.deck.PoolCard(*hand.RemoveCard(hand.uicards.back()->card));
-                     hand.disableSelectionUntil = 0;
-                 },
-                 [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     return TapFrames(x, y, 30);
-                 }});
-    s.push_back({"in turn the last card plays",
-                 [](SandboxTable& t) {
-                     t.hand().SetPlayingEnabled(true);
-                     t.hand().ResetInteractionVisuals(false);
-                 },
-                 [height](Engine::World& w, SandboxTable& t) {
-                     int x, y;
-                     CardPoint(w, t, 0, height, x, y);
-                     std::vector<Frame> f = TapFrames(x, y, 7);
-                     auto second = TapFrames(x, y, 30);
-                     f.insert(f.end(), second.begin(), second.end());
-                     return f;
-                 }});
+    s.push_back(TapCard("a tap selects a card to play from the pile", 2));
+    s.push_back(TapPile("a tap on the pile plays the selected card"));
+    s.push_back(TapPile("a tap on the pile without a selection plays nothing"));
+    s.push_back(TapCard("out of turn a tap still selects", 0, 0, 30, [](SandboxTable& t) { t.hand().SetPlayingEnabled(false); }));
+    s.push_back(DragCard("a drop on the pile out of turn does not play", 0, false));
+    s.push_back(TapCard("a double tap out of turn does not play", 0, 9));
+    s.push_back(TapCard("the last card cannot be selected out of turn", 0, 0, 30, [](SandboxTable& t) {
+        auto& hand = t.hand();
+        hand.DeselectSelectedCard();
+        while (hand.CardCount() > 1) t.deck.PoolCard(*hand.RemoveCard(hand.uicards.back()->card));
+        hand.disableSelectionUntil = 0;
+    }));
+    s.push_back(TapCard("in turn the last card plays", 0, 9, 30, [](SandboxTable& t) {
+        t.hand().SetPlayingEnabled(true);
+        t.hand().ResetInteractionVisuals(false);
+    }));
     return s;
 }
 
@@ -214,10 +165,10 @@ inline std::string Observe(const std::string& name, const SandboxTable& t, std::
 }
 
 // Runs the session; `play` delivers one frame's events and runs that frame.
-inline std::vector<std::string> Run(Engine::World& world, SandboxTable& table, int height,
+inline std::vector<std::string> Run(Engine::World& world, SandboxTable& table,
                                     const std::function<void(const Frame&)>& play) {
     std::vector<std::string> out;
-    for (const Step& step : Session(height)) {
+    for (const Step& step : Session()) {
         if (step.before) step.before(table);
         const std::size_t before = table.journal.size();
         for (const Frame& f : step.frames(world, table)) play(f);

@@ -58,7 +58,7 @@ std::vector<std::string> HeadlessOutcome() {
     EXPECT_TRUE(art.Load([&] { screen.Frames(1); }));
     Velmo::Frontend::SandboxTable table(screen.world, screen.canvas, TableTest::ShippedArt::TableOptions(kSeed));
     screen.Frames(3);
-    return TableScript::Run(screen.world, table, kHeight,
+    return TableScript::Run(screen.world, table,
                             [&](const HandSample::Frame& f) { HandSample::PlayHeadless(screen.world, f, kHeight); });
 }
 
@@ -102,7 +102,7 @@ TEST(TableWindowTest, TheGestureTablePlaysTheSameThroughRealMouseEvents) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(Engine::Testing::kFrame));
     const Uint32 window = SDL_GetWindowID(root->window()->window());
     bool held = false;
-    const auto lines = TableScript::Run(world, table, kHeight, [&](const HandSample::Frame& f) {
+    const auto lines = TableScript::Run(world, table, [&](const HandSample::Frame& f) {
         for (const auto& m : f) Push(m, window, held);
         host.Step(Engine::Testing::kFrame);
     });
