@@ -29,7 +29,7 @@ namespace {
 using R = CardRank;
 using S = CardSuit;
 
-struct TablePicture : SeatTest::Fixture {
+struct WholeTablePicture : SeatTest::Fixture {
     TableTest::ShippedArt art;
     UIGameBackground* background = nullptr;
     ZorvaUIPile* pile = nullptr;
@@ -102,7 +102,7 @@ struct TablePicture : SeatTest::Fixture {
     }
 };
 
-TEST_F(TablePicture, BiddingWithTheBidViewOpen) {
+TEST_F(WholeTablePicture, BiddingWithTheBidViewOpen) {
     for (bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Build(arabic);
@@ -133,7 +133,7 @@ TEST_F(TablePicture, BiddingWithTheBidViewOpen) {
     }
 }
 
-TEST_F(TablePicture, MidHandWithThePreviousTrickAndTheIkkaButton) {
+TEST_F(WholeTablePicture, MidHandWithThePreviousTrickAndTheIkkaButton) {
     for (bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Build(arabic);
