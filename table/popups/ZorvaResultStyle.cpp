@@ -1,0 +1,91 @@
+#include "table/popups/ZorvaResultStyle.h"
+
+#include "app/state/GameItemCatalog.h"
+#include "ui/text/LanguageExtensions.h"
+#include "ui/text/Term.h"
+
+namespace Velmo::Frontend::ZorvaResultStyle {
+
+using Game::Zorva::ZorvaBidType;
+using Game::Zorva::ZorvaDoublingType;
+
+Engine::Color TeamColor(int teamIndex) {
+    return teamIndex == 1 ? Engine::Color{0xF0 / 255.f, 0x71 / 255.f, 0x4F / 255.f, 1}
+                          : Engine::Color{0x4C / 255.f, 0x8D / 255.f, 0xF6 / 255.f, 1};
+}
+
+Engine::Color TeamColorDark(int teamIndex) {
+    return teamIndex == 1 ? Engine::Color{0x5A / 255.f, 0x2E / 255.f, 0x2A / 255.f, 1}
+                          : Engine::Color{0x22 / 255.f, 0x3A / 255.f, 0x66 / 255.f, 1};
+}
+
+Engine::Image& Panel(Kit::B on, Engine::Color fill, float radius) {
+    Engine::Image& image = Kit::Image(on, {.color = fill});
+    image.cornerRadius = radius;
+    image.outlineWidth = 1;
+    image.outlineColor = kBorder;
+    image.shadow = {.color = {0, 0, 0, 0.35f}, .offset = {0, -8}, .blur = 24};
+    return image;
+}
+
+std::string BidLabel(ZorvaBidType bid) {
+    switch (bid) {
+        case ZorvaBidType::Hokum: return Term("Games/Zorva/Bid", "Hokum").Translate();
+        case ZorvaBidType::San: return Term("Games/Zorva/Bid", "San").Translate();
+        case ZorvaBidType::Ashkal: return Term("Games/Zorva/Bid", "Ashkal").Translate();
+        case ZorvaBidType::Pass: break;
+    }
+    return Term("Games/Zorva/Bid", "PassLabel").Translate();
+}
+
+std::string BidLabelWithDoubling(ZorvaBidType bid, ZorvaDoublingType doubling) {
+    std::string step;
+    switch (doubling) {
+        case ZorvaDoublingType::Double: step = Term("Games/Zorva/Bid", "2x").Translate(); break;
+        case ZorvaDoublingType::Triple: step = Term("Games/Zorva/Bid", "3x").Translate(); break;
+        case ZorvaDoublingType::Quad: step = Term("Games/Zorva/Bid", "4x").Translate(); break;
+        case ZorvaDoublingType::Gahwa: step = Term("Games/Zorva/Doubling", "Gahwa").Translate(); break;
+        case ZorvaDoublingType::None: break;
+    }
+    const std::string label = BidLabel(bid);
+    return step.empty() ? label : label + " " + step;
+}
+
+std::string SuitSymbol(Game::Common::CardSuit suit) {
+    switch (suit) {
+        case Game::Common::CardSuit::Hearts: return "\u2665";
+        case Game::Common::CardSuit::Spades: return "\u2660";
+        case Game::Common::CardSuit::Diamonds: return "\u2666";
+        case Game::Common::CardSuit::Clubs: return "\u2663";
+        default: return "";
+    }
+}
+
+Engine::Color SuitColor(Game::Common::CardSuit suit) {
+    const bool red = suit == Game::Common::CardSuit::Hearts || suit == Game::Common::CardSuit::Diamonds;
+    return red ? Engine::Color{0xC6 / 255.f, 0x28 / 255.f, 0x28 / 255.f, 1} : Engine::Color{0x1D / 255.f, 0x1D / 255.f, 0x1F / 255.f, 1};
+}
+
+AvatarRefPtr AvatarOf(int avatarId) {
+    std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(avatarId);
+    if (!item) return nullptr;
+    const AvatarSprites& s = item->avatarReference();
+    auto ref = std::make_shared<AvatarRef>();
+    ref->faceSprite = s.faceSprite;
+    ref->sayRestSprite = s.sayRestSprite;
+    ref->saySmallSprite = s.saySmallSprite;
+    ref->sayMediumSprite = s.sayMediumSprite;
+    ref->sayLargeSprite = s.sayLargeSprite;
+    return ref;
+}
+
+std::string SeatName(const Game::Zorva::ZorvaPlayer& player) {
+    if (!player.isAI()) return player.name;
+    if (std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(player.avatarID)) {
+        std::string name = LanguageExtensions::GetTranslationText(item->name());
+        if (!name.empty()) return name;
+    }
+    return player.name;
+}
+
+}  // namespace Velmo::Frontend::ZorvaResultStyle
