@@ -36,11 +36,8 @@ Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor,
     plate.outlineWidth = 1;
     plate.outlineColor = kBorder;
     auto& button = at.Add<Engine::Button>();
-    Kit::Label(at.Child("Text").Stretch(12, 0, 12, 0), "", {.size = 32, .color = kText, .bold = true, .autoSize = true,
-                                                            .minSize = 20, .maxSize = 32});
-    auto& binding = at->Find("Text")->AddComponent<LocalizeLabel>();
-    binding._group = group;
-    binding._term = term;
+    KeyLabel(at.Child("Text").Stretch(12, 0, 12, 0), group, term,
+             {.size = 32, .color = kText, .bold = true, .autoSize = true, .minSize = 20, .maxSize = 32});
     return button;
 }
 
@@ -63,10 +60,8 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     gold.outlineWidth = 6;
     gold.outlineColor = {1, 0.93f, 0.7f, 1};
     gold.shadow = {.color = {0, 0, 0, 0.45f}, .offset = {0, -10}, .blur = 40};
-    Kit::Label(burst.Child("Text").Stretch(24), "", {.size = 110, .color = {0.11f, 0.11f, 0.11f, 1}, .bold = true});
-    auto& word = burst->Find("Text")->AddComponent<LocalizeLabel>();
-    word._group = "Games/Zorva/Results";
-    word._term = "Capot";
+    KeyLabel(burst.Child("Text").Stretch(24), "Games/Zorva/Results", "Capot",
+             {.size = 110, .color = {0.11f, 0.11f, 0.11f, 1}, .bold = true});
     scene.kabbootSplash = splash->Handle();
     scene.roundOverPopupTemplate = Template<ZorvaRoundOverPopup>(ZorvaRoundOverPopup::kTemplate);
     return root;

@@ -7,6 +7,7 @@
 #include "ai/zorva/ZorvaAIBehavior.h"
 #include "ai/zorva/ZorvaBehaviorTypes.h"
 #include "app/state/GameItemCatalog.h"
+#include "app/state/GameServices.h"
 #include "app/state/UserState.h"
 #include "io/AppPaths.h"
 #include "ui/widgets/UIKit.h"
@@ -16,10 +17,26 @@ namespace Velmo::Frontend {
 using namespace Game::Zorva;
 namespace B = Game::Libs::Behaviors;
 
+namespace {
+// The compiled tree is a build product: in the asset folder of an installed game, else in the
+// assets of the build tree the executable sits in.
+std::filesystem::path FindTreeFile() {
+    const std::filesystem::path relative = std::filesystem::path("assets") / "ai" / "zorva.bt";
+    std::error_code ec;
+    const std::filesystem::path installed = Io::AppPaths::Current().assets / "ai" / "zorva.bt";
+    if (std::filesystem::is_regular_file(installed, ec)) return installed;
+    for (std::filesystem::path p = Io::AppPaths::ExecutablePath().parent_path(); !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::is_regular_file(p / relative, ec)) return p / relative;
+        if (p == p.root_path()) break;
+    }
+    return installed;
+}
+}  // namespace
+
 B::BehaviorTreeConfig& ZorvaSinglePlayerEngine::BehaviorTreeAsset() {
     static B::BehaviorTreeConfig config = [] {
         B::BehaviorTreeConfig c("ZorvaBehaviorTree", ZorvaBehaviorRegistry());
-        c.behaviorTreeAsset = std::make_shared<B::FileBinaryAsset>((Io::AppPaths::Current().assets / "ai" / "zorva.bt").string());
+        c.behaviorTreeAsset = std::make_shared<B::FileBinaryAsset>(FindTreeFile().string());
         return c;
     }();
     return config;
@@ -57,10 +74,12 @@ std::unique_ptr<ZorvaGameCore> ZorvaSinglePlayerEngine::LoadConfiguredGame(std::
 }
 
 void ZorvaSinglePlayerEngine::SeatLocalPlayer(ZorvaGameCore& engine) {
-    const auto& profile = UserState::Profile().value();
-    if (profile) {
-        engine.SeatLocalPlayer(0, FrontendExtensions::GetFriendlyUsername(*profile), profile->avatarId);
-        return;
+    if (GameServices::API()) {
+        const auto& profile = UserState::Profile().value();
+        if (profile) {
+            engine.SeatLocalPlayer(0, FrontendExtensions::GetFriendlyUsername(*profile), profile->avatarId);
+            return;
+        }
     }
     const auto avatars = GameItemCatalog::Shared().GetAvatarGameItems();
     engine.SeatLocalPlayer(0, "Guest", avatars.empty() ? 0 : avatars.front()->id());

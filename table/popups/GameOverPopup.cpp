@@ -46,7 +46,8 @@ void GameOverPopup::OnTeardown() {
 void GameOverPopup::PrepareCollapsedState() {
     if (buttonsCanvas) SetGroup(*buttonsCanvas, 0, false);
     if (Engine::Node* p = panel.Get()) p->rect().SetSizeDelta({p->rect().sizeDelta().x, CollapsedHeight});
-    if (fullPanelBG) fullPanelBG->color = {1, 1, 1, 0};
+    // Only the plate's alpha animates: its colour stays the authored one.
+    if (fullPanelBG) fullPanelBG->color.a = 0;
     if (Engine::CanvasGroup* scores = scoresCanvas(); scores && scores->alpha <= 0) {
         scores->blocksRaycasts = false;
         scores->interactable = false;

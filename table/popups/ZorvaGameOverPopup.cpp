@@ -4,7 +4,7 @@
 #include "table/game/ZorvaSinglePlayer.h"
 #include "table/popups/ZorvaResultStyle.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
-#include "ui/text/LocalizeLabel.h"
+#include "ui/text/LocalizedLayout.h"
 
 namespace Velmo::Frontend {
 
@@ -14,16 +14,9 @@ namespace {
 
 constexpr float kWidth = 1400;
 
-Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec) {
-    Engine::TextLabel& label = Kit::Label(on, "", spec);
-    auto& binding = on->AddComponent<LocalizeLabel>();
-    binding._group = group;
-    binding._term = term;
-    return label;
-}
-
 Engine::Button& PillButton(Kit::B row, const char* name, const char* group, const char* term, bool primary, float x) {
     Kit::B at = row.Child(name).Anchors({0.5f, 0.5f}, {0.5f, 0.5f}).Pos({x, 0}).Size({340, 92});
+    at->AddComponent<LocalizedLayout>();
     Engine::Image& plate = Kit::Image(at, {.color = primary ? kGold : kBorder});
     plate.cornerRadius = 46;
     auto& button = at.Add<Engine::Button>();
@@ -51,10 +44,10 @@ Engine::Node& BuildGameOver(Engine::World& world, Engine::Node* parent) {
         graphics[won] = ribbon->Handle();
     }
     // The sheet, shown once the panel has grown.
-    Kit::B sheetRoot = panel.Child("Scores").Anchors({0, 0}, {1, 1}).Stretch(0, 110, 0, 120);
+    Kit::B sheetRoot = panel.Child("Scores").Stretch(0, 128, 0, 116);
     auto& scoresGroup = sheetRoot.Add<Engine::CanvasGroup>();
     scoresGroup.alpha = 0;
-    ZorvaScorePopup& sheet = BuildZorvaScoreSheet(world, sheetRoot, {.size = {kWidth - 40, GameOverPopup::ExpandedHeight - 230}, .framed = false});
+    ZorvaScorePopup& sheet = BuildZorvaScoreSheet(world, sheetRoot, {.size = {kWidth - 40, GameOverPopup::ExpandedHeight - 244}, .framed = false});
     sheet.roundOverPopupPrefab = TemplateRef(ZorvaRoundOverPopup::kTemplate);
     sheet.fadeStyle = PopupFadeStyle::None;
     // The buttons along the bottom.

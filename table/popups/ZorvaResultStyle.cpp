@@ -1,7 +1,9 @@
 #include "table/popups/ZorvaResultStyle.h"
 
 #include "app/state/GameItemCatalog.h"
+#include "ui/widgets/GeneratedArt.h"
 #include "ui/text/LanguageExtensions.h"
+#include "ui/text/LocalizeLabel.h"
 #include "ui/text/Term.h"
 
 namespace Velmo::Frontend::ZorvaResultStyle {
@@ -26,6 +28,15 @@ Engine::Image& Panel(Kit::B on, Engine::Color fill, float radius) {
     image.outlineColor = kBorder;
     image.shadow = {.color = {0, 0, 0, 0.35f}, .offset = {0, -8}, .blur = 24};
     return image;
+}
+
+Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec) {
+    Engine::TextLabel& label = Kit::Label(on, "", spec);
+    auto& binding = on->AddComponent<LocalizeLabel>();
+    binding.label = label;
+    binding._group = group;
+    binding._term = term;
+    return label;
 }
 
 std::string BidLabel(ZorvaBidType bid) {
@@ -68,7 +79,8 @@ Engine::Color SuitColor(Game::Common::CardSuit suit) {
 
 AvatarRefPtr AvatarOf(int avatarId) {
     std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(avatarId);
-    if (!item) return nullptr;
+    // Without the item's content (no catalogue yet) a drawn face stands in.
+    if (!item || !item->avatarReference().faceSprite) return GeneratedArt::Avatar(avatarId, 128);
     const AvatarSprites& s = item->avatarReference();
     auto ref = std::make_shared<AvatarRef>();
     ref->faceSprite = s.faceSprite;
@@ -77,6 +89,18 @@ AvatarRefPtr AvatarOf(int avatarId) {
     ref->sayMediumSprite = s.sayMediumSprite;
     ref->sayLargeSprite = s.sayLargeSprite;
     return ref;
+}
+
+void ShowAvatar(StaticAvatar& avatar, int avatarId) {
+    std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(avatarId);
+    const bool drawn = !item || !item->avatarReference().faceSprite;
+    avatar.SetAvatar(AvatarOf(avatarId));
+    if (Engine::Image* mouth = avatar.mouthImage.Get()) {
+        Engine::RectTransform& rect = mouth->node().rect();
+        rect.SetAnchors(drawn ? Engine::Vec2{0.3f, 0.12f} : Engine::Vec2{0, 0}, drawn ? Engine::Vec2{0.7f, 0.42f} : Engine::Vec2{1, 1});
+        rect.SetOffsetMin({0, 0});
+        rect.SetOffsetMax({0, 0});
+    }
 }
 
 std::string SeatName(const Game::Zorva::ZorvaPlayer& player) {

@@ -27,6 +27,9 @@ Engine::Color TeamColorDark(int teamIndex);
 // A rounded panel with the border and shadow of the art direction.
 Engine::Image& Panel(Kit::B on, Engine::Color fill = kPanel, float radius = 24);
 
+// A label whose text is the key's, following language changes.
+Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec);
+
 // "Hokum", "San", "Ashkal" or the pass caption, in the current language.
 std::string BidLabel(Game::Zorva::ZorvaBidType bid);
 // The bid with its doubling step ("Hokum 2x", "Hokum Gahwa"); the bid alone when not doubled.
@@ -35,8 +38,11 @@ std::string BidLabelWithDoubling(Game::Zorva::ZorvaBidType bid, Game::Zorva::Zor
 std::string SuitSymbol(Game::Common::CardSuit suit);
 Engine::Color SuitColor(Game::Common::CardSuit suit);
 
-// The avatar of the catalogue item (the first avatar when the id is unknown; none without any).
+// The avatar of the catalogue item (the first avatar when the id is unknown; a drawn face without any).
 AvatarRefPtr AvatarOf(int avatarId);
+// Shows the avatar on a face/mouth pair: item mouths cover the whole face, the drawn stand-in's
+// mouth sits in the lower middle.
+void ShowAvatar(StaticAvatar& avatar, int avatarId);
 // A human seat's name, or the localized name of a computer seat's avatar character.
 std::string SeatName(const Game::Zorva::ZorvaPlayer& player);
 

@@ -23,32 +23,25 @@ const Core::Logger kLog("");
 constexpr float kColumnX = 330, kRowTop = -330, kRowStep = 84;
 const char* const kRowTerms[][2] = {{"Games/Zorva/RoundOver", "Points"},   {"Games/Zorva/RoundOver", "Projects"},
                                     {"Games/Zorva/RoundOver", "Ground"},   {"Games/Zorva/RoundOver", "TotalSum"},
-                                    {"General", "Total"}};
-
-Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec) {
-    Engine::TextLabel& label = Kit::Label(on, "", spec);
-    auto& binding = on->AddComponent<LocalizeLabel>();
-    binding._group = group;
-    binding._term = term;
-    return label;
-}
+                                    {"Games/Zorva/Results", "GameTotal"}};
 
 // One side's column: its header, its contract bubble and its five numbers.
 void BuildSide(Kit::B panel, const char* name, float x, int team, const char* headerTerm, ZorvaRoundOverPopup::BidBubble& bubble,
                ZorvaRoundOverPopup::ScoreLabels& scores) {
-    Kit::B column = panel.Child(name).Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({x, -150}).Size({300, 640});
+    Kit::B column = panel.Child(name).Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({x, -150}).Size({360, 640});
     column->AddComponent<LocalizedLayout>();
     KeyLabel(column.Child("Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 60}), "Games/Zorva/RoundOver", headerTerm,
              {.size = 44, .color = TeamColor(team), .bold = true});
-    Kit::B bid = column.Child("Bid").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -74}).Size({280, 70});
+    Kit::B bid = column.Child("Bid").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -74}).Size({350, 70});
     bid->AddComponent<Engine::CanvasGroup>();
     Panel(bid, TeamColorDark(team), 35);
     bubble.root = bid->Handle();
     Kit::B row = bid.Child("Row").Stretch(14, 0, 14, 0);
     Kit::Row(row, {.spacing = 10, .alignment = Engine::TextAnchor::MiddleCenter, .controlWidth = true, .controlHeight = true});
     Kit::B text = row.Child("Label");
-    bubble.label = Kit::Label(text, "", {.size = 30, .color = kText, .bold = true, .wrap = false});
-    Kit::Prefer(text, {170, 60});
+    bubble.label = Kit::Label(text, "", {.size = 30, .color = kText, .bold = true, .wrap = false, .autoSize = true,
+                                         .minSize = 18, .maxSize = 30});
+    Kit::Prefer(text, {220, 60});
     Kit::B suit = row.Child("Suit");
     Kit::Image(suit, {.color = Engine::Color::White(), .raycastTarget = false}).cornerRadius = 22;
     Kit::Prefer(suit, {44, 44});
@@ -77,11 +70,14 @@ Engine::Node& BuildRoundOver(Engine::World& world, Engine::Node* parent) {
     for (bool won : {true, false}) {
         Kit::B ribbon = panel.Child(won ? "Win" : "Loss").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 0.5f}).Pos({0, 0}).Size({560, 96});
         Panel(ribbon, won ? kSuccess : kDanger, 48);
-        KeyLabel(ribbon.Child("Text").Stretch(120, 0, 24, 0), "Games/Zorva/Results", won ? "ContractMade" : "ContractLost",
+        Kit::B text = ribbon.Child("Text").Stretch(120, 0, 24, 0);
+        text->AddComponent<LocalizedLayout>();
+        KeyLabel(text, "Games/Zorva/Results", won ? "ContractMade" : "ContractLost",
                  {.size = 40, .color = kText, .bold = true, .autoSize = true, .minSize = 24, .maxSize = 40});
         (won ? popup.winGraphic : popup.lossGraphic) = ribbon->Handle();
     }
     Kit::B avatarRing = panel.Child("Caller").Anchors({0.5f, 1}, {0.5f, 1}).Pos({-228, 0}).Size({124, 124});
+    avatarRing->AddComponent<LocalizedLayout>();
     Kit::Image(avatarRing, {.color = kGold, .raycastTarget = false}).cornerRadius = 62;
     Kit::B avatar = avatarRing.Child("Avatar").Stretch(6);
     Kit::Image(avatar, {.color = kCell, .raycastTarget = false}).cornerRadius = 56;
@@ -150,7 +146,7 @@ void ZorvaRoundOverPopup::Initialize(const ZorvaRoundSummary& summary, int local
         const int caller = summary.callerSeatingIndex;
         const bool known = caller >= 0 && caller < static_cast<int>(seats.size()) && seats[static_cast<std::size_t>(caller)];
         callerAvatar->node().parent()->SetActive(known);
-        if (known) callerAvatar->SetAvatar(AvatarOf(seats[static_cast<std::size_t>(caller)]->avatarID));
+        if (known) ShowAvatar(*callerAvatar, seats[static_cast<std::size_t>(caller)]->avatarID);
     }
     const int usTeam = localPlayerTeamIndex;
     const int themTeam = 1 - localPlayerTeamIndex;

@@ -5,6 +5,7 @@
 #include "ui/views/SceneState.h"
 #include "table/popups/ZorvaResultStyle.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
+#include "ui/text/Language.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/LocalizedLayout.h"
 #include "ui/text/LocalizeLabel.h"
@@ -22,14 +23,6 @@ namespace {
 
 constexpr float kRowWidth = 1160, kRowHeight = 128;
 
-Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec) {
-    Engine::TextLabel& label = Kit::Label(on, "", spec);
-    auto& binding = on->AddComponent<LocalizeLabel>();
-    binding._group = group;
-    binding._term = term;
-    return label;
-}
-
 Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Kit::B root = Kit::At(world, ZorvaScoreCell::kTemplate, parent).Size({kRowWidth, kRowHeight});
     Kit::Prefer(root, {kRowWidth, kRowHeight});
@@ -41,6 +34,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Kit::B left = details.Child("Bidder").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Pos({16, 0}).Size({560, 0});
     left->AddComponent<LocalizedLayout>();
     Kit::B disc = left.Child("AvatarPlaceholder").Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size({92, 92});
+    disc->AddComponent<LocalizedLayout>();
     cell.avatarPlaceholderImage = Kit::Image(disc, {.raycastTarget = false});
     cell.avatarPlaceholderImage->cornerRadius = 46;
     Kit::B avatar = disc.Child("Avatar").Stretch(4);
@@ -48,10 +42,14 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     face.faceImage = Kit::Image(avatar.Child("Face").Stretch(), {.raycastTarget = false, .preserveAspect = true});
     face.mouthImage = Kit::Image(avatar.Child("Mouth").Stretch(), {.raycastTarget = false, .preserveAspect = true});
     cell.biddingPlayerAvatar = face;
-    cell.biddingPlayerName = Kit::Label(left.Child("Name").Anchors({0, 0.5f}, {1, 1}).Stretch(112, 10, 0, 0), "",
+    Kit::B name = left.Child("Name").Anchors({0, 0.5f}, {1, 1}).Pivot({0, 0}).Pos({112, -4}).Size({-112, -8});
+    Kit::B bidCaption = left.Child("Bid").Anchors({0, 0}, {1, 0.5f}).Pivot({0, 1}).Pos({112, 4}).Size({-112, -8});
+    name->AddComponent<LocalizedLayout>();
+    bidCaption->AddComponent<LocalizedLayout>();
+    cell.biddingPlayerName = Kit::Label(name, "",
                                         {.size = 32, .color = kText, .align = Engine::HorizontalAlignment::Left, .bold = true,
                                          .wrap = false});
-    cell.biddingPlayerBid = Kit::Label(left.Child("Bid").Anchors({0, 0}, {1, 0.5f}).Stretch(112, 0, 0, 10), "",
+    cell.biddingPlayerBid = Kit::Label(bidCaption, "",
                                        {.size = 28, .color = kMuted, .align = Engine::HorizontalAlignment::Left, .wrap = false});
     // The two totals after the hand, the local team first, then the bidders' mark.
     Kit::B scores = details.Child("Scores").Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Pos({-120, 0}).Size({420, 0});
@@ -59,6 +57,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     for (int i = 0; i < 2; ++i) {
         Kit::B panel = scores.Child(i == 0 ? "Team0" : "Team1").Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f})
                            .Pos({static_cast<float>(i) * 210.f, 0}).Size({190, 84});
+        panel->AddComponent<LocalizedLayout>();
         cell.teamScorePanels[static_cast<std::size_t>(i)] = Kit::Image(panel, {.raycastTarget = false});
         cell.teamScorePanels[static_cast<std::size_t>(i)]->cornerRadius = 14;
         cell.teamScoreLabels[static_cast<std::size_t>(i)] = Kit::Label(panel.Child("Score").Stretch(), "0", {.size = 42, .bold = true});
@@ -95,12 +94,17 @@ void ZorvaScoreCell::SetScoreCell(const ZorvaPlayer& biddingPlayer, int localPla
     _summary = summary;
     _localPlayerTeamIndex = localPlayerTeamIndex;
     _onClicked = std::move(onClicked);
-    if (biddingPlayerAvatar) biddingPlayerAvatar->SetAvatar(AvatarOf(biddingPlayer.avatarID));
-    if (biddingPlayerName) LanguageExtensions::SetPreTranslatedText(*biddingPlayerName, SeatName(biddingPlayer));
+    if (biddingPlayerAvatar) ShowAvatar(*biddingPlayerAvatar, biddingPlayer.avatarID);
+    const auto natural = Language::IsRight2Left() ? Engine::HorizontalAlignment::Right : Engine::HorizontalAlignment::Left;
+    if (biddingPlayerName) {
+        LanguageExtensions::SetPreTranslatedText(*biddingPlayerName, SeatName(biddingPlayer));
+        biddingPlayerName->horizontalAlignment = natural;
+    }
     if (biddingPlayerBid) {
         std::string bid = BidLabel(summary.bidType);
         if (summary.bidType == Game::Zorva::ZorvaBidType::Hokum && summary.trumpSuit) bid += " " + SuitSymbol(*summary.trumpSuit);
         LanguageExtensions::SetPreTranslatedText(*biddingPlayerBid, bid);
+        biddingPlayerBid->horizontalAlignment = natural;
     }
     const int bidderTeam = biddingPlayer.teamIndex();
     if (bidderTeam == 0 || bidderTeam == 1) {
@@ -161,15 +165,16 @@ ZorvaScorePopup& BuildZorvaScoreSheet(Engine::World& world, Engine::Node& root, 
                              .Pos({x, -156 - top}).Size({520, 120});
         summary->AddComponent<LocalizedLayout>();
         Kit::B circle = summary.Child("Circle").Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size({28, 28}).Pos({0, -14});
+        circle->AddComponent<LocalizedLayout>();
         auto& dot = Kit::Image(circle, {.raycastTarget = false});
         dot.cornerRadius = 14;
         sheet.teamSummaries[i].teamIndicatorCircle = dot;
-        KeyLabel(summary.Child("Name").Anchors({0, 1}, {0.6f, 1}).Pivot({0, 1}).Stretch(44, 0, 0, 0).Size({0, 56}),
-                 "Games/Zorva/RoundOver", i == 0 ? "UsLabel" : "ThemLabel",
-                 {.size = 36, .color = kText, .align = Engine::HorizontalAlignment::Left, .bold = true});
-        sheet.teamSummaries[i].scoreLabel =
-            Kit::Label(summary.Child("Score").Anchors({0.6f, 1}, {1, 1}).Pivot({1, 1}).Size({0, 56}), "0",
-                       {.size = 48, .align = Engine::HorizontalAlignment::Right, .bold = true});
+        Kit::B teamName = summary.Child("Name").Anchors({0, 1}, {0.6f, 1}).Pivot({0, 1}).Pos({44, 0}).Size({-44, 56});
+        teamName->AddComponent<LocalizedLayout>();
+        KeyLabel(teamName, "Games/Zorva/RoundOver", i == 0 ? "UsLabel" : "ThemLabel", {.size = 36, .color = kText, .bold = true});
+        Kit::B score = summary.Child("Score").Anchors({0.6f, 1}, {1, 1}).Pivot({1, 1}).Size({0, 56});
+        score->AddComponent<LocalizedLayout>();
+        sheet.teamSummaries[i].scoreLabel = Kit::Label(score, "0", {.size = 48, .bold = true});
         Kit::B bar = summary.Child("Bar").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 12}).Size({0, 22});
         Kit::Image(bar, {.color = {0, 0, 0, 0.35f}, .raycastTarget = false}).cornerRadius = 11;
         Kit::B fillArea = bar.Child("FillArea").Stretch();
