@@ -30,7 +30,7 @@ ZorvaOptions BriskOptions(int winningScore = 152) {
     return options;
 }
 
-struct SceneTest : TableFixture {
+struct TableLifeCycle : TableFixture {
     std::unique_ptr<LocalAnswers> answers;
     ZorvaGameScene& NewTable(const ZorvaOptions& options, int seed, bool animations = true) {
         ZorvaGameScene& scene = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
@@ -54,7 +54,7 @@ struct GameCase {
     int seed;
     bool animations;
 };
-class WholeGame : public SceneTest, public ::testing::WithParamInterface<GameCase> {};
+class WholeGame : public TableLifeCycle, public ::testing::WithParamInterface<GameCase> {};
 
 }  // namespace
 
@@ -103,7 +103,7 @@ TEST_P(WholeGame, ReachesTheGameOverPopupWithASummaryAfterEveryHand) {
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGame,
                          ::testing::Values(GameCase{1, true}, GameCase{2, false}, GameCase{7, true}, GameCase{31, false}));
 
-TEST_F(SceneTest, TheGameOverPopupWaitsForTheLastSummaryButNotPastItsDeadline) {
+TEST_F(TableLifeCycle, TheGameOverPopupWaitsForTheLastSummaryButNotPastItsDeadline) {
     ZorvaOptions options = BriskOptions();
     options.playTimers->postRoundDelay = 1.0f;
     options.playTimers->postGameOverDelay = 0.f;
@@ -126,7 +126,7 @@ TEST_F(SceneTest, TheGameOverPopupWaitsForTheLastSummaryButNotPastItsDeadline) {
     EXPECT_LE(popupAt, endedAt + 1.0 + 0.3 + 1.0 + frame);
 }
 
-TEST_F(SceneTest, LeavingADealtGameAsksFirstAndConfirmingSavesIt) {
+TEST_F(TableLifeCycle, LeavingADealtGameAsksFirstAndConfirmingSavesIt) {
     ZorvaGameScene& scene = NewTable(BriskOptions(), 3);
     screen.Seconds(1);
     ASSERT_FALSE(scene.game()->isGameFresh());
@@ -143,7 +143,7 @@ TEST_F(SceneTest, LeavingADealtGameAsksFirstAndConfirmingSavesIt) {
     EXPECT_NE(dynamic_cast<MenuStandIn*>(current()), nullptr) << "the main menu follows";
 }
 
-TEST_F(SceneTest, CancellingTheLeaveKeepsPlaying) {
+TEST_F(TableLifeCycle, CancellingTheLeaveKeepsPlaying) {
     ZorvaGameScene& scene = NewTable(BriskOptions(), 3);
     screen.Seconds(1);
     scene.OnLeaveGame();
@@ -159,7 +159,7 @@ TEST_F(SceneTest, CancellingTheLeaveKeepsPlaying) {
     EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
 }
 
-TEST_F(SceneTest, ClosingTheTableWithAnUnfinishedGameSavesIt) {
+TEST_F(TableLifeCycle, ClosingTheTableWithAnUnfinishedGameSavesIt) {
     ZorvaGameScene& scene = NewTable(BriskOptions(), 4);
     screen.Seconds(2);
     answers.reset();
@@ -177,7 +177,7 @@ TEST_F(SceneTest, ClosingTheTableWithAnUnfinishedGameSavesIt) {
     EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
 }
 
-TEST_F(SceneTest, AFailedSaveIsLoggedAndTheLeaveStillCompletes) {
+TEST_F(TableLifeCycle, AFailedSaveIsLoggedAndTheLeaveStillCompletes) {
     ZorvaGameScene& scene = NewTable(BriskOptions(), 6);
     screen.Seconds(1);
     // The data folder becomes a file: nothing can be written into it.
@@ -189,7 +189,7 @@ TEST_F(SceneTest, AFailedSaveIsLoggedAndTheLeaveStillCompletes) {
     EXPECT_NE(dynamic_cast<MenuStandIn*>(current()), nullptr);
 }
 
-TEST_F(SceneTest, PlayAgainStartsANewGameToTheSameScore) {
+TEST_F(TableLifeCycle, PlayAgainStartsANewGameToTheSameScore) {
     ZorvaGameScene& scene = NewTable(BriskOptions(31), 2);
     ASSERT_TRUE(RunUntil([&] { return scene.gameOverPopupShown(); }, 3600));
     screen.Seconds(4.5);

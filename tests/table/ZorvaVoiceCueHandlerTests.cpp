@@ -56,7 +56,7 @@ std::vector<ZorvaVoiceCue> AllCues() {
     return all;
 }
 
-struct VoiceTest : ::testing::Test {
+struct VoiceLineRules : ::testing::Test {
     Core::Loop loop;
     Core::LoopScope scope{loop};
     ZorvaGameCore game{0, ZorvaOptions()};
@@ -108,7 +108,7 @@ struct VoiceTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(VoiceTest, TheDealerOpensBothBiddingRounds) {
+TEST_F(VoiceLineRules, TheDealerOpensBothBiddingRounds) {
     game.OnBidPhase1Started.Raise();
     game.bidTracker().isFirstRound = true;
     game.OnBidPhase1Ended.Raise();  // still in round one (the hand ended): no Thani
@@ -127,7 +127,7 @@ struct BidCase {
     ZorvaBidType winningBid;
     std::optional<ZorvaVoiceCue> line;
 };
-class BidLines : public VoiceTest, public ::testing::WithParamInterface<BidCase> {};
+class BidLines : public VoiceLineRules, public ::testing::WithParamInterface<BidCase> {};
 
 TEST_P(BidLines, SpeakTheRightLineOrNone) {
     const BidCase c = GetParam();
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         BidCase{"Ashkal", 1, ZorvaBidType::Ashkal, false, false, ZorvaBidType::Ashkal, ZorvaVoiceCue::Ashkal}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(VoiceTest, SuitsDoublingStepsAndTheIkkaAreSpokenByTheirSeat) {
+TEST_F(VoiceLineRules, SuitsDoublingStepsAndTheIkkaAreSpokenByTheirSeat) {
     game.OnPlayerDidPickSuit.Raise(Seat(1), CardSuit::Diamonds);
     game.OnPlayerDidDouble.Raise(Seat(2), ZorvaDoublingType::Double);
     game.OnPlayerDidDouble.Raise(Seat(1), ZorvaDoublingType::Gahwa);
@@ -171,7 +171,7 @@ TEST_F(VoiceTest, SuitsDoublingStepsAndTheIkkaAreSpokenByTheirSeat) {
                                            {2, ZorvaVoiceCue::LeaveGame, 0}}));
 }
 
-TEST_F(VoiceTest, ATauntComesFromASeatOfTheWinningSideAndStopsAtTheFirstMissingLine) {
+TEST_F(VoiceLineRules, ATauntComesFromASeatOfTheWinningSideAndStopsAtTheFirstMissingLine) {
     setsByAvatar[11] = Lines({ZorvaVoiceCue::Taunt1, ZorvaVoiceCue::Taunt2, ZorvaVoiceCue::Taunt3, ZorvaVoiceCue::Taunt5});
     MakeHandler();
     draws = {0, 2};  // seat 1 of seats {1, 3}; the third of the lines it has in a row
@@ -182,7 +182,7 @@ TEST_F(VoiceTest, ATauntComesFromASeatOfTheWinningSideAndStopsAtTheFirstMissingL
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 2}, {0, 3}}));
 }
 
-TEST_F(VoiceTest, OfflineNothingIsSpokenNotEvenTheLeaveLine) {
+TEST_F(VoiceLineRules, OfflineNothingIsSpokenNotEvenTheLeaveLine) {
     offline = true;
     game.OnBidPhase1Started.Raise();
     game.OnPlayerDidBid.Raise(Seat(0), ZorvaBidType::San);
@@ -194,7 +194,7 @@ TEST_F(VoiceTest, OfflineNothingIsSpokenNotEvenTheLeaveLine) {
     EXPECT_TRUE(lookups.empty());
 }
 
-TEST_F(VoiceTest, AnimationsOffSilenceEverythingButTheLeaveLine) {
+TEST_F(VoiceLineRules, AnimationsOffSilenceEverythingButTheLeaveLine) {
     voice->enabled = false;
     game.OnBidPhase1Started.Raise();
     game.OnPlayerDidBid.Raise(Seat(0), ZorvaBidType::San);
@@ -210,7 +210,7 @@ TEST_F(VoiceTest, AnimationsOffSilenceEverythingButTheLeaveLine) {
     EXPECT_EQ(speakerClips, (std::vector<std::string>{"LeaveGame.wav"}));
 }
 
-TEST_F(VoiceTest, TwoDeclaredProjectsAreSpokenOneAfterTheOther) {
+TEST_F(VoiceLineRules, TwoDeclaredProjectsAreSpokenOneAfterTheOther) {
     ZorvaProject fifty, sira, none;
     fifty.type = ProjectType::Fifty;
     fifty.cards = {Game::Common::Card(Game::Common::CardRank::Num7, CardSuit::Spades)};
@@ -235,7 +235,7 @@ TEST_F(VoiceTest, TwoDeclaredProjectsAreSpokenOneAfterTheOther) {
     EXPECT_TRUE(Said().empty());
 }
 
-TEST_F(VoiceTest, ASeatWithoutAVoiceSetIsWarnedAboutOncePerGame) {
+TEST_F(VoiceLineRules, ASeatWithoutAVoiceSetIsWarnedAboutOncePerGame) {
     setsByAvatar.erase(12);
     MakeHandler();
     Core::LogCapture log;
@@ -248,7 +248,7 @@ TEST_F(VoiceTest, ASeatWithoutAVoiceSetIsWarnedAboutOncePerGame) {
     EXPECT_EQ(std::count(lookups.begin(), lookups.end(), 12), 1);
 }
 
-TEST_F(VoiceTest, ADisposedHandlerSpeaksNoMore) {
+TEST_F(VoiceLineRules, ADisposedHandlerSpeaksNoMore) {
     voice->Dispose();
     game.OnBidPhase1Started.Raise();
     game.OnPlayerDidBid.Raise(Seat(0), ZorvaBidType::San);
