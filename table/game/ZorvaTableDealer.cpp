@@ -82,6 +82,17 @@ std::vector<ZorvaDealEntry> ZorvaTableDealer::Phase2Order(int receiverSeat, int 
     return order;
 }
 
+// Cards leave the stack one stagger apart, each flying for the flight time to its final slot in a
+// hand of `finalHandCount` cards (0: the seat's full hand).
+Core::Task<void> ZorvaTableDealer::DealEntries(IZorvaDealTable& table, const std::vector<ZorvaDealEntry>& entries,
+                                               ZorvaDealTimes times, ZorvaDealPacer& pace, int finalHandCount) {
+    for (const ZorvaDealEntry& entry : entries) {
+        table.DealNextFromStack(entry, finalHandCount > 0 ? finalHandCount : table.FinalHandCount(entry.seat), times.flight);
+        table.PlayDealSound();
+        co_await pace.Wait(times.stagger);
+    }
+}
+
 void ZorvaTableDealer::InstantPhase1(IZorvaDealTable& table) {
     table.ShowPublicCard();
     for (int seat = 0; seat < table.SeatCount(); ++seat) table.AddCardsAtOnce(seat, 0, Phase1CardsPerPlayer);
@@ -125,11 +136,7 @@ Core::Task<void> ZorvaTableDealer::AnimatePhase1(IZorvaDealTable& table, int dea
     ZorvaDealPacer pace(token);
     table.BuildPhase1Stack(queue, Phase2LeftoverCardCount);
     co_await pace.Wait(times.reveal);
-    for (const ZorvaDealEntry& entry : queue) {
-        table.DealNextFromStack(entry, Phase1CardsPerPlayer, times.flight);
-        table.PlayDealSound();
-        co_await pace.Wait(times.stagger);
-    }
+    co_await DealEntries(table, queue, times, pace, Phase1CardsPerPlayer);
     table.ReturnStackToPool();
     co_await table.ShowPublicCardAnimated(times.publicFlight);
     pace.Spent(times.publicFlight);
@@ -168,11 +175,7 @@ Core::Task<void> ZorvaTableDealer::AnimatePhase2(IZorvaDealTable& table, int rec
         table.LockExistingCardsToFinalFan(seat, table.FinalHandCount(seat), times.flight);
     const std::vector<ZorvaDealEntry> order = Phase2Order(receiverSeat, table.SeatCount());
     if (table.BuildPhase2Stack(static_cast<int>(order.size()))) co_await pace.Wait(times.reveal);
-    for (const ZorvaDealEntry& entry : order) {
-        table.DealNextFromStack(entry, table.FinalHandCount(entry.seat), times.flight);
-        table.PlayDealSound();
-        co_await pace.Wait(times.stagger);
-    }
+    co_await DealEntries(table, order, times, pace, 0);
     co_await pace.Wait(times.flight);
     table.ClearDealFanTargets();
 }

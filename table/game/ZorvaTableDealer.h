@@ -90,6 +90,8 @@ private:
                                           Core::CancellationToken token);
     static Core::Task<void> AnimatePhase2(IZorvaDealTable& table, int receiverSeat, ZorvaDealTimes times,
                                           ZorvaDealPacer& pace);
+    static Core::Task<void> DealEntries(IZorvaDealTable& table, const std::vector<ZorvaDealEntry>& entries,
+                                        ZorvaDealTimes times, ZorvaDealPacer& pace, int finalHandCount);
     static void InstantPhase1(IZorvaDealTable& table);
     static void InstantPhase2(IZorvaDealTable& table);
 };

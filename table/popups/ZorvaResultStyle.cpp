@@ -1,6 +1,7 @@
 #include "table/popups/ZorvaResultStyle.h"
 
 #include "app/state/GameItemCatalog.h"
+#include "table/seats/UIPlayer.h"
 #include "ui/widgets/GeneratedArt.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/LocalizeLabel.h"
@@ -12,8 +13,7 @@ using Game::Zorva::ZorvaBidType;
 using Game::Zorva::ZorvaDoublingType;
 
 Engine::Color TeamColor(int teamIndex) {
-    return teamIndex == 1 ? Engine::Color{0xF0 / 255.f, 0x71 / 255.f, 0x4F / 255.f, 1}
-                          : Engine::Color{0x4C / 255.f, 0x8D / 255.f, 0xF6 / 255.f, 1};
+    return teamIndex == 1 ? TableStyle::kCoral : TableStyle::kBlue;
 }
 
 Engine::Color TeamColorDark(int teamIndex) {
@@ -78,17 +78,9 @@ Engine::Color SuitColor(Game::Common::CardSuit suit) {
 }
 
 AvatarRefPtr AvatarOf(int avatarId) {
-    std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(avatarId);
     // Without the item's content (no catalogue yet) a drawn face stands in.
-    if (!item || !item->avatarReference().faceSprite) return GeneratedArt::Avatar(avatarId, 128);
-    const AvatarSprites& s = item->avatarReference();
-    auto ref = std::make_shared<AvatarRef>();
-    ref->faceSprite = s.faceSprite;
-    ref->sayRestSprite = s.sayRestSprite;
-    ref->saySmallSprite = s.saySmallSprite;
-    ref->sayMediumSprite = s.sayMediumSprite;
-    ref->sayLargeSprite = s.sayLargeSprite;
-    return ref;
+    if (AvatarRefPtr ref = UIPlayer::AvatarOf(avatarId)) return ref;
+    return GeneratedArt::Avatar(avatarId, 128);
 }
 
 void ShowAvatar(StaticAvatar& avatar, int avatarId) {

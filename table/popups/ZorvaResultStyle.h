@@ -7,16 +7,18 @@
 #include "kit/Builder.h"
 #include "rules/zorva/ZorvaPlayer.h"
 #include "rules/zorva/ZorvaTypes.h"
+#include "table/scene/TableTemplates.h"
 #include "ui/widgets/Avatars.h"
 
 namespace Velmo::Frontend::ZorvaResultStyle {
 
+// The table's own colours, and the popups' panel and cell.
 inline constexpr Engine::Color kPanel{0x22 / 255.f, 0x2B / 255.f, 0x3D / 255.f, 1};
 inline constexpr Engine::Color kCell{0x2B / 255.f, 0x35 / 255.f, 0x50 / 255.f, 1};
-inline constexpr Engine::Color kBorder{0x3A / 255.f, 0x46 / 255.f, 0x63 / 255.f, 1};
-inline constexpr Engine::Color kText{0xF4 / 255.f, 0xF1 / 255.f, 0xEA / 255.f, 1};
-inline constexpr Engine::Color kMuted{0xA9 / 255.f, 0xB2 / 255.f, 0xC3 / 255.f, 1};
-inline constexpr Engine::Color kGold{0xE8 / 255.f, 0xB5 / 255.f, 0x4A / 255.f, 1};
+inline constexpr Engine::Color kBorder = TableStyle::kSecondary;
+inline constexpr Engine::Color kText = TableStyle::kText;
+inline constexpr Engine::Color kMuted = TableStyle::kMuted;
+inline constexpr Engine::Color kGold = TableStyle::kGold;
 inline constexpr Engine::Color kSuccess{0x34 / 255.f, 0xB5 / 255.f, 0x7A / 255.f, 1};
 inline constexpr Engine::Color kDanger{0xE5 / 255.f, 0x48 / 255.f, 0x4D / 255.f, 1};
 
