@@ -309,17 +309,19 @@ void ZorvaGameScene::DisposeGame() {
 
 // ---- voice lines
 
-void ZorvaGameScene::PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) {
+void ZorvaGameScene::PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
     (void)seatIndex;
+    if (!voiceSet) return;
     Core::FireAndForget([](Core::Task<AudioClipRef> load) -> Core::Task<void> {
         AudioClipRef clip = co_await load;
         if (clip) Speakers::Play(clip, AudioKind::VoiceCue);
-    }(voiceSet.GetCue(cue)), "voice line");
+    }(voiceSet->GetCue(cue)), "voice line");
 }
 
-Core::Task<void> ZorvaGameScene::PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) {
+Core::Task<void> ZorvaGameScene::PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
     (void)seatIndex;
-    AudioClipRef clip = co_await voiceSet.GetCue(cue);
+    if (!voiceSet) co_return;
+    AudioClipRef clip = co_await voiceSet->GetCue(cue);
     if (!clip) co_return;
     Speakers::Play(clip, AudioKind::VoiceCue);
     co_await Delay(clip->length());

@@ -57,8 +57,8 @@ public:
     int kabbootSplashRequestId() const { return kabbootSplashRequestId_; }
 
     // IZorvaVoiceSeats: until the seats speak with lip sync, lines play on the shared speaker.
-    void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) override;
-    Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) override;
+    void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
+    Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
 
 protected:
     void OnCreate() override;

@@ -80,7 +80,7 @@ void ZorvaVoiceCueHandler::PlayVoiceCue(const ZorvaPlayer& player, ZorvaVoiceCue
     if (!enabled) return;
     cue = CueWithOffset(cue, offset);
     auto set = GetVoiceBundle(player);
-    if (set && set->HasCue(cue)) seats_.PlayVoiceCue(player.seatingIndex, cue, *set);
+    if (set && set->HasCue(cue)) seats_.PlayVoiceCue(player.seatingIndex, cue, set);
 }
 
 void ZorvaVoiceCueHandler::PlayRandomVoiceCue(const ZorvaPlayer& player, ZorvaVoiceCue first, ZorvaVoiceCue last) {
@@ -89,7 +89,7 @@ void ZorvaVoiceCueHandler::PlayRandomVoiceCue(const ZorvaPlayer& player, ZorvaVo
     if (!set) return;
     int count = 0;
     while (CueWithOffset(first, count) <= last && set->HasCue(CueWithOffset(first, count))) ++count;
-    if (count > 0) seats_.PlayVoiceCue(player.seatingIndex, CueWithOffset(first, services_.randomRange(0, count)), *set);
+    if (count > 0) seats_.PlayVoiceCue(player.seatingIndex, CueWithOffset(first, services_.randomRange(0, count)), set);
 }
 
 void ZorvaVoiceCueHandler::OnBidPhase1Started() {
@@ -156,7 +156,7 @@ Core::Task<void> ZorvaVoiceCueHandler::SpeakProjects(std::shared_ptr<DynamicVoic
         if (type < ProjectType::Sira || type > ProjectType::Zorva) continue;
         const ZorvaVoiceCue cue = ProjectCue(type);
         if (!set->HasCue(cue)) continue;
-        co_await seats.PlayVoiceCueAsync(seat, cue, *set);
+        co_await seats.PlayVoiceCueAsync(seat, cue, set);
         if (alive.expired()) co_return;
     }
 }

@@ -18,9 +18,9 @@ class IZorvaVoiceSeats {
 public:
     virtual ~IZorvaVoiceSeats() = default;
     // Starts the line on the seat's avatar without waiting.
-    virtual void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) = 0;
+    virtual void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) = 0;
     // Loads and plays the line on the seat's avatar; completes when the clip has ended.
-    virtual Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, DynamicVoiceBundle& voiceSet) = 0;
+    virtual Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) = 0;
 };
 
 // Where voice sets and chances come from; the defaults read the item catalogue, the offline flag,

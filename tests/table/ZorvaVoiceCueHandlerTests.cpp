@@ -35,10 +35,10 @@ struct RecordingSeats : IZorvaVoiceSeats {
     explicit RecordingSeats(Core::Loop& l) : loop(l) {}
     std::vector<Spoken> spoken;
     double clipSeconds = 0.5;
-    void PlayVoiceCue(int seat, ZorvaVoiceCue cue, DynamicVoiceBundle&) override {
+    void PlayVoiceCue(int seat, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle>) override {
         spoken.push_back({seat, cue, loop.Clock().Time()});
     }
-    Core::Task<void> PlayVoiceCueAsync(int seat, ZorvaVoiceCue cue, DynamicVoiceBundle&) override {
+    Core::Task<void> PlayVoiceCueAsync(int seat, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle>) override {
         spoken.push_back({seat, cue, loop.Clock().Time()});
         co_await Core::Delay(clipSeconds);
     }
