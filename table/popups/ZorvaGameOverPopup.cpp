@@ -30,8 +30,10 @@ Engine::Node& BuildGameOver(Engine::World& world, Engine::Node* parent) {
     Kit::B root = Kit::At(world, ZorvaGameOverPopup::kTemplate, parent).Stretch();
     Kit::B panel = root.Child("Panel").Size({kWidth, GameOverPopup::CollapsedHeight});
     // The expanded panel's plate fades in behind everything; the outcome ribbon sits on the top edge.
+    // A plain plate (no outline or shadow), so that it is wholly invisible while collapsed.
     Kit::B plate = panel.Child("FullPanel").Stretch();
-    Engine::Image& full = Panel(plate);
+    Engine::Image& full = Kit::Image(plate, {.color = kPanel, .raycastTarget = false});
+    full.cornerRadius = 24;
     Kit::B outcome = panel.Child("WinOrLoss").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size({720, 121});
     Engine::NodeHandle graphics[2];
     for (int won = 1; won >= 0; --won) {
