@@ -206,3 +206,31 @@ TEST_F(TableLifeCycle, PlayAgainStartsANewGameToTheSameScore) {
 }
 
 TEST(ZorvaSinglePlayerSetUp, OffersOneWinningScore) { EXPECT_EQ(ZorvaSinglePlayer::ScoreOptions(), std::vector<int>{152}); }
+
+TEST_F(TableLifeCycle, TheEntryStartsANewGameOnANewTable) {
+    Scene* before = current();
+    ZorvaGameScene* table = ZorvaSinglePlayer::StartNewGame(152);
+    ASSERT_NE(table, nullptr);
+    screen.Seconds(1);
+    EXPECT_EQ(current(), table);
+    EXPECT_NE(current(), before);
+    ASSERT_NE(table->game(), nullptr);
+    EXPECT_EQ(table->game()->options().winningScore, 152);
+    const ZorvaPlayer& local = *table->game()->Players().AllPlayers()[0];
+    EXPECT_TRUE(local.isLocal());
+    EXPECT_EQ(local.name, "Guest") << "no profile loaded: the guest name";
+    for (int seat = 1; seat < 4; ++seat) EXPECT_TRUE(table->game()->Players().AllPlayers()[static_cast<std::size_t>(seat)]->isAI());
+    EXPECT_FALSE(table->game()->isGameFresh());
+}
+
+TEST_F(TableLifeCycle, ContinueWithoutAUsableSavedGameShowsNothing) {
+    Scene* before = current();
+    EXPECT_EQ(ZorvaSinglePlayer::ContinueGame(), nullptr);
+    EXPECT_EQ(current(), before);
+    // A damaged saved game is not offered again.
+    std::filesystem::create_directories(saveFolder());
+    { std::ofstream(ZorvaGameHistory::GetLastSavedGamePath(saveFolder()), std::ios::binary) << "not a saved game"; }
+    EXPECT_EQ(ZorvaSinglePlayer::ContinueGame(), nullptr);
+    EXPECT_EQ(current(), before);
+    EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+}
