@@ -19,6 +19,22 @@ namespace {
 using namespace Velmo::Frontend;
 using API::Contracts::LocalizedString;
 
+// The groups and keys the key list names (blank lines and '#' comments aside): helpers of other
+// units add keys, so the catalogue is checked against the list rather than a fixed count.
+struct KeyListCounts {
+    std::size_t groups = 0, keys = 0;
+};
+KeyListCounts CountKeyList() {
+    KeyListCounts counts;
+    std::ifstream in(std::filesystem::path(ZORVA_SOURCE_DIR) / "assets" / "localization" / "keys.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') ++counts.groups;
+        else ++counts.keys;
+    }
+    return counts;
+}
+
 TEST(LocalizationsCatalogue, AccessorsFollowTheNamingRules) {
     EXPECT_EQ(Localizations::Games::Zorva::Bid::TwoX(), Term("Games/Zorva/Bid", "2x"));
     EXPECT_EQ(Localizations::Wallet::WalletDeductError_NotFound().term(), "WalletDeductError.NotFound");
@@ -33,8 +49,10 @@ TEST(LocalizationsCatalogue, AccessorsFollowTheNamingRules) {
 TEST(LocalizationsCatalogue, HasEveryGroupAndKey) {
     std::set<std::string_view> groups;
     for (const auto& [group, term] : LocalizationKeys) groups.insert(group);
-    EXPECT_EQ(groups.size(), 35u);
-    EXPECT_EQ(LocalizationKeys.size(), 375u);
+    const KeyListCounts listed = CountKeyList();
+    ASSERT_GT(listed.keys, 300u);
+    EXPECT_EQ(groups.size(), listed.groups);
+    EXPECT_EQ(LocalizationKeys.size(), listed.keys);
 }
 
 // Every key has an English and an Arabic text, and both use the same placeholders.
@@ -71,7 +89,7 @@ TEST(ShippedLocalizationFile, IsFoundInTheAssetFolderByDefault) {
     Io::AppPaths paths = Io::AppPaths::Current();
     paths.assets = std::filesystem::path(ZORVA_SOURCE_DIR) / "assets";
     Io::ScopedAppPaths scoped(paths);
-    EXPECT_EQ(LocalizationResource::BuiltInLocalizationFile().termGroups.size(), 35u);
+    EXPECT_EQ(LocalizationResource::BuiltInLocalizationFile().termGroups.size(), CountKeyList().groups);
     EXPECT_EQ(Localizations::Settings::SettingsTitle().Translate(), "Settings");
     Language::SetLanguage(LanguageName::Arabic);
     EXPECT_EQ(Localizations::Games::Zorva::Bid::Hokum().Translate(), "حكم");

@@ -1,0 +1,330 @@
+#include "table/game/ZorvaGameScene.h"
+
+#include <cmath>
+
+#include "app/shell/LocalizationExtensions.h"
+#include "app/state/AppState.h"
+#include "app/state/GameAssets.h"
+#include "core/Cancellation.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "engine/TweenShortcuts.h"
+#include "kit/Builder.h"
+#include "table/game/ZorvaSinglePlayerEngine.h"
+#include "table/popups/ZorvaGameOverPopup.h"
+#include "table/popups/ZorvaResultStyle.h"
+#include "table/popups/ZorvaRoundOverPopup.h"
+#include "table/popups/ZorvaScorePopup.h"
+#include "ui/audio/Speakers.h"
+#include "ui/text/LocalizeLabel.h"
+#include "ui/text/Term.h"
+#include "ui/views/SceneState.h"
+
+namespace Velmo::Frontend {
+
+using namespace Game::Zorva;
+using namespace ZorvaResultStyle;
+
+namespace {
+const Core::Logger kLog("[ZorvaGameScene] ");
+
+Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,
+                             const char* term) {
+    Kit::B at = root.Child(name).Anchors(anchor, anchor).Pivot(anchor).Pos(pos).Size({220, 88});
+    Engine::Image& plate = Kit::Image(at, {.color = {0, 0, 0, 0.35f}});
+    plate.cornerRadius = 44;
+    plate.outlineWidth = 1;
+    plate.outlineColor = kBorder;
+    auto& button = at.Add<Engine::Button>();
+    KeyLabel(at.Child("Text").Stretch(12, 0, 12, 0), group, term,
+             {.size = 32, .color = kText, .bold = true, .autoSize = true, .minSize = 20, .maxSize = 32});
+    return button;
+}
+
+Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
+    Kit::B root = Kit::At(world, ZorvaGameScene::kTemplate, parent).Stretch();
+    auto& scene = root.Add<ZorvaGameScene>();
+    // The felt, lighter towards the pile.
+    Kit::Image(root.Child("Felt").Stretch(), {.color = {0x0B / 255.f, 0x3F / 255.f, 0x29 / 255.f, 1}, .raycastTarget = false});
+    Kit::B oval = root.Child("Table").Size({1500, 760});
+    Engine::Image& table = Kit::Image(oval, {.color = {0x16 / 255.f, 0x6B / 255.f, 0x45 / 255.f, 1}, .raycastTarget = false});
+    table.cornerRadius = 380;
+    table.shadow = {.color = {0, 0, 0, 0.3f}, .offset = {0, -6}, .blur = 60};
+    scene.exitButton = CornerButton(root, "Exit", {0, 1}, {48, -48}, "General", "Back");
+    scene.scoresButton = CornerButton(root, "Scores", {1, 1}, {-48, -48}, "Games/Zorva/Results", "ScoresButton");
+    // The capot splash: a gold plate with the word, above everything of the table.
+    Kit::B splash = root.Child("KabbootSplash").Size({760, 220});
+    Kit::B burst = splash.Child("Image").Stretch();
+    Engine::Image& gold = Kit::Image(burst, {.color = kGold, .raycastTarget = false});
+    gold.cornerRadius = 110;
+    gold.outlineWidth = 6;
+    gold.outlineColor = {1, 0.93f, 0.7f, 1};
+    gold.shadow = {.color = {0, 0, 0, 0.45f}, .offset = {0, -10}, .blur = 40};
+    KeyLabel(burst.Child("Text").Stretch(24), "Games/Zorva/Results", "Capot",
+             {.size = 110, .color = {0.11f, 0.11f, 0.11f, 1}, .bold = true});
+    scene.kabbootSplash = splash->Handle();
+    scene.roundOverPopupTemplate = Template<ZorvaRoundOverPopup>(ZorvaRoundOverPopup::kTemplate);
+    return root;
+}
+}  // namespace
+
+void ZorvaGameScene::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildScene); }
+
+double ZorvaGameScene::RealTime() { return Core::Loop::Current().Clock().UnscaledTime(); }
+
+void ZorvaGameScene::OnCreate() {
+    Scene::OnCreate();
+    if (Engine::Node* splash = kabbootSplash.Get()) {
+        kabbootSplashBasePosition_ = splash->rect().anchoredPosition();
+        splash->SetActive(false);
+    }
+    Engine::NodeHandle self = node().Handle();
+    auto call = [self](void (ZorvaGameScene::*member)()) {
+        return [self, member] {
+            if (Engine::Node* n = self.Get())
+                if (auto* s = n->GetComponent<ZorvaGameScene>()) (s->*member)();
+        };
+    };
+    if (exitButton) clicks_.push_back(exitButton->onClick.Subscribe(call(&ZorvaGameScene::OnLeaveGame)));
+    if (scoresButton) clicks_.push_back(scoresButton->onClick.Subscribe(call(&ZorvaGameScene::ShowScoreSheet)));
+}
+
+void ZorvaGameScene::OnTeardown() {
+    clicks_.clear();
+    if (kabbootSplashSequence_.IsActive()) kabbootSplashSequence_.Kill();
+    // Whatever replaces or closes the table (the window closing, a new scene), an unfinished game
+    // is saved exactly as leaving saves it.
+    DisposeGame();
+    voiceCueHandler_.reset();
+    Scene::OnTeardown();
+    game_.reset();
+}
+
+void ZorvaGameScene::SetEnableAnimations(bool enabled) {
+    enableAnimations_ = enabled;
+    if (voiceCueHandler_) voiceCueHandler_->enabled = enabled;
+}
+
+int ZorvaGameScene::localTeamIndex() const {
+    if (game_)
+        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+            if (p && p->isLocal()) return p->teamIndex();
+    return 0;
+}
+
+// ---- initialisation
+
+void ZorvaGameScene::InitializeSinglePlayerGame(const ZorvaOptions& options, std::int32_t seed) {
+    InitializeWithEngine(ZorvaSinglePlayerEngine::CreateConfiguredSinglePlayerGame(options, seed), false);
+}
+
+void ZorvaGameScene::InitializeContinueGame(std::shared_ptr<ZorvaGameHistory> history) {
+    InitializeWithEngine(ZorvaSinglePlayerEngine::LoadConfiguredGame(std::move(history)), true);
+}
+
+void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine, bool continued) {
+    game_ = std::move(engine);
+    if (!continued) ZorvaSinglePlayerEngine::SeatLocalPlayer(*game_);
+    else if (std::none_of(game_->Players().AllPlayers().begin(), game_->Players().AllPlayers().end(),
+                          [](const ZorvaPlayer* p) { return p && p->isLocal(); }))
+        ZorvaSinglePlayerEngine::SeatLocalPlayer(*game_);
+    ZorvaSinglePlayerEngine::AssignComputerCharacters(*game_);
+    InitializeSceneElements();
+    RegisterGameEvents();
+    if (continued) game_->ResumeAfterRestore();
+    else game_->StartGame();
+}
+
+void ZorvaGameScene::InitializeSceneElements() {
+    gameOverPopupShown_ = false;
+    roundOverShownRealtime_.reset();
+    voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*game_, *this);
+    voiceCueHandler_->enabled = enableAnimations_;
+}
+
+void ZorvaGameScene::RegisterGameEvents() {
+    gameEvents_ += game_->OnBidPhase1Started.Subscribe([this] {
+        // A late step of the previous hand (its summary or splash) does nothing from here on.
+        ++kabbootSplashRequestId_;
+        HideKabbootSplash();
+        for (Popup* popup : ActivePopups())
+            if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) summary->HideIfVisible();
+    });
+    gameEvents_ += game_->OnTeamDidWinHand.Subscribe([this](int team) { OnTeamDidWinHand(team); });
+    gameEvents_ += game_->OnHandWillRestart.Subscribe([this] { OnHandWillRestart(); });
+    gameEvents_ += game_->OnGameEnded.Subscribe([this](int team) { OnGameOver(team); });
+}
+
+// ---- end of hand
+
+void ZorvaGameScene::OnTeamDidWinHand(int winnerTeamIndex) {
+    // The game-over wait looks for this hand's summary, never an earlier one's.
+    roundOverShownRealtime_.reset();
+    Core::FireAndForget(HandEnded(winnerTeamIndex), "hand end");
+}
+
+Core::Task<void> ZorvaGameScene::HandEnded(int winnerTeamIndex) {
+    if (IsDestroyed() || !game_) co_return;
+    const auto& summaries = game_->roundSummaries();
+    if (!summaries.empty()) {
+        const ZorvaRoundSummary summary = summaries.back();
+        const int requestId = ++kabbootSplashRequestId_;
+        if (summary.isCapot) co_await PlayKabbootSplashAsync(requestId);
+        if (requestId != kabbootSplashRequestId_ || !game_) co_return;
+        ZorvaRoundOverPopup& popup = ShowPopup(roundOverPopupTemplate);
+        popup.Initialize(summary, localTeamIndex(), game_->Players());
+        roundOverShownRealtime_ = RealTime();
+    }
+    const auto totals = game_->teamTotalScores();
+    kLog.Info(Core::Format("team {0} won. scores are {1} {2} and the localPlayerTeam index is: {3}", winnerTeamIndex, totals[0],
+                           totals[1], localTeamIndex()));
+}
+
+Core::Task<void> ZorvaGameScene::PlayKabbootSplashAsync(int requestId) {
+    Engine::Node* splash = kabbootSplash.Get();
+    if (!splash) co_return;
+    splash->SetActive(true);
+    splash->SetAsLastSibling();
+    if (kabbootSplashSequence_.IsActive()) kabbootSplashSequence_.Kill();
+    Engine::RectTransform& rect = splash->rect();
+    rect.SetAnchoredPosition(kabbootSplashBasePosition_ + Engine::Vec2{0, -77});
+    rect.SetLocalScale({0.85f, 0.85f, 0.85f});
+    Engine::Image* image = nullptr;
+    if (Engine::Node* child = splash->Find("Image")) image = child->GetComponent<Engine::Image>();
+    kabbootSplashSequence_ = world().tweens().NewSequence();
+    kabbootSplashSequence_.SetTarget(*splash);
+    if (image) {
+        image->color.a = 0;
+        kabbootSplashSequence_.Insert(0, Engine::Tweens::Fade(*image, 1, 0.3));
+    }
+    kabbootSplashSequence_.Insert(0, Engine::Tweens::AnchorPos(rect, kabbootSplashBasePosition_, 0.3));
+    kabbootSplashSequence_.Insert(0, Engine::Tweens::Scale(rect, 1.f, 0.3).SetEase(Engine::Ease::OutBack));
+    const double hold = game_ ? game_->playTimers().capotDisplayTimer : kabbootSplashDuration;
+    const double wait = std::ceil(std::max(0.0, hold) * 1000) / 1000;
+    if (wait > 0) co_await Delay(wait);
+    if (requestId == kabbootSplashRequestId_) HideKabbootSplash();
+}
+
+void ZorvaGameScene::HideKabbootSplash() {
+    if (kabbootSplashSequence_.IsActive()) kabbootSplashSequence_.Kill();
+    kabbootSplashSequence_ = {};
+    if (Engine::Node* splash = kabbootSplash.Get()) splash->SetActive(false);
+}
+
+void ZorvaGameScene::OnHandWillRestart() {}
+
+// ---- end of game
+
+void ZorvaGameScene::OnGameOver(int winnerTeamIndex) { Core::FireAndForget(GameOver(winnerTeamIndex), "game over"); }
+
+Core::Task<void> ZorvaGameScene::GameOver(int winnerTeamIndex) {
+    if (gameOverPopupShown_ || !game_) co_return;
+    const bool didWin = winnerTeamIndex == localTeamIndex();
+    const int winningScore = game_->options().winningScore;
+    const std::array<int, 2> totals = game_->teamTotalScores();
+    const std::vector<ZorvaRoundSummary> summaries = game_->roundSummaries();
+    const int localTeam = localTeamIndex();
+    if (!summaries.empty()) {
+        // Until the last hand's summary has been up for the minimum hold, at most until the deadline.
+        const double minHold = game_->playTimers().postRoundDelay;
+        const double deadline = RealTime() + minHold + game_->playTimers().capotDisplayTimer + 1;
+        const Core::CancellationToken alive = CancellationToken();
+        while (RealTime() < deadline) {
+            if (roundOverShownRealtime_ && RealTime() - *roundOverShownRealtime_ >= minHold) break;
+            co_await Core::Delay(0.05, alive, Core::TimeKind::Unscaled);
+        }
+    }
+    if (IsDestroyed() || gameOverPopupShown_ || !game_) co_return;
+    ++kabbootSplashRequestId_;
+    HideKabbootSplash();
+    gameOverPopupShown_ = true;
+    roundOverShownRealtime_.reset();
+    for (Popup* popup : ActivePopups())
+        if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) summary->HideIfVisible();
+    const TemplateRef& configured = GameAssets::Templates.Game.GameOverPopup;
+    Template<ZorvaGameOverPopup> tmpl(configured ? configured : TemplateRef(ZorvaGameOverPopup::kTemplate));
+    ZorvaGameOverPopup& popup = ShowPopup(tmpl);
+    popup.InitializeScores(winningScore, totals, summaries, game_->Players(), localTeam);
+    popup.AnimateNoRewards(didWin);
+}
+
+void ZorvaGameScene::ShowScoreSheet() {
+    if (!game_) return;
+    if (voiceCueHandler_)
+        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+            if (p && p->isLocal()) {
+                voiceCueHandler_->TriggerScoreInquiryCue(*p);
+                break;
+            }
+    auto& sheet = ShowPopup(Template<ZorvaScorePopup>(ZorvaScorePopup::kTemplate));
+    sheet.Initialize(*game_, localTeamIndex());
+}
+
+// ---- leaving
+
+void ZorvaGameScene::OnLeaveGame() {
+    if (!game_ || game_->isGameFresh() || game_->IsDisposed()) {
+        LeaveGameImmediately();
+        return;
+    }
+    SceneState* host = AppState::scene();
+    if (!host) {
+        LeaveGameImmediately();
+        return;
+    }
+    Engine::NodeHandle self = node().Handle();
+    SceneStateExtensions::ShowConfirmation(*host, Term("GameTerms", "ExitConfirmationTitle"), Term("GameTerms", "ExitConfirmationMessage"),
+                                           [self] {
+                                               if (Engine::Node* n = self.Get())
+                                                   if (auto* s = n->GetComponent<ZorvaGameScene>()) s->LeaveGameImmediately();
+                                           });
+}
+
+void ZorvaGameScene::LeaveGameImmediately() {
+    if (leaving_) return;
+    leaving_ = true;
+    // The goodbye plays on the shared speaker: it outlives this scene.
+    if (game_ && voiceCueHandler_ && !game_->IsDisposed())
+        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+            if (p && p->isLocal()) {
+                voiceCueHandler_->TriggerLeaveGameCueOneShot(*p);
+                break;
+            }
+    DisposeGame();
+    SceneState* host = AppState::scene();
+    const TemplateRef& menu = GameAssets::Templates.MainMenu.Scene;
+    if (host && menu) host->ShowScene(Template<Scene>(menu));
+}
+
+void ZorvaGameScene::DisposeGame() {
+    gameEvents_.Clear();
+    if (voiceCueHandler_) voiceCueHandler_->Dispose();
+    if (!game_ || game_->IsDisposed()) return;
+    try {
+        game_->Dispose();
+    } catch (const std::exception& e) {
+        kLog.Exception(e);
+    }
+}
+
+// ---- voice lines
+
+void ZorvaGameScene::PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
+    (void)seatIndex;
+    if (!voiceSet) return;
+    Core::FireAndForget([](Core::Task<AudioClipRef> load) -> Core::Task<void> {
+        AudioClipRef clip = co_await load;
+        if (clip) Speakers::Play(clip, AudioKind::VoiceCue);
+    }(voiceSet->GetCue(cue)), "voice line");
+}
+
+Core::Task<void> ZorvaGameScene::PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
+    (void)seatIndex;
+    if (!voiceSet) co_return;
+    AudioClipRef clip = co_await voiceSet->GetCue(cue);
+    if (!clip) co_return;
+    Speakers::Play(clip, AudioKind::VoiceCue);
+    co_await Delay(clip->length());
+}
+
+}  // namespace Velmo::Frontend

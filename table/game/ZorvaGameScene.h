@@ -1,0 +1,94 @@
+#pragma once
+// The card table of one single-player game of Zorva. The scene owns the rules engine from its
+// initialisation until the player leaves or the table is torn down, and disposes it then: the
+// engine writes the saved game and the match history of an unfinished game on disposal, so
+// closing the window keeps the game as leaving does. After each hand it shows the hand summary
+// (after the capot splash when one team took every trick) and at the end the game-over popup.
+#include <memory>
+#include <optional>
+
+#include "core/Event.h"
+#include "engine/Selectable.h"
+#include "engine/Tween.h"
+#include "rules/zorva/ZorvaGameCore.h"
+#include "table/voice/ZorvaVoiceCueHandler.h"
+#include "ui/views/Scene.h"
+#include "ui/views/Template.h"
+
+namespace Velmo::Frontend {
+
+class ZorvaRoundOverPopup;
+class ZorvaGameOverPopup;
+
+class ZorvaGameScene : public Scene, public IZorvaVoiceSeats {
+public:
+    static constexpr const char* kTemplate = "ZorvaGameScene";
+    static void RegisterTemplate(Engine::World& world);
+
+    // Builder-set parts.
+    Engine::Ref<Engine::Button> exitButton, scoresButton;
+    Engine::NodeHandle kabbootSplash;
+    Template<ZorvaRoundOverPopup> roundOverPopupTemplate;
+    float kabbootSplashDuration = 2;
+
+    // A new game; the engine is built for the table (computer seats, timers from the options).
+    void InitializeSinglePlayerGame(const Game::Zorva::ZorvaOptions& options, std::int32_t seed);
+    // The saved game, rebuilt by replaying its record; the pending prompt is raised again.
+    void InitializeContinueGame(std::shared_ptr<Game::Zorva::ZorvaGameHistory> history);
+    // The same with an engine the caller configured (tests pass scripted computer players).
+    void InitializeWithEngine(std::unique_ptr<Game::Zorva::ZorvaGameCore> engine, bool continued);
+
+    Game::Zorva::ZorvaGameCore* game() const { return game_.get(); }
+    ZorvaVoiceCueHandler* voiceCueHandler() const { return voiceCueHandler_.get(); }
+    int localTeamIndex() const;
+
+    // The exit button: asks first once a hand is dealt.
+    void OnLeaveGame();
+    // Disposes the engine (saving an unfinished game; a failed write is logged and the leave still
+    // completes) and shows the main menu.
+    void LeaveGameImmediately();
+
+    bool enableAnimations() const { return enableAnimations_; }
+    void SetEnableAnimations(bool enabled);
+
+    // What the hand-end and game-over steps have done, for the table's own checks.
+    bool gameOverPopupShown() const { return gameOverPopupShown_; }
+    std::optional<double> roundOverShownRealtime() const { return roundOverShownRealtime_; }
+    int kabbootSplashRequestId() const { return kabbootSplashRequestId_; }
+
+    // IZorvaVoiceSeats: until the seats speak with lip sync, lines play on the shared speaker.
+    void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
+    Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
+
+protected:
+    void OnCreate() override;
+    void OnTeardown() override;
+
+private:
+    void InitializeSceneElements();
+    void RegisterGameEvents();
+    void OnTeamDidWinHand(int winnerTeamIndex);
+    void OnHandWillRestart();
+    void OnGameOver(int winnerTeamIndex);
+    Core::Task<void> HandEnded(int winnerTeamIndex);
+    Core::Task<void> PlayKabbootSplashAsync(int requestId);
+    void HideKabbootSplash();
+    Core::Task<void> GameOver(int winnerTeamIndex);
+    void ShowScoreSheet();
+    void DisposeGame();
+    static double RealTime();
+
+    std::unique_ptr<Game::Zorva::ZorvaGameCore> game_;
+    std::unique_ptr<ZorvaVoiceCueHandler> voiceCueHandler_;
+    Core::SubscriptionBag gameEvents_;
+    std::vector<Core::Subscription> clicks_;
+    bool enableAnimations_ = true;
+    bool gameOverPopupShown_ = false;
+    std::optional<double> roundOverShownRealtime_;
+    int kabbootSplashRequestId_ = 0;
+    Engine::Sequence kabbootSplashSequence_;
+    Engine::Vec2 kabbootSplashBasePosition_{};
+    bool leaving_ = false;
+};
+
+}  // namespace Velmo::Frontend
