@@ -11,6 +11,12 @@
 #include "engine/TweenShortcuts.h"
 #include "kit/Builder.h"
 #include "table/game/ZorvaSinglePlayerEngine.h"
+#include "table/scene/TableTemplates.h"
+#include "table/scene/UIGameBackground.h"
+#include "table/seats/ZorvaUIPlayer.h"
+#include "table/widgets/PreviousRoundCards.h"
+#include "table/widgets/ZorvaIkkaHud.h"
+#include "table/widgets/ZorvaRoundScoreIndicator.h"
 #include "table/popups/ZorvaGameOverPopup.h"
 #include "table/popups/ZorvaResultStyle.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
@@ -44,12 +50,23 @@ Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor,
 Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     Kit::B root = Kit::At(world, ZorvaGameScene::kTemplate, parent).Stretch();
     auto& scene = root.Add<ZorvaGameScene>();
-    // The felt, lighter towards the pile.
-    Kit::Image(root.Child("Felt").Stretch(), {.color = {0x0B / 255.f, 0x3F / 255.f, 0x29 / 255.f, 1}, .raycastTarget = false});
-    Kit::B oval = root.Child("Table").Size({1500, 760});
-    Engine::Image& table = Kit::Image(oval, {.color = {0x16 / 255.f, 0x6B / 255.f, 0x45 / 255.f, 1}, .raycastTarget = false});
-    table.cornerRadius = 380;
-    table.shadow = {.color = {0, 0, 0, 0.3f}, .offset = {0, -6}, .blur = 60};
+    // The table from the bottom up: the felt, the pile, the seats with their hands, the widgets, the
+    // deal stack and the turn views; the corner buttons and the capot splash above everything.
+    auto& background = *world.Instantiate(BuildTableBackground, &root.node()).GetComponent<UIGameBackground>();
+    auto& pile = *world.Instantiate(BuildZorvaPile, &root.node()).GetComponent<ZorvaUIPile>();
+    for (auto& slot : pile.cardRoots) background.pileCardParents.push_back(slot);
+    ZorvaTableParts& parts = scene.tableParts;
+    parts.pile = &pile;
+    parts.previousRound = world.Instantiate(BuildPreviousRoundCards, &root.node()).GetComponent<PreviousRoundCards>();
+    parts.header = world.Instantiate(BuildScoreHeader, &root.node()).GetComponent<ZorvaRoundScoreIndicator>();
+    parts.players = world.Instantiate([](Engine::World& w, Engine::Node* p) -> Engine::Node& { return BuildZorvaSeats(w, p); },
+                                      &root.node())
+                        .GetComponent<ZorvaUIPlayerHandler>();
+    parts.ikka = world.Instantiate(BuildIkkaHud, &root.node()).GetComponent<ZorvaIkkaHud>();
+    Kit::B pool = root.Child("CardPool").Size({10, 10});
+    parts.deck = &pool.Add<UIDeck>();
+    parts.dealStack = root.Child("DealStack").Stretch()->Handle();
+    parts.turnViews = root.Child("TurnViews").Stretch()->Handle();
     scene.exitButton = CornerButton(root, "Exit", {0, 1}, {48, -48}, "General", "Back");
     scene.scoresButton = CornerButton(root, "Scores", {1, 1}, {-48, -48}, "Games/Zorva/Results", "ScoresButton");
     // The capot splash: a gold plate with the word, above everything of the table.
@@ -74,6 +91,11 @@ double ZorvaGameScene::RealTime() { return Core::Loop::Current().Clock().Unscale
 
 void ZorvaGameScene::OnCreate() {
     Scene::OnCreate();
+    if (auto* background = node().GetComponentInChildren<UIGameBackground>(true)) background->LoadCurrentTheme();
+    if (UIDeck* deck = tableParts.deck.Get()) {
+        deck->deckConfig = ZorvaTable::LoadCardFaces();
+        deck->cardBackSprite = ZorvaTable::LoadCardBack();
+    }
     if (Engine::Node* splash = kabbootSplash.Get()) {
         kabbootSplashBasePosition_ = splash->rect().anchoredPosition();
         splash->SetActive(false);
@@ -97,12 +119,14 @@ void ZorvaGameScene::OnTeardown() {
     DisposeGame();
     voiceCueHandler_.reset();
     Scene::OnTeardown();
+    table_.reset();
     game_.reset();
 }
 
 void ZorvaGameScene::SetEnableAnimations(bool enabled) {
     enableAnimations_ = enabled;
     if (voiceCueHandler_) voiceCueHandler_->enabled = enabled;
+    if (table_) table_->SetAnimated(enabled);
 }
 
 int ZorvaGameScene::localTeamIndex() const {
@@ -138,6 +162,8 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
 void ZorvaGameScene::InitializeSceneElements() {
     gameOverPopupShown_ = false;
     roundOverShownRealtime_.reset();
+    table_.reset();
+    table_ = std::make_unique<ZorvaTable>(*game_, *this, tableParts, enableAnimations_);
     voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*game_, *this);
     voiceCueHandler_->enabled = enableAnimations_;
 }
@@ -298,6 +324,7 @@ void ZorvaGameScene::LeaveGameImmediately() {
 
 void ZorvaGameScene::DisposeGame() {
     gameEvents_.Clear();
+    if (table_) table_->Detach();
     if (voiceCueHandler_) voiceCueHandler_->Dispose();
     if (!game_ || game_->IsDisposed()) return;
     try {
@@ -309,9 +336,14 @@ void ZorvaGameScene::DisposeGame() {
 
 // ---- voice lines
 
+ZorvaUIPlayer* ZorvaGameScene::VoiceSeat(int seatIndex) const {
+    if (!table_ || IsDestroyed()) return nullptr;
+    return table_->Seat(seatIndex);
+}
+
 void ZorvaGameScene::PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
-    (void)seatIndex;
     if (!voiceSet) return;
+    if (ZorvaUIPlayer* seat = VoiceSeat(seatIndex)) return seat->PlayVoiceCue(cue, std::move(voiceSet));
     Core::FireAndForget([](Core::Task<AudioClipRef> load) -> Core::Task<void> {
         AudioClipRef clip = co_await load;
         if (clip) Speakers::Play(clip, AudioKind::VoiceCue);
@@ -319,8 +351,11 @@ void ZorvaGameScene::PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_
 }
 
 Core::Task<void> ZorvaGameScene::PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) {
-    (void)seatIndex;
     if (!voiceSet) co_return;
+    if (ZorvaUIPlayer* seat = VoiceSeat(seatIndex)) {
+        co_await seat->PlayVoiceCueAsync(cue, std::move(voiceSet));
+        co_return;
+    }
     AudioClipRef clip = co_await voiceSet->GetCue(cue);
     if (!clip) co_return;
     Speakers::Play(clip, AudioKind::VoiceCue);

@@ -11,6 +11,7 @@
 #include "engine/Selectable.h"
 #include "engine/Tween.h"
 #include "rules/zorva/ZorvaGameCore.h"
+#include "table/game/ZorvaTable.h"
 #include "table/voice/ZorvaVoiceCueHandler.h"
 #include "ui/views/Scene.h"
 #include "ui/views/Template.h"
@@ -30,6 +31,8 @@ public:
     Engine::NodeHandle kabbootSplash;
     Template<ZorvaRoundOverPopup> roundOverPopupTemplate;
     float kabbootSplashDuration = 2;
+    // The table's widgets: seats with their hands, pile, card pool, header, previous trick, Ikka.
+    ZorvaTableParts tableParts;
 
     // A new game; the engine is built for the table (computer seats, timers from the options).
     void InitializeSinglePlayerGame(const Game::Zorva::ZorvaOptions& options, std::int32_t seed);
@@ -40,6 +43,8 @@ public:
 
     Game::Zorva::ZorvaGameCore* game() const { return game_.get(); }
     ZorvaVoiceCueHandler* voiceCueHandler() const { return voiceCueHandler_.get(); }
+    // The widgets the engine drives (none before a game is set up).
+    ZorvaTable* table() const { return table_.get(); }
     int localTeamIndex() const;
 
     // The exit button: asks first once a hand is dealt.
@@ -56,7 +61,8 @@ public:
     std::optional<double> roundOverShownRealtime() const { return roundOverShownRealtime_; }
     int kabbootSplashRequestId() const { return kabbootSplashRequestId_; }
 
-    // IZorvaVoiceSeats: until the seats speak with lip sync, lines play on the shared speaker.
+    // IZorvaVoiceSeats: a seat's line plays through its widget (with lip sync); without the widget,
+    // on the shared speaker.
     void PlayVoiceCue(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
     Core::Task<void> PlayVoiceCueAsync(int seatIndex, ZorvaVoiceCue cue, std::shared_ptr<DynamicVoiceBundle> voiceSet) override;
 
@@ -66,6 +72,7 @@ protected:
 
 private:
     void InitializeSceneElements();
+    ZorvaUIPlayer* VoiceSeat(int seatIndex) const;
     void RegisterGameEvents();
     void OnTeamDidWinHand(int winnerTeamIndex);
     void OnHandWillRestart();
@@ -80,6 +87,7 @@ private:
 
     std::unique_ptr<Game::Zorva::ZorvaGameCore> game_;
     std::unique_ptr<ZorvaVoiceCueHandler> voiceCueHandler_;
+    std::unique_ptr<ZorvaTable> table_;
     Core::SubscriptionBag gameEvents_;
     std::vector<Core::Subscription> clicks_;
     bool enableAnimations_ = true;

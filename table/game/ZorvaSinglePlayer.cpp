@@ -10,6 +10,7 @@
 #include "table/popups/ZorvaGameOverPopup.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
 #include "table/popups/ZorvaScorePopup.h"
+#include "table/scene/TableTemplates.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -38,6 +39,7 @@ void ZorvaSinglePlayer::RegisterTemplates(Engine::World& world) {
         ZorvaScorePopup::RegisterTemplate(world);
         ZorvaGameOverPopup::RegisterTemplate(world);
     }
+    if (!world.HasTemplate(ZorvaTurnViewTemplates::BidView)) ZorvaTurnViewTemplates::Register(world);
     GameSceneAssets& game = GameAssets::Templates.Game;
     if (!game.Scene) game.Scene = TemplateRef(ZorvaGameScene::kTemplate);
     if (!game.GameOverPopup) game.GameOverPopup = TemplateRef(ZorvaGameOverPopup::kTemplate);

@@ -90,6 +90,25 @@ private:
     std::vector<Core::TimerId> pending_;
 };
 
+// A brisk pace so a whole game takes a few thousand frames.
+inline ZorvaOptions BriskOptions(int winningScore = 152) {
+    ZorvaOptions options;
+    options.winningScore = winningScore;
+    ZorvaVenuePlayTimers t;
+    t.delayAfterDealingPhase1 = 0.2f;
+    t.delayAfterDealingPhase2 = 0.2f;
+    t.delayAIBid = 0.05f;
+    t.delayAIPlay = 0.05f;
+    t.delayEndTrick = 0.1f;
+    t.postRoundDelay = 0.4f;
+    t.capotDisplayTimer = 0.3f;
+    t.projectDisplayTimer = 0.2f;
+    t.delayQuickRestartHand = 0.1f;
+    t.postGameOverDelay = 0.2f;
+    options.playTimers = t;
+    return options;
+}
+
 struct TableFixture : Kit::ScreenTest {
     TestSupport::TempDir dir{"zorva-table-"};
     Io::ScopedAppPaths paths{Io::AppPaths{dir / "data", dir / "cache", dir / "config",

@@ -11,25 +11,6 @@ using namespace TableTest;
 
 namespace {
 
-// A brisk pace so a whole game takes a few thousand frames.
-ZorvaOptions BriskOptions(int winningScore = 152) {
-    ZorvaOptions options;
-    options.winningScore = winningScore;
-    ZorvaVenuePlayTimers t;
-    t.delayAfterDealingPhase1 = 0.2f;
-    t.delayAfterDealingPhase2 = 0.2f;
-    t.delayAIBid = 0.05f;
-    t.delayAIPlay = 0.05f;
-    t.delayEndTrick = 0.1f;
-    t.postRoundDelay = 0.4f;
-    t.capotDisplayTimer = 0.3f;
-    t.projectDisplayTimer = 0.2f;
-    t.delayQuickRestartHand = 0.1f;
-    t.postGameOverDelay = 0.2f;
-    options.playTimers = t;
-    return options;
-}
-
 struct TableLifeCycle : TableFixture {
     std::unique_ptr<LocalAnswers> answers;
     ZorvaGameScene& NewTable(const ZorvaOptions& options, int seed, bool animations = true) {

@@ -1,0 +1,695 @@
+#include "table/game/ZorvaTable.h"
+
+#include <algorithm>
+
+#include "app/state/GameAssets.h"
+#include "app/state/GameItemCatalog.h"
+#include "app/state/GameItemContent.h"
+#include "app/state/GameServices.h"
+#include "app/state/UserState.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "table/turns/ZorvaTurnViews.h"
+#include "table/scene/TableTemplates.h"
+#include "table/widgets/PreviousRoundCards.h"
+#include "table/widgets/ZorvaIkkaHud.h"
+#include "table/widgets/ZorvaRoundScoreIndicator.h"
+#include "ui/audio/Speakers.h"
+#include "ui/views/Scene.h"
+#include "ui/views/View.h"
+
+namespace Velmo::Frontend {
+
+using namespace Game::Zorva;
+using Game::Common::Card;
+using Game::Common::CardBundle;
+using Game::Common::CardSuit;
+
+namespace {
+const Core::Logger kLog("[ZorvaTable] ");
+constexpr float kStackDepthStep = 0.6f;  // a thin edge for each card of the deal stack
+}  // namespace
+
+ZorvaTable::ZorvaTable(ZorvaGameCore& game, View& view, ZorvaTableParts parts, bool animated)
+    : game_(game), view_(view), parts_(std::move(parts)), animated_(animated) {
+    if (ZorvaUIPlayerHandler* players = parts_.players.Get()) {
+        players->Initialize(game_.Players().AllPlayers());
+        if (LocalPlayer() && players->localPlayerIndex == -1) players->SetLocalPlayer(LocalSeat(), parts_.pile.Get());
+        for (auto& seat : players->players)
+            if (seat) seat->UpdateTeamColor();
+        players->UpdatePlayerUIs();
+        if (UICardLayout* local = HandOf(LocalSeat()); local && LocalPlayer()) {
+            local->OnCardPlayed = [this](UICard& card) { return OnLocalCardPlayed(card); };
+            local->SetPlayingEnabled(false);
+        }
+    }
+    if (auto* header = parts_.header.Get()) {
+        header->Initialize(game_.options().winningScore);
+        header->SetLocalTeam(LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
+        header->ShowImmediately();
+        header->Refresh(&game_, LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
+    }
+    if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
+    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    Subscribe();
+}
+
+ZorvaTable::~ZorvaTable() { Detach(); }
+
+void ZorvaTable::Detach() {
+    events_.Clear();
+    suitChosen_.Unsubscribe();
+    cancel_.Cancel();
+    if (UICardLayout* local = HandOf(LocalSeat())) local->OnCardPlayed = nullptr;
+}
+
+// ---- faces
+
+std::shared_ptr<UIDeckConfig> ZorvaTable::LoadCardFaces() {
+    auto config = std::make_shared<UIDeckConfig>();
+    const auto fronts = GameItemCatalog::Shared().GetCardFrontGameItem(-1);
+    if (fronts && fronts->IsLoaded()) {
+        config->defaultCardDictionary = UIDeckConfig::MakeDictionary(*fronts);
+    } else {
+        // No face set at all: blank faces rather than a table that cannot deal.
+        kLog.Warning("No card-front set is loaded: the cards show blank faces");
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = 0; rank < CardFrontsGameItem::RanksPerSuit; ++rank)
+                config->defaultCardDictionary.Set(Card::ToShort(static_cast<Game::Common::CardRank>(rank), static_cast<CardSuit>(suit)),
+                                                  nullptr);
+    }
+    config->LoadSelectedCardFronts();
+    return config;
+}
+
+std::shared_ptr<Engine::Sprite> ZorvaTable::LoadCardBack() {
+    auto& catalog = GameItemCatalog::Shared();
+    std::shared_ptr<CardBackGameItem> back;
+    if (GameServices::API())
+        if (const auto& profile = UserState::Profile().value()) back = catalog.GetCardBackGameItem(profile->cardBackId);
+    if (!back) back = catalog.GetCardBackGameItem(-1);
+    return back ? back->cardBackSprite() : nullptr;
+}
+
+// ---- seats
+
+ZorvaPlayer* ZorvaTable::LocalPlayer() const {
+    for (ZorvaPlayer* p : game_.Players().AllPlayers())
+        if (p && p->isLocal()) return p;
+    return nullptr;
+}
+
+int ZorvaTable::LocalSeat() const {
+    const ZorvaPlayer* local = LocalPlayer();
+    return local ? local->seatingIndex : 0;
+}
+
+ZorvaUIPlayer* ZorvaTable::Seat(int seatIndex) const {
+    ZorvaUIPlayerHandler* players = parts_.players.Get();
+    if (!players || seatIndex < 0 || seatIndex >= players->Count() || players->localPlayerIndex == -1) return nullptr;
+    return &players->Item(seatIndex);
+}
+
+UICardLayout* ZorvaTable::HandOf(int seat) const {
+    ZorvaUIPlayer* widget = Seat(seat);
+    return widget ? widget->cardLayout.Get() : nullptr;
+}
+
+int ZorvaTable::StackCount() const {
+    int n = 0;
+    for (const auto& v : stack_) n += v ? 1 : 0;
+    return n;
+}
+
+// ---- the deal
+
+UICard& ZorvaTable::ViewFor(int seat, int handIndex) {
+    UIDeck& deck = *parts_.deck;
+    const ZorvaPlayer& player = game_.Players()[seat];
+    if (player.isLocal() && handIndex >= 0 && handIndex < static_cast<int>(player.cards.size()))
+        return deck.GetCard(player.cards[static_cast<std::size_t>(handIndex)]);
+    return deck.GetCard(std::nullopt);
+}
+
+Engine::Vec3 ZorvaTable::DealOrigin() const {
+    const ZorvaPlayer* dealer = game_.Players().Dealer;
+    if (ZorvaUIPlayer* seat = dealer ? Seat(dealer->seatingIndex) : nullptr) return seat->GetDealOriginWorldPosition();
+    if (auto* pile = parts_.pile.Get()) return pile->rectTransform().position();
+    return {};
+}
+
+void ZorvaTable::Stack(UICard& view, Engine::Vec3 origin) {
+    Engine::Node* root = parts_.dealStack.Get();
+    if (root) view.node().SetParent(root, true);
+    view.node().SetAsLastSibling();
+    view.FlipImmediately(false, true);
+    const float depth = static_cast<float>(root ? root->children().size() : 0) * kStackDepthStep;
+    view.rectTransform().SetPosition({origin.x, origin.y + depth, origin.z});
+    view.rectTransform().SetLocalEulerAngles({0, 0, 0});
+    view.rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
+}
+
+void ZorvaTable::BuildPhase1Stack(const std::vector<ZorvaDealEntry>& queue, int leftovers) {
+    ReturnStackToPool();
+    UIDeck& deck = *parts_.deck;
+    const Engine::Vec3 origin = DealOrigin();
+    for (int i = 0; i < leftovers; ++i) {
+        UICard& v = deck.GetCard(std::nullopt);
+        Stack(v, origin);
+        leftovers_.emplace_back(&v);
+    }
+    if (const auto pub = game_.publicCard()) {
+        UICard& v = deck.GetCard(*pub);
+        Stack(v, origin);
+        stackPublic_ = &v;
+    }
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        UICard& v = ViewFor(it->seat, it->handIndex);
+        Stack(v, origin);
+        stack_.emplace_back(&v);
+    }
+}
+
+bool ZorvaTable::BuildPhase2Stack(int count) {
+    const Engine::Vec3 origin = DealOrigin();
+    stack_.clear();
+    const bool restack = static_cast<int>(leftovers_.size()) == count &&
+                         std::all_of(leftovers_.begin(), leftovers_.end(), [](const auto& v) { return v.Get() != nullptr; });
+    if (!restack) {
+        ReturnStackToPool();
+        for (int i = 0; i < count; ++i) leftovers_.emplace_back(&parts_.deck->GetCard(std::nullopt));
+    }
+    for (const auto& v : leftovers_) Stack(*v, origin);
+    // Dealt from the top: the first card to leave is the last stacked.
+    stack_ = std::move(leftovers_);
+    leftovers_.clear();
+    return !restack;
+}
+
+void ZorvaTable::DealNextFromStack(const ZorvaDealEntry& entry, int finalHandCount, float flightSeconds) {
+    UICardLayout* hand = HandOf(entry.seat);
+    UICard* view = nullptr;
+    while (!view && !stack_.empty()) {
+        view = stack_.back().Get();
+        stack_.pop_back();
+    }
+    if (!hand) {
+        if (view) parts_.deck->PoolCard(*view);
+        return;
+    }
+    if (!view) view = &parts_.deck->GetCard(std::nullopt);
+    const ZorvaPlayer& player = game_.Players()[entry.seat];
+    // Phase 2 binds the blank stack view to the local seat's real card.
+    if (player.isLocal() && entry.handIndex < static_cast<int>(player.cards.size())) {
+        const Card& card = player.cards[static_cast<std::size_t>(entry.handIndex)];
+        if (!view->card || *view->card != card) view->SetCard(card, parts_.deck->GetCardSprite(card));
+    }
+    view->rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    // The local seat's cards turn face up as they arrive; the others stay concealed.
+    hand->AddCardForDeal(*view, player.isLocal(), hand->CardCount(), finalHandCount, flightSeconds);
+}
+
+void ZorvaTable::ReturnStackToPool() {
+    UIDeck* deck = parts_.deck.Get();
+    for (auto* list : {&stack_, &leftovers_}) {
+        if (deck)
+            for (const auto& v : *list)
+                if (UICard* c = v.Get()) deck->PoolCard(*c);
+        list->clear();
+    }
+}
+
+Core::Task<void> ZorvaTable::ShowPublicCardAnimated(float seconds) {
+    UICard* view = stackPublic_.Get();
+    stackPublic_ = {};
+    ZorvaUIPile* pile = parts_.pile.Get();
+    if (!pile) co_return;
+    if (!view) {
+        ShowPublicCard();
+        co_return;
+    }
+    co_await pile->ShowPublicCardAnimated(*view, seconds);
+}
+
+void ZorvaTable::ShowPublicCard() {
+    ZorvaUIPile* pile = parts_.pile.Get();
+    const auto pub = game_.publicCard();
+    if (!pile || !pub) return;
+    UICard* view = stackPublic_.Get();
+    stackPublic_ = {};
+    if (pile->publicCard()) {
+        if (view) parts_.deck->PoolCard(*view);
+        return;
+    }
+    if (!view) view = &parts_.deck->GetCard(*pub);
+    view->FlipImmediately(true, true);
+    pile->ShowPublicCard(*view);
+}
+
+Core::Task<void> ZorvaTable::HidePublicCard(int receiverSeat, bool animated, float collectSeconds, float leadInSeconds,
+                                            float flyOutSeconds) {
+    ZorvaUIPile* pile = parts_.pile.Get();
+    ZorvaUIPlayer* receiver = Seat(receiverSeat);
+    if (!pile || !pile->publicCard()) co_return;
+    co_await pile->HidePublicCard(receiver, true, animated, collectSeconds, leadInSeconds, flyOutSeconds);
+}
+
+void ZorvaTable::AddReceivedPublicCard(int receiverSeat) {
+    UICardLayout* hand = HandOf(receiverSeat);
+    if (!hand) return;
+    const ZorvaPlayer& player = game_.Players()[receiverSeat];
+    UICard& view = ViewFor(receiverSeat, 5);
+    hand->AddCard(view, player.isLocal());
+}
+
+void ZorvaTable::LockExistingCardsToFinalFan(int seat, int finalHandCount, float flightSeconds) {
+    if (UICardLayout* hand = HandOf(seat)) hand->LockExistingCardsToFinalFan(finalHandCount, flightSeconds);
+}
+
+void ZorvaTable::ClearDealFanTargets() {
+    for (int s = 0; s < SeatCount(); ++s)
+        if (UICardLayout* hand = HandOf(s)) hand->ClearDealFanTargets();
+}
+
+void ZorvaTable::AddCardsAtOnce(int seat, int from, int to) {
+    UICardLayout* hand = HandOf(seat);
+    if (!hand || from >= to) return;
+    const bool local = game_.Players()[seat].isLocal();
+    std::vector<UICard*> views;
+    for (int i = from; i < to; ++i) views.push_back(&ViewFor(seat, i));
+    hand->AddCards(views, local, local);
+}
+
+void ZorvaTable::ReturnAllTableCardsToDeck() {
+    UIDeck* deck = parts_.deck.Get();
+    if (!deck) return;
+    ReturnStackToPool();
+    if (UICard* v = stackPublic_.Get()) deck->PoolCard(*v);
+    stackPublic_ = {};
+    for (int s = 0; s < SeatCount(); ++s)
+        if (UICardLayout* hand = HandOf(s)) deck->PoolCards(hand->PopAllCards());
+    if (ZorvaUIPile* pile = parts_.pile.Get()) {
+        deck->PoolCards(pile->PopAllCards());
+        pile->ReturnPublicCardToDeck(*deck);
+    }
+}
+
+void ZorvaTable::RefreshDealerIndicators() {
+    const ZorvaPlayer* dealer = game_.Players().Dealer;
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s)) seat->SetDealerIndicatorVisible(dealer && dealer->seatingIndex == s);
+}
+
+void ZorvaTable::PlayDealSound() {
+    if (animated_ && GameAssets::SFX) Speakers::Play(GameAssets::SFX->cardDeal, AudioKind::SFX);
+}
+
+int ZorvaTable::FinalHandCount(int seat) const {
+    const ZorvaPlayer& player = game_.Players()[seat];
+    return player.isLocal() ? static_cast<int>(player.cards.size()) : 8;
+}
+
+Core::Task<void> ZorvaTable::Deal(bool phase1, int seat) {
+    const Core::CancellationToken token = cancel_.Token();
+    // Restoring a saved game replays its deals at once.
+    const bool animated = animated_ && !game_.isReverting();
+    if (phase1) {
+        if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
+        for (int s = 0; s < SeatCount(); ++s)
+            if (ZorvaUIPlayer* widget = Seat(s)) widget->HideDeclaredProject();
+        declarationsShown_.clear();
+        if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+        co_await ZorvaTableDealer::DealPhase1(*this, seat, game_.playTimers(), animated, token);
+    } else {
+        co_await ZorvaTableDealer::DealPhase2(*this, seat, game_.playTimers(), animated, token);
+    }
+    if (token.IsCancellationRequested()) co_return;
+    RefreshDealerIndicators();
+    RefreshHeader(false);
+}
+
+// ---- subscriptions
+
+void ZorvaTable::Subscribe() {
+    events_ += game_.OnDealCardsPhase1.Subscribe([this](const Card&) {
+        const ZorvaPlayer* dealer = game_.Players().Dealer;
+        Core::FireAndForget(Deal(true, dealer ? dealer->seatingIndex : 0), "deal phase 1");
+    });
+    events_ += game_.OnDealCardsPhase2.Subscribe([this](ZorvaPlayer& receiver) {
+        Core::FireAndForget(Deal(false, receiver.seatingIndex), "deal phase 2");
+    });
+    events_ += game_.OnBidPhase1Started.Subscribe([this] { OnBidPhaseStarted(); });
+    events_ += game_.OnBidPhase1Ended.Subscribe([this] { OnBidPhaseEnded(); });
+    events_ += game_.OnBidPhase2Ended.Subscribe([this] { OnBidPhaseEnded(); });
+    events_ += game_.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { OnShouldBid(p); });
+    events_ += game_.OnPlayerWillBid.Subscribe([this](ZorvaPlayer& p) {
+        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+    });
+    events_ += game_.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) { OnDidBid(p, bid); });
+    events_ += game_.OnPlayerShouldPickSuit.Subscribe([this](ZorvaPlayer& p) { OnShouldPickSuit(p); });
+    events_ += game_.OnPlayerWillPickSuit.Subscribe([this](ZorvaPlayer& p) {
+        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+    });
+    events_ += game_.OnPlayerDidPickSuit.Subscribe([this](ZorvaPlayer& p, CardSuit s) { OnDidPickSuit(p, s); });
+    events_ += game_.OnPlayerShouldDouble.Subscribe([this](ZorvaPlayer& p) { OnShouldDouble(p); });
+    events_ += game_.OnPlayerWillDouble.Subscribe([this](ZorvaPlayer& p) {
+        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+    });
+    events_ += game_.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer& p, ZorvaDoublingType t) { OnDidDouble(p, t); });
+    events_ += game_.OnPlayerDidSkipDouble.Subscribe([this](ZorvaPlayer& p) { OnDidSkipDouble(p); });
+    events_ += game_.OnPlayerShouldDeclareProject.Subscribe([this](ZorvaPlayer& p) { OnShouldDeclare(p); });
+    events_ += game_.OnPlayerDidDeclareProject.Subscribe(
+        [this](ZorvaPlayer& p, const ZorvaProject*, const ZorvaProject*) { OnDidDeclare(p); });
+    events_ += game_.OnPlayerShouldPlayCard.Subscribe([this](ZorvaPlayer& p, const CardBundle& playable) { OnShouldPlay(p, playable); });
+    events_ += game_.OnPlayerWillPlayCard.Subscribe([this](ZorvaPlayer& p) { OnWillPlay(p); });
+    events_ += game_.OnPlayerDidPlayCard.Subscribe([this](ZorvaPlayer& p, const Card& c) { OnDidPlay(p, c); });
+    events_ += game_.OnPlayerShouldAnnounceIkka.Subscribe([this](ZorvaPlayer& p, const Card&) { OnShouldAnnounceIkka(p); });
+    events_ += game_.OnPlayerDidAnnounceIkka.Subscribe([this](ZorvaPlayer& p, bool announced, const Card&) {
+        OnDidAnnounceIkka(p, announced);
+    });
+    events_ += game_.OnTrickWillEnd.Subscribe([this](ZorvaPlayer&) { TurnMarksOff(); });
+    events_ += game_.OnTrickDidEnd.Subscribe([this](ZorvaPlayer& winner) { OnTrickDidEnd(winner); });
+    events_ += game_.OnTotalScoresChanged.Subscribe([this](const std::array<int, 2>&) { RefreshHeader(false); });
+    events_ += game_.OnHandWillRestart.Subscribe([this] {
+        HideTurnViews();
+        TurnMarksOff();
+        ReturnAllTableCardsToDeck();
+    });
+    events_ += game_.OnGameEnded.Subscribe([this](int) {
+        HideTurnViews();
+        TurnMarksOff();
+    });
+}
+
+void ZorvaTable::ShowTurnView(View& turnView) {
+    auto* scene = dynamic_cast<Scene*>(&view_);
+    turnView.SetScene(scene ? scene : view_.scene());
+    turnView.node().SetAsLastSibling();
+    turnView.Show();
+}
+
+void ZorvaTable::HideTurnViews() {
+    for (View* v : std::initializer_list<View*>{bidView_.Get(), suitView_.Get(), doublingView_.Get(), declareView_.Get()})
+        if (v && v->state != ViewState::Hidden && v->state != ViewState::TransitioningOut) v->Hide();
+    bidView_ = {};
+    suitView_ = {};
+    doublingView_ = {};
+    declareView_ = {};
+    suitChosen_.Unsubscribe();
+    if (UICardLayout* local = HandOf(LocalSeat())) {
+        if (local->isMultiSelectionEnabled) local->DeselectMultipleSelectedCards();
+        local->isMultiSelectionEnabled = false;
+    }
+}
+
+void ZorvaTable::TurnMarksOff() {
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s)) seat->DisablePlayerTurn();
+}
+
+void ZorvaTable::RefreshHeader(bool bidJustFinalized) {
+    auto* header = parts_.header.Get();
+    if (!header) return;
+    header->Refresh(&game_, LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
+    header->RefreshWinningBid(&game_, bidJustFinalized);
+}
+
+// ---- bidding
+
+void ZorvaTable::OnBidPhaseStarted() {
+    HideTurnViews();
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s)) seat->ClearBidStatus();
+    if (auto* header = parts_.header.Get()) header->PrepareForBidPhase();
+    RefreshDealerIndicators();
+}
+
+void ZorvaTable::OnBidPhaseEnded() {
+    RefreshHeader(true);
+    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(game_.currentTrumpSuit(), true);
+}
+
+void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (seat) seat->EnablePlayerTurn();
+    HideTurnViews();
+    ZorvaBidView& view = view_.InstantiateView(Template<ZorvaBidView>(ZorvaTurnViewTemplates::BidView), *parts_.turnViews.Get());
+    bidView_ = &view;
+    ShowTurnView(view);
+    view.SetLegalBids(player, game_.bidTracker(), [this](ZorvaBidType bid) { game_.Bid(bid); });
+}
+
+void ZorvaTable::OnDidBid(ZorvaPlayer& player, ZorvaBidType bid) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (seat) {
+        seat->DisablePlayerTurn();
+        // A first-round Hokum names the public card's suit.
+        std::optional<CardSuit> suit;
+        if (bid == ZorvaBidType::Hokum && game_.bidTracker().isFirstRound && game_.publicCard()) suit = game_.publicCard()->Suit;
+        seat->ShowBid(bid, suit, ZorvaDoublingType::None);
+    }
+    if (player.isLocal()) HideTurnViews();
+}
+
+void ZorvaTable::OnShouldPickSuit(ZorvaPlayer& player) {
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    HideTurnViews();
+    ZorvaChooseSuitView& view =
+        view_.InstantiateView(Template<ZorvaChooseSuitView>(ZorvaTurnViewTemplates::ChooseSuitView), *parts_.turnViews.Get());
+    suitView_ = &view;
+    for (int s = 0; s < 4; ++s)
+        if (!game_.IsSuitLegal(static_cast<CardSuit>(s))) view.HideSuit(static_cast<CardSuit>(s));
+    suitChosen_ = view.OnChooseSuit.Subscribe([this](CardSuit suit) { game_.SwitchTrump(suit); });
+    ShowTurnView(view);
+}
+
+void ZorvaTable::OnDidPickSuit(ZorvaPlayer& player, CardSuit suit) {
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
+        seat->DisablePlayerTurn();
+        seat->ShowBid(ZorvaBidType::Hokum, suit, game_.currentDoublingType());
+    }
+    if (player.isLocal()) HideTurnViews();
+    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(suit, true);
+}
+
+void ZorvaTable::OnShouldDouble(ZorvaPlayer& player) {
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    HideTurnViews();
+    ZorvaDoublingView& view =
+        view_.InstantiateView(Template<ZorvaDoublingView>(ZorvaTurnViewTemplates::DoublingView), *parts_.turnViews.Get());
+    doublingView_ = &view;
+    const int seatIndex = player.seatingIndex;
+    ShowTurnView(view);
+    view.SetDoublingType(
+        game_.currentDoublingType(), game_.bidTracker().currentWinningBid, [this](ZorvaDoublingType type) { game_.Double(type); },
+        [this, seatIndex] { game_.SkipDouble(seatIndex); });
+}
+
+void ZorvaTable::OnDidDouble(ZorvaPlayer& player, ZorvaDoublingType type) {
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
+        seat->DisablePlayerTurn();
+        seat->ShowBidStatus(ZorvaUIPlayer::GetLocalizedDoublingLabel(type));
+    }
+    if (player.isLocal()) HideTurnViews();
+    RefreshHeader(false);
+}
+
+void ZorvaTable::OnDidSkipDouble(ZorvaPlayer& player) {
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
+    if (player.isLocal()) HideTurnViews();
+}
+
+void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    UICardLayout* hand = HandOf(player.seatingIndex);
+    if (!seat || !hand) {
+        game_.DeclareProject(player, nullptr, nullptr);
+        return;
+    }
+    HideTurnViews();
+    hand->isMultiSelectionEnabled = true;
+    hand->EnsureCardsRegisteredForEvents();
+    ZorvaDeclareProjectView& view =
+        view_.InstantiateView(Template<ZorvaDeclareProjectView>(ZorvaTurnViewTemplates::DeclareProjectView), *parts_.turnViews.Get());
+    declareView_ = &view;
+    ShowTurnView(view);
+    ZorvaPlayer* declarer = &player;
+    view.Initialize(*seat, game_.bidTracker(), game_.currentTrumpSuit(),
+                    [this, declarer](const std::optional<ZorvaProject>& first, const std::optional<ZorvaProject>& second) {
+                        return game_.DeclareProject(*declarer, first ? &*first : nullptr, second ? &*second : nullptr);
+                    });
+}
+
+void ZorvaTable::OnDidDeclare(ZorvaPlayer& player) {
+    if (!player.isLocal()) return;
+    declareView_ = {};  // the view hides itself once its choice is taken
+    if (UICardLayout* hand = HandOf(player.seatingIndex)) {
+        hand->DeselectMultipleSelectedCards();
+        hand->isMultiSelectionEnabled = false;
+    }
+}
+
+// ---- card play
+
+bool ZorvaTable::HasPlayedInTrick(const ZorvaPlayer& player) const {
+    const ZorvaTrick* trick = game_.currentTrick();
+    if (trick && !trick->IsEmpty())
+        return std::find(trick->players.begin(), trick->players.end(), &player) != trick->players.end();
+    const ZorvaUIPile* pile = parts_.pile.Get();
+    const ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    return pile && seat && pile->HasPlayerPlayed(*seat);
+}
+
+void ZorvaTable::MakePileReady() {
+    const ZorvaTrick* trick = game_.currentTrick();
+    ZorvaUIPile* pile = parts_.pile.Get();
+    if ((!trick || trick->IsEmpty()) && pile && pile->HasPlays() && collecting_ == 0) {
+        parts_.deck->PoolCards(pile->PopAllCards());
+        if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
+    }
+}
+
+void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
+    if (declareView_) HideTurnViews();
+    MakePileReady();
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (HasPlayedInTrick(player)) {
+        if (seat) seat->DisablePlayerTurn();
+        return;
+    }
+    if (seat) seat->EnablePlayerTurn();
+    UICardLayout* hand = HandOf(player.seatingIndex);
+    if (!hand) return;
+    kLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, game_.IsPlayerTimedOut(player)));
+    if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
+    hand->isMultiSelectionEnabled = false;
+    hand->EnsureCardsRegisteredForEvents();
+    hand->SetPlayingEnabled(true);
+    hand->SetPlayableCards(playable);
+    if (playable.size() == 1) hand->SelectCard(playable.front());
+}
+
+void ZorvaTable::OnWillPlay(ZorvaPlayer& player) {
+    MakePileReady();
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    if (HasPlayedInTrick(player)) seat->DisablePlayerTurn();
+    else seat->EnablePlayerTurn();
+}
+
+bool ZorvaTable::OnLocalCardPlayed(UICard& view) {
+    if (!view.card) return false;
+    try {
+        // The card moves only when the engine reports the play.
+        game_.PlayCard(*view.card, Game::Common::PlaySource::Unknown);
+        return true;
+    } catch (const std::exception& e) {
+        kLog.Exception(e);
+        return false;
+    }
+}
+
+void ZorvaTable::OnDidPlay(ZorvaPlayer& player, const Card& card) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    ZorvaUIPile* pile = parts_.pile.Get();
+    // The echo of a play already on the pile.
+    if (player.isLocal() && pile && seat && pile->HasPlays() && &pile->LastPlayer() == seat && pile->LastCard().card == card) {
+        if (UICardLayout* hand = HandOf(player.seatingIndex)) hand->SetPlayingEnabled(false);
+        seat->DisablePlayerTurn();
+        return;
+    }
+    if (seat) seat->DisablePlayerTurn();
+    PlayCardFromPlayer(player, card);
+    if (player.isLocal())
+        if (UICardLayout* hand = HandOf(player.seatingIndex)) {
+            hand->SetPlayingEnabled(false);
+            hand->ResetInteractionVisuals(true);
+        }
+}
+
+void ZorvaTable::PlayCardFromPlayer(ZorvaPlayer& player, const Card& card) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    ZorvaUIPile* pile = parts_.pile.Get();
+    UIDeck* deck = parts_.deck.Get();
+    if (!seat || !pile || !deck) return;
+    UICardLayout* hand = seat->cardLayout.Get();
+    UICard* view = hand ? hand->RemoveCard(card) : nullptr;
+    if (!view && hand && hand->HasAnyCards()) view = hand->PopRandomCard();
+    if (!view) view = &deck->GetCard(card);
+    if (!view) {
+        kLog.Warning(Core::Format("PlayCardFromPlayer: {0} already absent from seat {1} and deck; skipping UI.", card.ToString(),
+                                  player.seatingIndex));
+        return;
+    }
+    if (!view->card || *view->card != card) view->SetCard(card, deck->GetCardSprite(card));
+    // A seat's declarations show with its first card of the hand.
+    if (game_.roundTricks().empty() &&
+        std::find(declarationsShown_.begin(), declarationsShown_.end(), player.seatingIndex) == declarationsShown_.end()) {
+        declarationsShown_.push_back(player.seatingIndex);
+        if (!player.projects.empty()) seat->ShowDeclaredProjects(&player, false);
+    }
+    if (animated_ && GameAssets::SFX && !GameAssets::SFX->cardPlay.empty()) {
+        const auto& clips = GameAssets::SFX->cardPlay;
+        Speakers::Play(clips[static_cast<std::size_t>(game_.roundTricks().size() * 4 + pile->cards.size()) % clips.size()], AudioKind::SFX);
+    }
+    pile->AddCard(*view, *seat, LocalSeat(), animated_);
+}
+
+void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
+    if (!player.isLocal()) return;
+    ZorvaIkkaHud* ikka = parts_.ikka.Get();
+    if (!ikka) {
+        game_.AnnounceIkka(player);
+        return;
+    }
+    ZorvaPlayer* leader = &player;
+    ikka->SetVisible(true);
+    ikka->EndOffer();
+    ikka->BeginOffer(static_cast<float>(game_.GetIkkaTimeoutSeconds()), [this, leader] { game_.AnnounceIkka(*leader); },
+                     [this, leader] { game_.SkipIkka(*leader); });
+}
+
+void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced) {
+    ZorvaIkkaHud* ikka = parts_.ikka.Get();
+    if (!ikka || !player.isLocal()) return;
+    ikka->EndOffer();
+    if (announced) ikka->MarkCalled();
+}
+
+void ZorvaTable::OnTrickDidEnd(ZorvaPlayer& winner) {
+    TurnMarksOff();
+    if (auto* ikka = parts_.ikka.Get()) ikka->ResetToIdle();
+    if (game_.roundTricks().empty())
+        for (int s = 0; s < SeatCount(); ++s)
+            if (ZorvaUIPlayer* seat = Seat(s)) seat->HideDeclaredProject();
+    ZorvaUIPile* pile = parts_.pile.Get();
+    // The pile hands its cards to the collection at once, so a brisk next trick may end while the
+    // previous one is still flying home: each trick gets its own collection.
+    if (!pile || !pile->HasPlays() || !parts_.deck) return;
+    if (auto* previous = parts_.previousRound.Get(); previous && parts_.players) {
+        const auto inOrder = pile->GetCardsInLocalSeatingOrder();
+        previous->Initialize(*parts_.players, std::vector<UICard*>(inOrder.begin(), inOrder.end()));
+        previous->Show(true);
+    }
+    Core::FireAndForget(CollectTrick(winner.seatingIndex), "trick collection");
+}
+
+Core::Task<void> ZorvaTable::CollectTrick(int winnerSeat) {
+    const Core::CancellationToken token = cancel_.Token();
+    Engine::Ref<ZorvaUIPile> pileRef = parts_.pile;
+    Engine::Ref<UIDeck> deckRef = parts_.deck;
+    ZorvaUIPile* pile = pileRef.Get();
+    UIDeck* deck = deckRef.Get();
+    if (!pile || !deck) co_return;
+    ++collecting_;
+    Core::Task<void> collect =
+        pile->HighlightWinnerThenAnimateCardsOut(Seat(winnerSeat), animated_, game_.playTimers().delayEndTrick, *deck);
+    try {
+        co_await collect;
+    } catch (const Core::OperationCanceledException&) {
+    }
+    if (token.IsCancellationRequested()) co_return;
+    --collecting_;
+}
+
+}  // namespace Velmo::Frontend

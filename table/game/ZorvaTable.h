@@ -1,0 +1,139 @@
+#pragma once
+// The widgets of one single-player table driven by the rules engine's events: the deal into the
+// hands and onto the pile, the bubbles and turn views of bidding, trump, doubling and declarations,
+// the local hand's turn, cards flying to the pile, the trick's collection, the previous trick, the
+// score header and the Ikka button. The scene owns it for the life of its engine.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/Cancellation.h"
+#include "core/Event.h"
+#include "rules/zorva/ZorvaGameCore.h"
+#include "table/cards/UIDeck.h"
+#include "table/game/ZorvaTableDealer.h"
+#include "table/pile/UIPile.h"
+#include "table/seats/ZorvaUIPlayer.h"
+#include "table/turns/ZorvaTurnViews.h"
+#include "table/widgets/PreviousRoundCards.h"
+#include "table/widgets/ZorvaIkkaHud.h"
+#include "table/widgets/ZorvaRoundScoreIndicator.h"
+
+namespace Velmo::Frontend {
+
+// The table's parts as the scene's builder sets them.
+struct ZorvaTableParts {
+    Engine::Ref<ZorvaUIPlayerHandler> players;
+    Engine::Ref<ZorvaUIPile> pile;
+    Engine::Ref<UIDeck> deck;
+    Engine::Ref<ZorvaRoundScoreIndicator> header;
+    Engine::Ref<PreviousRoundCards> previousRound;
+    Engine::Ref<ZorvaIkkaHud> ikka;
+    Engine::NodeHandle dealStack, turnViews;
+};
+
+class ZorvaTable final : public IZorvaDealTable {
+public:
+    // `view` shows the turn views (the scene). Seats the players, gives the local hand the pile and
+    // subscribes to the engine; `animated` plays the deal, the flights and the collections.
+    ZorvaTable(Game::Zorva::ZorvaGameCore& game, View& view, ZorvaTableParts parts, bool animated);
+    ~ZorvaTable() override;
+    ZorvaTable(const ZorvaTable&) = delete;
+    ZorvaTable& operator=(const ZorvaTable&) = delete;
+
+    void SetAnimated(bool animated) { animated_ = animated; }
+    // The engine's events reach nothing from here on; running deals end cancelled.
+    void Detach();
+
+    const ZorvaTableParts& parts() const { return parts_; }
+    ZorvaUIPlayer* Seat(int seatIndex) const;
+    // The turn view up for the local seat, if any.
+    ZorvaBidView* bidView() const { return bidView_.Get(); }
+    ZorvaChooseSuitView* suitView() const { return suitView_.Get(); }
+    ZorvaDoublingView* doublingView() const { return doublingView_.Get(); }
+    ZorvaDeclareProjectView* declareView() const { return declareView_.Get(); }
+    // Views of the deal stack not yet dealt.
+    int StackCount() const;
+
+    // The card faces: the catalogue's first card-front set, then the profile's selection. Without
+    // any set the faces stay blank (logged once).
+    static std::shared_ptr<UIDeckConfig> LoadCardFaces();
+    static std::shared_ptr<Engine::Sprite> LoadCardBack();
+
+    // IZorvaDealTable
+    void BuildPhase1Stack(const std::vector<ZorvaDealEntry>& queue, int leftovers) override;
+    bool BuildPhase2Stack(int count) override;
+    void DealNextFromStack(const ZorvaDealEntry& entry, int finalHandCount, float flightSeconds) override;
+    void ReturnStackToPool() override;
+    Core::Task<void> ShowPublicCardAnimated(float seconds) override;
+    void ShowPublicCard() override;
+    Core::Task<void> HidePublicCard(int receiverSeat, bool animated, float collectSeconds, float leadInSeconds,
+                                   float flyOutSeconds) override;
+    void AddReceivedPublicCard(int receiverSeat) override;
+    void LockExistingCardsToFinalFan(int seat, int finalHandCount, float flightSeconds) override;
+    void ClearDealFanTargets() override;
+    void AddCardsAtOnce(int seat, int from, int to) override;
+    void ReturnAllTableCardsToDeck() override;
+    void RefreshDealerIndicators() override;
+    void PlayDealSound() override;
+    int FinalHandCount(int seat) const override;
+
+private:
+    using ZorvaPlayer = Game::Zorva::ZorvaPlayer;
+    using Card = Game::Common::Card;
+
+    void Subscribe();
+    Game::Zorva::ZorvaPlayer* LocalPlayer() const;
+    int LocalSeat() const;
+    UICardLayout* HandOf(int seat) const;
+    UICard& ViewFor(int seat, int handIndex);
+    Engine::Vec3 DealOrigin() const;
+    void Stack(UICard& view, Engine::Vec3 origin);
+    void ShowTurnView(View& turnView);
+
+    Core::Task<void> Deal(bool phase1, int seat);
+    void OnBidPhaseStarted();
+    void OnBidPhaseEnded();
+    void OnShouldBid(ZorvaPlayer& player);
+    void OnDidBid(ZorvaPlayer& player, Game::Zorva::ZorvaBidType bid);
+    void OnShouldPickSuit(ZorvaPlayer& player);
+    void OnDidPickSuit(ZorvaPlayer& player, Game::Common::CardSuit suit);
+    void OnShouldDouble(ZorvaPlayer& player);
+    void OnDidDouble(ZorvaPlayer& player, Game::Zorva::ZorvaDoublingType type);
+    void OnDidSkipDouble(ZorvaPlayer& player);
+    void OnShouldDeclare(ZorvaPlayer& player);
+    void OnDidDeclare(ZorvaPlayer& player);
+    void OnShouldPlay(ZorvaPlayer& player, const Game::Common::CardBundle& playable);
+    void OnWillPlay(ZorvaPlayer& player);
+    void OnDidPlay(ZorvaPlayer& player, const Card& card);
+    void PlayCardFromPlayer(ZorvaPlayer& player, const Card& card);
+    void OnShouldAnnounceIkka(ZorvaPlayer& player);
+    void OnDidAnnounceIkka(ZorvaPlayer& player, bool announced);
+    void OnTrickDidEnd(ZorvaPlayer& winner);
+    Core::Task<void> CollectTrick(int winnerSeat);
+    void MakePileReady();
+    bool HasPlayedInTrick(const ZorvaPlayer& player) const;
+    void TurnMarksOff();
+    void HideTurnViews();
+    void RefreshHeader(bool bidJustFinalized);
+    bool OnLocalCardPlayed(UICard& view);
+
+    Game::Zorva::ZorvaGameCore& game_;
+    View& view_;
+    ZorvaTableParts parts_;
+    bool animated_;
+    Core::SubscriptionBag events_;
+    Core::CancellationSource cancel_;
+    std::vector<Engine::Ref<UICard>> stack_;  // the deal stack, its top last
+    Engine::Ref<UICard> stackPublic_;
+    std::vector<Engine::Ref<UICard>> leftovers_;
+    Engine::Ref<ZorvaBidView> bidView_;
+    Engine::Ref<ZorvaChooseSuitView> suitView_;
+    Engine::Ref<ZorvaDoublingView> doublingView_;
+    Engine::Ref<ZorvaDeclareProjectView> declareView_;
+    Core::Subscription suitChosen_;
+    int collecting_ = 0;  // trick collections in flight
+    std::vector<int> declarationsShown_;
+};
+
+}  // namespace Velmo::Frontend

@@ -1,0 +1,169 @@
+// Whole games on the wired table where a pilot plays the local seat as a player would: through
+// pointer input on the turn views' buttons, the Ikka button and the card views of the local hand
+// (double taps, a tap then a tap on the pile, drags onto the pile), with the table checked every
+// frame against the engine.
+#include "TableGameFixture.h"
+
+#include "engine/TestInput.h"
+#include "table/cards/UICard.h"
+#include "table/game/ZorvaTable.h"
+
+using namespace TableTest;
+using Game::Common::Card;
+using Game::Common::CardSuit;
+
+namespace {
+
+struct PilotCase {
+    int seed;
+    bool animations;
+};
+
+class TablePilot : public TableFixture, public ::testing::WithParamInterface<PilotCase> {
+protected:
+    ZorvaGameScene* scene = nullptr;
+    ZorvaTable* table = nullptr;
+    int localPlays = 0, pilotPlays = 0, buttonTaps = 0, ikkaTaps = 0, gesture = 0;
+    std::size_t maxCardViews = 0;
+    std::optional<Card> aimed;
+    int playsInTrick = 0;
+    bool collectionDue = false;
+
+    ZorvaGameScene& Start(const PilotCase& c) {
+        ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+        s.SetEnableAnimations(c.animations);
+        s.InitializeSinglePlayerGame(BriskOptions(61), c.seed);
+        scene = &s;
+        table = s.table();
+        return s;
+    }
+    ZorvaGameCore& game() const { return *scene->game(); }
+    ZorvaPlayer& local() const {
+        for (ZorvaPlayer* p : game().Players().AllPlayers())
+            if (p->isLocal()) return *p;
+        throw std::logic_error("no local seat");
+    }
+
+    bool TapButton(const Engine::Ref<Engine::Button>& button) {
+        if (!button || !button->node().activeInHierarchy()) return false;
+        ++buttonTaps;
+        return screen.Tap(button->node());
+    }
+
+    // One decision of the local seat when a turn view or the Ikka button waits for it.
+    bool AnswerTurnView() {
+        if (auto* v = table->bidView(); v && v->isVisible()) {
+            const std::pair<ZorvaBidType, Engine::Ref<Engine::Button>*> order[] = {
+                {ZorvaBidType::Hokum, &v->hokumButton}, {ZorvaBidType::Pass, &v->passButton}, {ZorvaBidType::San, &v->sanButton},
+                {ZorvaBidType::Ashkal, &v->ashkalButton}};
+            // Hokum now and then, so the trump choice and doubling come up too.
+            const bool bold = (game().roundSummaries().size() % 3) == 1;
+            for (auto [bid, button] : order) {
+                if (bid == ZorvaBidType::Hokum && !bold) continue;
+                if (game().IsBidLegal(bid)) return TapButton(*button);
+            }
+            return false;
+        }
+        if (auto* v = table->suitView(); v && v->isVisible()) {
+            for (int s = 0; s < 4; ++s)
+                if (game().IsSuitLegal(static_cast<CardSuit>(s))) return TapButton(v->suitButtons[static_cast<std::size_t>(s)]);
+            return false;
+        }
+        if (auto* v = table->doublingView(); v && v->isVisible()) return TapButton(v->skipButton);
+        if (auto* v = table->declareView(); v && v->isVisible()) return TapButton(v->skipButton);
+        ZorvaIkkaHud* ikka = table->parts().ikka.Get();
+        if (ikka && ikka->state == ZorvaIkkaHud::HudState::Offered && ikka->ikkaButton) {
+            ++ikkaTaps;
+            return screen.Tap(ikka->ikkaButton->node());
+        }
+        return false;
+    }
+
+    // A legal card of the local hand played by a gesture, the three gestures in turn.
+    bool PlayACard() {
+        UICardLayout* hand = table->Seat(local().seatingIndex)->cardLayout.Get();
+        if (!hand || !hand->isPlayingEnabled || game().state() != ZorvaGameState::Playing) return false;
+        const CardBundle legal = game().GetLegalCards(local());
+        if (legal.empty()) return false;
+        const Card card = legal[static_cast<std::size_t>(gesture) % legal.size()];
+        UICard* view = hand->GetCard(card);
+        EXPECT_NE(view, nullptr) << "no view of the legal " << card.ToString();
+        if (!view) return false;
+        const auto at = screen.VisiblePoint(view->node());
+        if (!at) return false;  // still flying in
+        const Engine::Vec2 pile = Engine::Testing::ScreenCenter(*table->parts().pile->playArea.Get());
+        aimed = card;
+        switch (gesture++ % 3) {
+            case 0:
+                Engine::Testing::DoubleTap(world, *at, 0.15);
+                break;
+            case 1:
+                if (!hand->HasCardSelected() || &hand->SelectedCard() != view) Engine::Testing::Tap(world, *at);
+                screen.Frames(3);
+                Engine::Testing::Tap(world, pile);
+                break;
+            default:
+                Engine::Testing::DragInFrames(world, *at, pile, 12, 2);
+                break;
+        }
+        return true;
+    }
+
+    // What must hold on every frame.
+    void CheckTable() {
+        const ZorvaGameState state = game().state();
+        std::vector<UICard*> views = scene->node().GetComponentsInChildren<UICard>(true);
+        maxCardViews = std::max(maxCardViews, views.size());
+        ZorvaUIPile& pile = *table->parts().pile;
+        const ZorvaTrick* trick = game().currentTrick();
+        if (state == ZorvaGameState::Playing) {
+            for (ZorvaPlayer* p : game().Players().AllPlayers()) {
+                UICardLayout& hand = *table->Seat(p->seatingIndex)->cardLayout;
+                ASSERT_EQ(hand.CardCount(), p->GetActualCardCount()) << "seat " << p->seatingIndex;
+                if (p->isLocal()) {
+                    for (const Card& c : p->CardsActuallyInHand()) ASSERT_NE(hand.GetCard(c), nullptr) << c.ToString();
+                }
+            }
+            // A full trick stays on the pile until the engine ends it; between tricks the pile is empty.
+            const std::size_t played = collectionDue ? 4 : trick ? trick->cards.size() : 0;
+            ASSERT_EQ(pile.cards.size(), played) << "the pile shows the trick's cards; " << game().roundTricks().size()
+                                                 << " tricks done, " << localPlays << " local plays";
+        }
+        ASSERT_LE(pile.cards.size(), 4u);
+    }
+};
+
+TEST_P(TablePilot, PlaysWholeGamesThroughThePointer) {
+    const PilotCase c = GetParam();
+    ZorvaGameScene& s = Start(c);
+    ASSERT_NE(table, nullptr);
+    Core::SubscriptionBag watch;
+    watch += game().OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { collectionDue = false; });
+    watch += game().OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer& p, const Card& card) {
+        playsInTrick = (playsInTrick + 1) % 4;
+        collectionDue = playsInTrick == 0;
+        if (!p.isLocal()) return;
+        ++localPlays;
+        if (aimed && *aimed == card) ++pilotPlays;
+        aimed.reset();
+    });
+    for (int frame = 0; frame < 200000 && !s.gameOverPopupShown(); ++frame) {
+        if (!AnswerTurnView() && !PlayACard()) screen.Frames(1);
+        CheckTable();
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(s.gameOverPopupShown()) << "seed " << c.seed;
+    EXPECT_GT(buttonTaps, 0);
+    EXPECT_GT(localPlays, 8);
+    // The last card of a hand plays itself; every other local card came from a gesture.
+    EXPECT_GE(pilotPlays * 8, localPlays * 7 - 8) << pilotPlays << " of " << localPlays;
+    EXPECT_LE(maxCardViews, 64u);
+    EXPECT_FALSE(screen.log.Contains("already absent"));
+    EXPECT_EQ(screen.log.Count(Core::LogLevel::Exception), 0u);
+    EXPECT_EQ(screen.log.Count(Core::LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TablePilot,
+                         ::testing::Values(PilotCase{3, true}, PilotCase{3, false}, PilotCase{11, true}, PilotCase{26, false}));
+
+}  // namespace
