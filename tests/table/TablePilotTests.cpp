@@ -25,9 +25,9 @@ protected:
     ZorvaTable* table = nullptr;
     int localPlays = 0, pilotPlays = 0, buttonTaps = 0, ikkaTaps = 0, gesture = 0;
     std::size_t maxCardViews = 0;
-    std::optional<Card> aimed;
+    std::optional<std::pair<UICard*, Engine::Vec3>> lastSeen;
     int playsInTrick = 0;
-    bool collectionDue = false;
+    bool collectionDue = false, gesturing = false;
 
     ZorvaGameScene& Start(const PilotCase& c) {
         ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
@@ -89,10 +89,19 @@ protected:
         UICard* view = hand->GetCard(card);
         EXPECT_NE(view, nullptr) << "no view of the legal " << card.ToString();
         if (!view) return false;
+        // A card still easing into its slot is waited for, as a player's eye would.
+        const Engine::Vec3 now = view->rectTransform().position();
+        const bool settled = lastSeen && lastSeen->first == view && (lastSeen->second - now).Length() < 0.5f;
+        lastSeen = std::make_pair(view, now);
+        if (!settled) return false;
         const auto at = screen.VisiblePoint(view->node());
-        if (!at) return false;  // still flying in
-        const Engine::Vec2 pile = Engine::Testing::ScreenCenter(*table->parts().pile->playArea.Get());
-        aimed = card;
+        if (!at) return false;
+        Engine::Node& area = *table->parts().pile->playArea.Get();
+        const Engine::Vec2 pile = Engine::Testing::ScreenCenter(area);
+        // A tap on the pile away from its card slots reaches the pile itself.
+        const Engine::Rect r = area.rect().rect();
+        const Engine::Vec2 pileTap = area.rect().TransformPoint({Engine::Vec2{r.x + r.width * 0.1f, r.y + r.height * 0.9f}, 0}).xy();
+        gesturing = true;
         switch (gesture++ % 3) {
             case 0:
                 Engine::Testing::DoubleTap(world, *at, 0.15);
@@ -100,12 +109,13 @@ protected:
             case 1:
                 if (!hand->HasCardSelected() || &hand->SelectedCard() != view) Engine::Testing::Tap(world, *at);
                 screen.Frames(3);
-                Engine::Testing::Tap(world, pile);
+                Engine::Testing::Tap(world, pileTap);
                 break;
             default:
                 Engine::Testing::DragInFrames(world, *at, pile, 12, 2);
                 break;
         }
+        gesturing = false;
         return true;
     }
 
@@ -138,14 +148,23 @@ TEST_P(TablePilot, PlaysWholeGamesThroughThePointer) {
     ZorvaGameScene& s = Start(c);
     ASSERT_NE(table, nullptr);
     Core::SubscriptionBag watch;
-    watch += game().OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { collectionDue = false; });
-    watch += game().OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer& p, const Card& card) {
+    int bubbles = 0, previousTricks = 0;
+    watch += game().OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) {
+        collectionDue = false;
+        // The trick just taken shows as the previous trick.
+        Core::Loop::Current().NextFrame([&] {
+            if (auto* previous = table->parts().previousRound.Get(); previous && previous->node().activeInHierarchy()) ++previousTricks;
+        });
+    });
+    watch += game().OnPlayerDidBid.Subscribe([&](ZorvaPlayer& p, ZorvaBidType) {
+        if (table->Seat(p.seatingIndex)->IsBidIndicatorVisible()) ++bubbles;
+    });
+    watch += game().OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer& p, const Card&) {
         playsInTrick = (playsInTrick + 1) % 4;
         collectionDue = playsInTrick == 0;
         if (!p.isLocal()) return;
         ++localPlays;
-        if (aimed && *aimed == card) ++pilotPlays;
-        aimed.reset();
+        if (gesturing) ++pilotPlays;
     });
     for (int frame = 0; frame < 200000 && !s.gameOverPopupShown(); ++frame) {
         if (!AnswerTurnView() && !PlayACard()) screen.Frames(1);
@@ -154,9 +173,12 @@ TEST_P(TablePilot, PlaysWholeGamesThroughThePointer) {
     }
     ASSERT_TRUE(s.gameOverPopupShown()) << "seed " << c.seed;
     EXPECT_GT(buttonTaps, 0);
+    EXPECT_GT(bubbles, 4) << "every bid shows in its seat's bubble";
+    EXPECT_GT(previousTricks, 8);
     EXPECT_GT(localPlays, 8);
     // The last card of a hand plays itself; every other local card came from a gesture.
-    EXPECT_GE(pilotPlays * 8, localPlays * 7 - 8) << pilotPlays << " of " << localPlays;
+    const int hands = static_cast<int>(game().roundSummaries().size());
+    EXPECT_GE(pilotPlays + hands, localPlays) << pilotPlays << " of " << localPlays << " in " << hands << " hands";
     EXPECT_LE(maxCardViews, 64u);
     EXPECT_FALSE(screen.log.Contains("already absent"));
     EXPECT_EQ(screen.log.Count(Core::LogLevel::Exception), 0u);
