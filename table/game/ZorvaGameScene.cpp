@@ -67,8 +67,9 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     parts.deck = &pool.Add<UIDeck>();
     parts.dealStack = root.Child("DealStack").Stretch()->Handle();
     parts.turnViews = root.Child("TurnViews").Stretch()->Handle();
-    scene.exitButton = CornerButton(root, "Exit", {0, 1}, {48, -48}, "General", "Back");
-    scene.scoresButton = CornerButton(root, "Scores", {1, 1}, {-48, -48}, "Games/Zorva/Results", "ScoresButton");
+    // The top corners hold the previous trick and the score header: the buttons sit bottom right.
+    scene.exitButton = CornerButton(root, "Exit", {1, 0}, {-48, 48}, "General", "Back");
+    scene.scoresButton = CornerButton(root, "Scores", {1, 0}, {-292, 48}, "Games/Zorva/Results", "ScoresButton");
     // The capot splash: a gold plate with the word, above everything of the table.
     Kit::B splash = root.Child("KabbootSplash").Size({760, 220});
     Kit::B burst = splash.Child("Image").Stretch();

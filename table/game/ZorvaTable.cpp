@@ -46,11 +46,19 @@ ZorvaTable::ZorvaTable(ZorvaGameCore& game, View& view, ZorvaTableParts parts, b
     if (auto* header = parts_.header.Get()) {
         header->Initialize(game_.options().winningScore);
         header->SetLocalTeam(LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
-        header->ShowImmediately();
+        header->PrepareForBidPhase();
         header->Refresh(&game_, LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
     }
     if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
     if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    // Declared combinations and the previous trick show the selected faces in small.
+    if (const auto fronts = GameItemCatalog::Shared().GetCardFrontGameItem(-1); fronts && fronts->IsLoaded()) {
+        auto minis = std::make_shared<ZorvaMiniCardSpriteConfig>(ZorvaMiniCardSpriteConfig::FromCardFronts(*fronts));
+        if (auto* previous = parts_.previousRound.Get()) previous->miniCardSprites = minis;
+        if (ZorvaUIPlayerHandler* players = parts_.players.Get())
+            for (auto& seat : players->players)
+                if (seat) seat->miniCardSprites = minis;
+    }
     Subscribe();
 }
 
@@ -420,7 +428,12 @@ void ZorvaTable::OnBidPhaseStarted() {
     HideTurnViews();
     for (int s = 0; s < SeatCount(); ++s)
         if (ZorvaUIPlayer* seat = Seat(s)) seat->ClearBidStatus();
-    if (auto* header = parts_.header.Get()) header->PrepareForBidPhase();
+    if (auto* header = parts_.header.Get()) {
+        // The last hand's contract leaves; the header itself stays (it slides in on the first hand).
+        header->HideWinningBid();
+        if (animated_) header->PlayIntroAnimation();
+        else header->ShowImmediately();
+    }
     RefreshDealerIndicators();
 }
 
@@ -522,7 +535,9 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
 
 void ZorvaTable::OnDidDeclare(ZorvaPlayer& player) {
     if (!player.isLocal()) return;
-    declareView_ = {};  // the view hides itself once its choice is taken
+    // The view hides itself after its own choice; a choice made another way closes it here.
+    if (auto* v = declareView_.Get(); v && v->state != ViewState::Hidden && v->state != ViewState::TransitioningOut) v->Hide();
+    declareView_ = {};
     if (UICardLayout* hand = HandOf(player.seatingIndex)) {
         hand->DeselectMultipleSelectedCards();
         hand->isMultiSelectionEnabled = false;

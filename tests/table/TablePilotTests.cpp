@@ -189,3 +189,50 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TablePilot,
                          ::testing::Values(PilotCase{3, true}, PilotCase{3, false}, PilotCase{11, true}, PilotCase{26, false}));
 
 }  // namespace
+
+// ---- pictures of the wired table for review
+
+#include "../ui/TextTestSupport.h"
+#include "SeatTestSupport.h"
+#include "TableTestSupport.h"
+
+namespace {
+
+struct TablePictures : TableFixture {
+    TableTest::ShippedArt art;
+    UiTest::LocalizationScope loc{UiTest::ShippedLocalizationFile()};
+    std::unique_ptr<LocalAnswers> answers;
+
+    ZorvaGameScene& Start(int seed) {
+        SeatTest::LoadStaticSprites();
+        EXPECT_TRUE(art.Load([this] { screen.Frames(1); }));
+        ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+        // The shipped pace: the deal and the collection run as a player sees them.
+        s.InitializeSinglePlayerGame(ZorvaOptions{}, seed);
+        answers = std::make_unique<LocalAnswers>(*s.game());
+        return s;
+    }
+    template <class Done>
+    bool RunUntil(Done done, double maxSeconds) {
+        for (double t = 0; t < maxSeconds && !done(); t += Kit::ScreenHarness::kFrame) screen.Frames(1);
+        return done();
+    }
+};
+
+TEST_F(TablePictures, ADealInFlightAndATrickBeingCollected) {
+    ZorvaGameScene& s = Start(5);
+    ZorvaTable& table = *s.table();
+    // Phase 1 mid-flight: some hands have cards, the stack still holds the rest.
+    ASSERT_TRUE(RunUntil([&] { return table.StackCount() > 0 && table.StackCount() < 12; }, 10));
+    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-deal"))));
+    EXPECT_TRUE(screen.log.Texts(Core::LogLevel::Warning).empty() || !screen.log.Contains("blank faces"));
+
+    bool ended = false;
+    Core::Subscription end = s.game()->OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { ended = true; });
+    ASSERT_TRUE(RunUntil([&] { return ended; }, 120));
+    screen.Seconds(0.35);  // the winner's card lit, the others fading
+    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-collect"))));
+    EXPECT_TRUE(table.parts().previousRound->node().activeInHierarchy());
+}
+
+}  // namespace
