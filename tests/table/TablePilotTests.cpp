@@ -236,3 +236,31 @@ TEST_F(TablePictures, ADealInFlightAndATrickBeingCollected) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TableVoice : TableFixture {};
+
+TEST_F(TableVoice, ASeatsLineMovesItsAvatarsMouthAndEndsWithTheClip) {
+    ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+    s.InitializeSinglePlayerGame(BriskOptions(), 4);
+    std::vector<std::string> loaded;
+    auto bundle = std::make_shared<DynamicVoiceBundle>(
+        std::vector<std::pair<std::string, std::string>>{{"Hokum", "hokum.wav"}},
+        [&loaded](const std::string& file) -> Core::Task<AudioClipRef> {
+            loaded.push_back(file);
+            return Core::FromResult(Media::AudioClip::FromSamples(std::vector<float>(22050, 0.2f), 1, 44100, "line"));
+        });
+    const int seat = (s.table()->Seat(0)->player->seatingIndex + 1) % 4;
+    AnimatedAvatar* avatar = s.table()->Seat(seat)->avatar.Get();
+    ASSERT_NE(avatar, nullptr);
+    auto line = s.PlayVoiceCueAsync(seat, ZorvaVoiceCue::Hokum, bundle);
+    screen.Frames(1);
+    EXPECT_EQ(loaded, std::vector<std::string>{"hokum.wav"});
+    EXPECT_TRUE(avatar->IsMouthRoutineRunning()) << "the seat speaks with lip sync";
+    EXPECT_FALSE(line.IsCompleted());
+    screen.Seconds(0.6);
+    EXPECT_TRUE(line.IsCompleted());
+}
+
+}  // namespace
