@@ -156,7 +156,10 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
     ZorvaSinglePlayerEngine::AssignComputerCharacters(*game_);
     InitializeSceneElements();
     RegisterGameEvents();
-    if (continued) game_->ResumeAfterRestore();
+    if (continued) {
+        table_->ShowRestoredState();
+        game_->ResumeAfterRestore();
+    }
     else game_->StartGame();
 }
 

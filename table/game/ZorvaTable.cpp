@@ -71,6 +71,32 @@ void ZorvaTable::Detach() {
     if (UICardLayout* local = HandOf(LocalSeat())) local->OnCardPlayed = nullptr;
 }
 
+void ZorvaTable::ShowRestoredState() {
+    ReturnAllTableCardsToDeck();
+    UIDeck* deck = parts_.deck.Get();
+    ZorvaUIPile* pile = parts_.pile.Get();
+    if (!deck || !pile) return;
+    for (ZorvaPlayer* p : game_.Players().AllPlayers()) {
+        UICardLayout* hand = HandOf(p->seatingIndex);
+        if (!hand) continue;
+        std::vector<UICard*> views;
+        for (const Card& c : p->CardsActuallyInHand()) views.push_back(&deck->GetCard(p->isLocal() ? std::optional<Card>(c) : std::nullopt));
+        hand->AddCards(views, p->isLocal(), p->isLocal());
+    }
+    const ZorvaGameState state = game_.state();
+    if (state == ZorvaGameState::Bidding || state == ZorvaGameState::PickingTrumpSuit) ShowPublicCard();
+    if (const ZorvaTrick* trick = game_.currentTrick())
+        for (std::size_t i = 0; i < trick->cards.size(); ++i)
+            if (ZorvaUIPlayer* seat = trick->players[i] ? Seat(trick->players[i]->seatingIndex) : nullptr) {
+                UICard& view = deck->GetCard(trick->cards[i]);
+                pile->AddCard(view, *seat, LocalSeat(), false);
+            }
+    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(game_.currentTrumpSuit(), true);
+    RefreshDealerIndicators();
+    if (auto* header = parts_.header.Get()) header->ShowImmediately();
+    RefreshHeader(false);
+}
+
 // ---- faces
 
 std::shared_ptr<UIDeckConfig> ZorvaTable::LoadCardFaces() {

@@ -44,6 +44,9 @@ public:
     void SetAnimated(bool animated) { animated_ = animated; }
     // The engine's events reach nothing from here on; running deals end cancelled.
     void Detach();
+    // A restored game's table at once: every seat's hand, the public card or the trick on the pile,
+    // the bubbles of the bids, the dealer mark and the header.
+    void ShowRestoredState();
 
     const ZorvaTableParts& parts() const { return parts_; }
     ZorvaUIPlayer* Seat(int seatIndex) const;

@@ -153,6 +153,9 @@ TEST_F(TableLifeCycle, ClosingTheTableWithAnUnfinishedGameSavesIt) {
     ASSERT_NE(continued->game(), nullptr);
     EXPECT_FALSE(continued->game()->isReverting());
     EXPECT_NE(continued->game()->state(), ZorvaGameState::Ready);
+    // The table shows the restored hands at once.
+    for (ZorvaPlayer* p : continued->game()->Players().AllPlayers())
+        EXPECT_EQ(continued->table()->Seat(p->seatingIndex)->cardLayout->CardCount(), p->GetActualCardCount()) << p->seatingIndex;
     answers = std::make_unique<LocalAnswers>(*continued->game());
     ASSERT_TRUE(RunUntil([&] { return continued->gameOverPopupShown(); }, 3600));
     EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
