@@ -23,10 +23,10 @@
 namespace Velmo::Frontend {
 
 using L = Localizations;
-using Tab = IMainMenuScene::NavigationTab;
+using NavTab = IMainMenuScene::NavigationTab;
 
 namespace {
-constexpr int Index(Tab tab) { return static_cast<int>(tab); }
+constexpr int Index(NavTab tab) { return static_cast<int>(tab); }
 }  // namespace
 
 // ---- tab bar
@@ -50,11 +50,11 @@ BaseView* MainMenuTabBar::SelectTab(int tabIndex) {
 TemplateRef MainMenuScene::TabTemplate(NavigationTab tab) {
     const MainMenuAssets& t = GameAssets::Templates.MainMenu;
     switch (tab) {
-        case Tab::Support: return t.SupportTicketsView;
-        case Tab::Store: return t.StoreView;
-        case Tab::Play: return t.PlayView;
-        case Tab::Season: return t.SeasonView;
-        case Tab::Friends: return t.FriendsView;
+        case NavTab::Support: return t.SupportTicketsView;
+        case NavTab::Store: return t.StoreView;
+        case NavTab::Play: return t.PlayView;
+        case NavTab::Season: return t.SeasonView;
+        case NavTab::Friends: return t.FriendsView;
     }
     return {};
 }
@@ -74,7 +74,7 @@ void MainMenuScene::OnStart() {
 void MainMenuScene::StartSequence() {
     MainMenuTabBar* bar = navigationBar.Get();
     if (bar) {
-        for (Tab tab : {Tab::Support, Tab::Store, Tab::Play, Tab::Season, Tab::Friends})
+        for (NavTab tab : {NavTab::Support, NavTab::Store, NavTab::Play, NavTab::Season, NavTab::Friends})
             bar->SetTabViewAddress(Index(tab), Template<BaseView>(TabTemplate(tab)));
     }
     auto enable = [bar](std::vector<int> wanted) {
@@ -86,7 +86,7 @@ void MainMenuScene::StartSequence() {
     };
     auto* api = GameServices::API();
     if (MenuHooks::IsOfflineMode() || !api) {
-        enable({Index(Tab::Play), Index(Tab::Support)});
+        enable({Index(NavTab::Play), Index(NavTab::Support)});
     } else {
         if (auto* client = GameServices::GameClient(); client && !client->IsConnected()) client->Connect();
         Engine::Ref<MainMenuScene> self(this);
@@ -107,11 +107,11 @@ void MainMenuScene::StartSequence() {
         if (auto* analytics = GameServices::Analytics()) analytics->SendScreenView("MainMenuScene");
         // The season popups belong to the seasons screens and open from there once they are built.
         const auto& seasons = api->Seasons().Seasons().value();
-        std::vector<int> tabs{Index(Tab::Support), Index(Tab::Store), Index(Tab::Play), Index(Tab::Friends)};
-        if (seasons && !seasons->empty()) tabs.push_back(Index(Tab::Season));
+        std::vector<int> tabs{Index(NavTab::Support), Index(NavTab::Store), Index(NavTab::Play), Index(NavTab::Friends)};
+        if (seasons && !seasons->empty()) tabs.push_back(Index(NavTab::Season));
         enable(tabs);
         if (bar && UserState::IsGuestAccount())
-            bar->SetGuestRestrictedTab(Index(Tab::Friends), [] {
+            bar->SetGuestRestrictedTab(Index(NavTab::Friends), [] {
                 const TemplateRef& upgrade = GameAssets::Templates.Authentication.UpgradeGuestAccountPopup;
                 SceneState* host = AppState::scene();
                 if (host && host->currentScene() && upgrade && host->currentScene()->world().HasTemplate(upgrade.name()))
@@ -287,7 +287,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     barPlate.color = kPanel;
     auto& bar = barNode.AddComponent<MainMenuTabBar>();
     bar.targetView = Engine::Ref<View>(&scene);
-    bar.defaultTabIndex = Index(Tab::Play);
+    bar.defaultTabIndex = Index(NavTab::Play);
     Engine::Node& highlight = Place(barNode, "Selected", {0, 0.5f}, {0, 0}, {384, 150});
     auto& hl = highlight.AddComponent<Engine::Image>();
     hl.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(192, 75, 20, Engine::Color{kGold.r, kGold.g, kGold.b, 0.22f}), "TabHighlight", 24));
@@ -319,7 +319,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
         button.colors.colorMultiplier = 1;
         KeyText(Place(tab, "Label", {0.5f, 0}, {0, 14}, {360, 44}), captions[i], 28, kText, true);
         bar.tabButtons.push_back({Engine::Ref<Engine::Button>(&button), {}});
-        if (i == Index(Tab::Friends)) scene.pendingFriendRequestBadge = Engine::Ref<LabelImageContainer>(&Badge(iconNode));
+        if (i == Index(NavTab::Friends)) scene.pendingFriendRequestBadge = Engine::Ref<LabelImageContainer>(&Badge(iconNode));
     }
     scene.navigationBar = Engine::Ref<MainMenuTabBar>(&bar);
     scene.inboxMessagePopupTemplate = TemplateRef(InboxMessagePopup::kTemplate);

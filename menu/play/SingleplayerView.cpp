@@ -28,18 +28,24 @@ void SingleplayerView::OnCreate() {
 
 void SingleplayerView::OnEnable() {
     NavigationView::OnEnable();
-    if (auto* ads = GameServices::AdsService()) adClosed_ = ads->OnAdWasClosed.Subscribe([this] { OnAdClosed(); });
+    if (auto* ads = GameServices::AdsService()) {
+        adClosed_ = ads->OnAdWasClosed.Subscribe([this] { OnAdClosed(); });
+        // A video that fails once it was asked for starts the game as if there had been none.
+        adFailed_ = ads->OnAdFailedToShow.Subscribe([this] { OnAdClosed(); });
+    }
 }
 
 void SingleplayerView::OnDisable() {
     // Leaving the page forgets a video it waited for (one closed early raises nothing).
     adClosed_.Unsubscribe();
+    adFailed_.Unsubscribe();
     waitingForVideo_ = false;
     NavigationView::OnDisable();
 }
 
 void SingleplayerView::OnTeardown() {
     adClosed_.Unsubscribe();
+    adFailed_.Unsubscribe();
     clicks_.Clear();
     NavigationView::OnTeardown();
 }

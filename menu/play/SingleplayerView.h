@@ -44,7 +44,7 @@ private:
     void Step(int delta);
     int currentMaxScore_ = 0;
     bool waitingForVideo_ = false;
-    Core::Subscription adClosed_;
+    Core::Subscription adClosed_, adFailed_;
     Core::SubscriptionBag clicks_;
 };
 

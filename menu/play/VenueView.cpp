@@ -124,7 +124,7 @@ Engine::Routine ScoreLimitSelector::InitializeVenueScores(bool ranked, ScoreOf g
     for (std::size_t i = 0; i < venueGroupings.size(); ++i) {
         Engine::Node& clone = world().Instantiate(*templ, templ->parent());
         clone.rect().SetAnchoredPosition({-total / 2 + width / 2 + static_cast<float>(i) * (width + spacing), templ->rect().anchoredPosition().y});
-        if (auto* label = clone.GetComponentInChildren<Engine::TextLabel>()) label->SetText(std::to_string(venueGroupings[i].score));
+        if (auto* label = clone.GetComponentInChildren<Engine::TextLabel>(true)) label->SetText(std::to_string(venueGroupings[i].score));
         auto* button = clone.GetComponent<Engine::Button>();
         if (!button) continue;
         buttonScores[button] = venueGroupings[i].score;
