@@ -31,6 +31,12 @@ Engine::Image& Plate(Engine::Node& node, Engine::Color fill, float radius, bool 
 Engine::TextLabel& Label(Engine::Node& node, float size, Engine::Color color, bool bold, Engine::HorizontalAlignment align) {
     auto& label = ShellStyle::AddLabel(node, size, color, bold);
     label.horizontalAlignment = align;
+    // Text set to one side reads from the other side in right-to-left languages.
+    if (align != Engine::HorizontalAlignment::Center) {
+        auto& side = node.AddComponent<LocalizedTextLayout>();
+        side.text = Engine::Ref<Engine::TextLabel>(&label);
+        side.dontLocalizeLayout = true;
+    }
     return label;
 }
 
