@@ -251,8 +251,7 @@ namespace {
 using namespace MenuStyle;
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(MainMenuScene::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, MainMenuScene::kTemplate);
     auto& background = root.AddComponent<Engine::Image>();
     background.SetSprite(GameAssets::GameSpecificAssets.gameBackground
                              ? GameAssets::GameSpecificAssets.gameBackground

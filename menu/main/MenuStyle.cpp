@@ -10,6 +10,12 @@
 
 namespace Velmo::Frontend::MenuStyle {
 
+Engine::Node& FullScreen(Engine::World& world, Engine::Node* parent, const std::string& name) {
+    Engine::Node& n = world.CreateNode(name, parent);
+    n.rect().StretchToParent();
+    return n;
+}
+
 Engine::Node& Place(Engine::Node& parent, const std::string& name, Engine::Vec2 anchor, Engine::Vec2 pos, Engine::Vec2 size) {
     Engine::Node& n = parent.world().CreateNode(name, &parent);
     n.rect().SetAnchors(anchor, anchor);

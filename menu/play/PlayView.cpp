@@ -143,8 +143,7 @@ TextButton& Card(Engine::Node& parent, const std::string& name, Engine::Vec2 pos
 }
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(PlayView::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, PlayView::kTemplate);
     auto& view = root.AddComponent<PlayView>();
     Engine::Node& cards = Place(root, "Cards", {0.5f, 0.5f}, {0, -50}, {1700, 540});
     view.rankedVenuesButton = Engine::Ref<TextButton>(&Card(cards, "Ranked", {-570, 0}, Engine::Color{0.36f, 0.27f, 0.10f, 1},

@@ -20,12 +20,6 @@ namespace Velmo::Frontend {
 
 using L = Localizations;
 
-namespace {
-int PlayerLevel() {
-    const auto& profile = UserState::Profile().value();
-    return profile ? profile->level : 0;
-}
-}  // namespace
 
 // ---- VenueList
 
@@ -67,7 +61,7 @@ void VenueList::SetFriendlyVenues(const std::vector<API::Contracts::Venue>& venu
 void VenueList::SetVenues(const std::vector<API::Contracts::Venue>& venues, VenueCell::ClickHandler onClick) {
     PoolAll();
     if (!venueCellPool) return;
-    const int level = PlayerLevel();
+    const int level = VenueCell::PlayerLevel();
     const auto sorted = VenueRules::SortForList(venues);
     std::vector<VenueCell*> cells;
     for (const auto& v : sorted) {
@@ -114,7 +108,7 @@ Engine::Routine ScoreLimitSelector::InitializeVenueScores(bool ranked, ScoreOf g
     if (api)
         if (const auto& held = api->Venues().Venues().value()) venues = *held;
     venueGroupings = VenueRules::GroupByScore(venues, ranked, getVenueMaxScore);
-    const std::size_t preselected = VenueRules::PreselectedGroup(venueGroupings, PlayerLevel());
+    const std::size_t preselected = VenueRules::PreselectedGroup(venueGroupings, VenueCell::PlayerLevel());
     Engine::Node* templ = scoreLabelTemplate.Get();
     ToggleSwitch* toggle = toggleSwitch.Get();
     if (!templ || !toggle) co_return;
@@ -325,8 +319,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
 }
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(VenueScoreView::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, VenueScoreView::kTemplate);
     auto& view = root.AddComponent<VenueScoreView>();
     view.backButton = Engine::Ref<Engine::Button>(&Pill(root, "Back", {0, 1}, {56, -40}, {200, 88}, L::General::Back(), false));
     Mirrored(view.backButton->node());
