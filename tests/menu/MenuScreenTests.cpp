@@ -1,6 +1,13 @@
 // The main menu, the play road and the inbox as a player meets them, headless, with the web API
 // answered by script and the match-server client offline.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "MenuTestSupport.h"
 #include "app/shell/DialogPopup.h"
@@ -530,4 +537,48 @@ TEST_F(Inbox, NoEntriesShowTheEmptyNoteAndAReadEntrySendsNothing) {
     Popups<InboxMessagePopup>()[0]->confirmButton->onClick.Raise();
     Pump();
     EXPECT_EQ(CountCalls("POST", "/messages/user-messages/dm/read/3"), 0u);
+}
+
+namespace {
+// A loopback port nobody listens on: bound once, then released.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+}  // namespace
+
+TEST_F(VenueScreen, WithTheMatchServerDownThePopupClosesAndTheRetryDialogRunsTheWholeFlowAgain) {
+    VenueScoreView& view = Open(true, 6);
+    auto* client = GameServices::GameClient();
+    client->LocalGameServerAddress = {"127.0.0.1", FreePort(), FreePort()};
+    VenueCell& cell = *view.venueList->Cells()[0];  // venue 7, 200 coins of the 1000 held
+    ASSERT_EQ(cell.venue.id, 7);
+    cell.activePanel->playButton->onClick.Raise();
+    EXPECT_EQ(Popups<MatchmakingPopup>().size(), 1u) << "the popup is up while the client connects";
+    auto dialogShown = [this] { return !Popups<DialogPopup>().empty(); };
+    for (int i = 0; i < 2000 && !dialogShown(); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Seconds(0.5);
+    EXPECT_TRUE(Popups<MatchmakingPopup>().empty());
+    auto dialogs = Popups<DialogPopup>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->messageLabel->text(), Term("Authentication/Messages", "SignInFailed_NotConnected").Translate());
+    EXPECT_FALSE(client->Matchmaker->LastMatchmakingVenueID.has_value()) << "no start request";
+    // Retry runs the flow from the balance test: with the coins gone it stops at the coins dialog.
+    SetWallet(0, 0);
+    dialogs[0]->confirmButton->onClick.Raise();
+    Seconds(0.6);
+    dialogs = Popups<DialogPopup>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->messageLabel->text(), L::Venue::InsufficientCoinsMessage().Translate());
+    EXPECT_TRUE(Popups<MatchmakingPopup>().empty());
 }
