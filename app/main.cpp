@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "api/client/Persistence.h"
 #include "app/shell/AuthenticationScene.h"
@@ -28,6 +29,14 @@
 #include "media/DesktopHost.h"
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
+#ifdef ZORVA_WITH_MENU
+#include "menu/main/MenuHooks.h"
+#include "menu/main/MenuTemplates.h"
+#if __has_include("table/game/ZorvaSinglePlayer.h")
+#include "table/game/ZorvaSinglePlayer.h"
+#define ZORVA_WITH_TABLE_GAME 1
+#endif
+#endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
 #include "services/net/IoHttpSender.h"
@@ -73,6 +82,17 @@ std::unique_ptr<Kit::ClientRoot> BuildGameWorld(Engine::Canvas*& rootCanvas) {
     rootCanvas = Kit::RootCanvas(root->world()).GetComponent<Engine::Canvas>();
     return root;
 }
+
+#ifdef ZORVA_WITH_TABLE_GAME
+// The single-player set-up of the menu starts its games on the card table.
+class TableSingleplayerGame final : public Velmo::Frontend::ISingleplayerGame {
+public:
+    std::vector<int> ScoreOptions() const override { return Velmo::Frontend::ZorvaSinglePlayer::ScoreOptions(); }
+    bool HasSavedGame() const override { return Velmo::Frontend::ZorvaSinglePlayer::HasSavedGame(); }
+    void StartNewGame(int maxScore) override { Velmo::Frontend::ZorvaSinglePlayer::StartNewGame(maxScore); }
+    void ContinueGame() override { Velmo::Frontend::ZorvaSinglePlayer::ContinueGame(); }
+};
+#endif
 
 }  // namespace
 
@@ -138,6 +158,14 @@ int main() {
     launcher.adServiceConfig = settings.adServiceConfig;
     launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
     launcher.UseShellTemplates(game->world());
+#ifdef ZORVA_WITH_MENU
+    // The main menu and the screens it leads to.
+    MenuTemplates::Register(game->world());
+    MenuTemplates::Fill(launcher.templates);
+#ifdef ZORVA_WITH_TABLE_GAME
+    MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
+#endif
+#endif
 
     int status = 0;
     try {
