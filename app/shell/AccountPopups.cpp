@@ -113,7 +113,7 @@ Engine::Node& BuildDeleteAccount(Engine::World& world, Engine::Node* parent) {
     auto [ok, back] = ButtonRow(card, L::Settings::DeleteAccount(), Look::Danger);
     popup.deleteButton = *ok;
     popup.cancelButton = *back;
-    LanguageExtensions::SetTranslationTerm(*back->TextComponent(), L::General::Cancel());
+    ShellStyle::Translate(*back->TextComponent(), L::General::Cancel());
     return root;
 }
 

@@ -47,8 +47,8 @@ void BuildLanguageToggle(Kit::B root, AuthenticationScene& scene) {
     Kit::Image(knob, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(172, 60, 30, kGold)), .raycastTarget = false});
     auto& english = Kit::Label(toggle.Child("English").Pos({-90, 0}).Size({172, 60}), "", {.size = 30, .color = kText, .bold = true});
     auto& arabic = Kit::Label(toggle.Child("Arabic").Pos({90, 0}).Size({172, 60}), "", {.size = 30, .color = kText, .bold = true});
-    LanguageExtensions::SetTranslationTerm(english, Localizations::Authentication::Language::English());
-    LanguageExtensions::SetTranslationTerm(arabic, Localizations::Authentication::Language::Arabic());
+    ShellStyle::Translate(english, Localizations::Authentication::Language::English());
+    ShellStyle::Translate(arabic, Localizations::Authentication::Language::Arabic());
     auto& component = toggle.Add<ToggleButton>();
     component.button = Engine::Ref<Engine::Button>(&button);
     component.toggleKnob = knob->Handle();
@@ -62,10 +62,12 @@ void BuildLegalLinks(Kit::B root, AuthenticationScene& scene) {
     Engine::NodeHandle self = scene.node().Handle();
     auto link = [&](const char* name, float x, const Term& caption, void (AuthenticationScene::*member)()) {
         Kit::B slot = links.Child(name).Pos({x, 0}).Size({360, 56});
-        auto& label = Kit::Label(slot, "", {.size = 28, .color = kMutedText, .raycastTarget = true});
-        LanguageExtensions::SetTranslationTerm(label, caption);
+        // A clear plate takes the taps and the press tint; the caption keeps its quiet colour.
+        auto& plate = Kit::Image(slot, {.color = {1, 1, 1, 0}});
+        auto& label = Kit::Label(slot.Child("Caption").Stretch(), "", {.size = 28, .color = kMutedText});
+        ShellStyle::Translate(label, caption);
         auto& button = slot.Add<ButtonEx>();
-        button.targetGraphic = Engine::Ref<Engine::Graphic>(&label);
+        button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
         button.AddListener([self, member] {
             if (Engine::Node* n = self.Get())
                 if (auto* s = n->GetComponent<AuthenticationScene>()) (s->*member)();

@@ -30,9 +30,9 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
                                                                               {kGold.r, kGold.g, kGold.b, 0.55f}))});
     auto& title = Kit::Label(panel.Child("Title").Pos({0, 160}).Size({780, 72}), "",
                              {.size = 50, .color = kGold, .bold = true, .wrap = false, .autoSize = true, .minSize = 28, .maxSize = 50});
-    LanguageExtensions::SetTranslationTerm(title, L::Misc::DownloadingContentHeaderLabel());
+    ShellStyle::Translate(title, L::Misc::DownloadingContentHeaderLabel());
     auto& message = Kit::Label(panel.Child("Message").Pos({0, 70}).Size({780, 90}), "", {.size = 32, .color = kText});
-    LanguageExtensions::SetTranslationTerm(message, L::Misc::DownloadingContentMessageLabel());
+    ShellStyle::Translate(message, L::Misc::DownloadingContentMessageLabel());
 
     Kit::B spinner = panel.Child("Spinner").Pos({0, -50}).Size({96, 96});
     Kit::Image(spinner, {.sprite = Media::MakeSprite(Media::Shapes::Ring(96, 9, {kText.r, kText.g, kText.b, 0.15f})),

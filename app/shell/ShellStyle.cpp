@@ -2,6 +2,7 @@
 
 #include "media/Sprites.h"
 #include "ui/text/LanguageExtensions.h"
+#include "ui/text/LocalizeLabel.h"
 #include "ui/text/LocalizedLayout.h"
 #include "ui/views/ButtonExWithDisabledInteraction.h"
 
@@ -38,6 +39,14 @@ Engine::ColorBlock PlateColors() {
 
 }  // namespace
 
+void Translate(Engine::TextLabel& label, const Term& term) {
+    auto* binding = label.node().GetComponent<LocalizeLabel>();
+    if (!binding) binding = &label.node().AddComponent<LocalizeLabel>();
+    binding->label = Engine::Ref<Engine::TextLabel>(&label);
+    binding->SetTranslationTerm(term.group(), term.term());
+    LanguageExtensions::SetTranslationTerm(label, term);
+}
+
 Engine::TextLabel& AddLabel(Engine::Node& node, float size, Engine::Color color, bool bold) {
     return Kit::Label(node, "", {.size = size, .color = color, .bold = bold});
 }
@@ -52,7 +61,6 @@ T& PlateButton(Kit::B parent, const char* name, Engine::Vec2 size, Look look, fl
     auto& label = Kit::Label(root.Child("Caption").Stretch(12, 0, 12, 0), "",
                              {.size = captionSize, .color = look == Look::Primary ? kDarkText : kText, .bold = true,
                               .wrap = false, .autoSize = true, .minSize = 22, .maxSize = captionSize});
-    button.otherTargetGraphics.push_back(Engine::Ref<Engine::Graphic>(&label));
     if constexpr (std::is_base_of_v<TextButton, T>) {
         button.imageComponent = Engine::Ref<Engine::Image>(&plate);
         button.textComponent = Engine::Ref<Engine::TextLabel>(&label);
@@ -74,7 +82,7 @@ TextButton& BuildTextButton(Engine::World& world, Engine::Node* parent, const ch
 
 TextButton& CaptionedButton(Kit::B parent, const char* name, Engine::Vec2 size, Look look, const Term& term, float captionSize) {
     TextButton& button = PlateButton<TextButton>(parent, name, size, look, captionSize);
-    LanguageExtensions::SetTranslationTerm(*button.TextComponent(), term);
+    Translate(*button.TextComponent(), term);
     return button;
 }
 
@@ -90,7 +98,7 @@ Engine::InputField& Field(Kit::B parent, const char* name, Engine::Vec2 size, co
     parts.background.SetSprite(Plate(size, 18, kField, 2, kFieldBorder));
     parts.field.colors = PlateColors();
     parts.field.colors.highlightedColor = {1.1f, 1.1f, 1.15f, 1};
-    LanguageExtensions::SetTranslationTerm(parts.placeholder, hint);
+    Translate(parts.placeholder, hint);
     // The typed text and the hint start on the reading side.
     for (Engine::TextLabel* label : {&parts.text, &parts.placeholder}) {
         auto& layout = label->node().AddComponent<LocalizedTextLayout>();
@@ -111,7 +119,7 @@ FormCard::FormCard(Kit::B root, Engine::Vec2 size, const Term& title, bool withB
     auto& heading = Kit::Label(panel_.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -34}).Size({-300, 72}),
                                "", {.size = 50, .color = kGold, .bold = true, .wrap = false, .autoSize = true, .minSize = 28,
                                     .maxSize = 50});
-    LanguageExtensions::SetTranslationTerm(heading, title);
+    Translate(heading, title);
     if (withBack) {
         Kit::B corner = panel_.Child("BackCorner").Anchor({0, 1}).Pivot({0, 1}).Pos({26, -28}).Size({190, 76});
         back_ = &CaptionedButton(corner, "Back", {190, 76}, Look::Secondary, Term("General", "Back"), 32);

@@ -26,6 +26,9 @@ inline constexpr Engine::Color kDanger{0xC6 / 255.0f, 0x3B / 255.0f, 0x3B / 255.
 
 enum class Look { Primary, Secondary, Danger };
 
+// Shows `term` on the label and keeps it translated when the language changes.
+void Translate(Engine::TextLabel& label, const Term& term);
+
 // A centred, non-interactive label on `node`.
 Engine::TextLabel& AddLabel(Engine::Node& node, float size, Engine::Color color, bool bold);
 

@@ -46,7 +46,7 @@ std::function<void(A...)> Call(const V& view, void (V::*member)(A...)) {
 Engine::Node& BuildWelcome(Engine::World& world, Engine::Node* parent) {
     Kit::B root = ViewRoot(world, WelcomeView::kTemplate, parent);
     auto& view = root.Add<WelcomeView>();
-    Kit::B column = root.Child("Buttons").Pos({0, -340}).Size({560, 296});
+    Kit::B column = root.Child("Buttons").Pos({0, -236}).Size({560, 296});
     const Engine::Vec2 size{560, 84};
     view.guestButton = CaptionedButton(column.Child("GuestSlot").Pos({0, 106}).Size(size), "Guest", size, Look::Primary,
                                        L::Authentication::Guest());
@@ -87,7 +87,7 @@ Engine::CanvasGroup& ResetMode(Kit::B panel, const char* name, const Term& note,
     Kit::B mode = panel.Child(name).Stretch();
     auto& group = mode.Add<Engine::CanvasGroup>();
     auto& text = Kit::Label(mode.Child("Note").Pos({0, 150}).Size({720, 96}), "", {.size = 30, .color = kMutedText});
-    LanguageExtensions::SetTranslationTerm(text, note);
+    ShellStyle::Translate(text, note);
     Kit::B slot = mode.Child("Field").Pos({0, 40}).Size({FormCard::kRowWidth, FormCard::kRowHeight});
     field = Field(slot, "Input", {FormCard::kRowWidth, FormCard::kRowHeight}, hint, false, 120);
     field->node().rect().StretchToParent();
@@ -113,7 +113,7 @@ Engine::Node& BuildForgotPassword(Engine::World& world, Engine::Node* parent) {
     auto& reset = PlateButton<ButtonExWithDisabledInteraction>(resetSlot, "Button", {FormCard::kRowWidth, FormCard::kRowHeight},
                                                                Look::Primary, 38, &caption);
     reset.node().rect().StretchToParent();
-    LanguageExtensions::SetTranslationTerm(*caption, L::Authentication::ResetPasswordButton());
+    ShellStyle::Translate(*caption, L::Authentication::ResetPasswordButton());
     view.resetPasswordButton = reset;
     view.backButton = card.backButton();
     return root;
