@@ -120,7 +120,7 @@ Engine::Node& BuildDeleteAccount(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildUpgradeGuest(Engine::World& world, Engine::Node* parent) {
     Kit::B root = PopupRoot(world, UpgradeGuestAccountPopup::kTemplate, parent);
     auto& popup = root.Add<UpgradeGuestAccountPopup>();
-    FormCard card(root, {880, 720}, L::Authentication::Labels::UpgradeAccount(), true, false);
+    FormCard card(root, {960, 720}, L::Authentication::Labels::UpgradeAccount(), true, false);
     popup.signUpPanel = SignUpPanel::Build(root, card);
     return root;
 }

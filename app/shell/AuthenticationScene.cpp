@@ -68,6 +68,9 @@ void BuildLegalLinks(Kit::B root, AuthenticationScene& scene) {
         ShellStyle::Translate(label, caption);
         auto& button = slot.Add<ButtonEx>();
         button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
+        button.colors.normalColor = button.colors.selectedColor = button.colors.disabledColor = {1, 1, 1, 0};
+        button.colors.highlightedColor = {1, 1, 1, 0.06f};
+        button.colors.pressedColor = {1, 1, 1, 0.14f};
         button.AddListener([self, member] {
             if (Engine::Node* n = self.Get())
                 if (auto* s = n->GetComponent<AuthenticationScene>()) (s->*member)();

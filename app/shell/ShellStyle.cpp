@@ -116,13 +116,13 @@ FormCard::FormCard(Kit::B root, Engine::Vec2 size, const Term& title, bool withB
     }
     panel_.Size(size);
     Kit::Image(panel_, {.sprite = Plate(size, 36, kPanel, 3, {kGold.r, kGold.g, kGold.b, 0.55f})});
-    auto& heading = Kit::Label(panel_.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -34}).Size({-300, 72}),
+    auto& heading = Kit::Label(panel_.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -34}).Size({withBack ? -440.0f : -120.0f, 72}),
                                "", {.size = 50, .color = kGold, .bold = true, .wrap = false, .autoSize = true, .minSize = 28,
                                     .maxSize = 50});
     Translate(heading, title);
     if (withBack) {
-        Kit::B corner = panel_.Child("BackCorner").Anchor({0, 1}).Pivot({0, 1}).Pos({26, -28}).Size({190, 76});
-        back_ = &CaptionedButton(corner, "Back", {190, 76}, Look::Secondary, Term("General", "Back"), 32);
+        Kit::B corner = panel_.Child("BackCorner").Anchor({0, 1}).Pivot({0, 1}).Pos({28, -32}).Size({176, 68});
+        back_ = &CaptionedButton(corner, "Back", {176, 68}, Look::Secondary, Term("General", "Back"), 30);
         back_->node().rect().StretchToParent();
         corner.Add<LocalizedLayout>();
     }

@@ -62,7 +62,7 @@ Engine::Node& BuildWelcome(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildLogin(Engine::World& world, Engine::Node* parent) {
     Kit::B root = ViewRoot(world, LoginView::kTemplate, parent);
     auto& view = root.Add<LoginView>();
-    FormCard card(root, {880, 600}, L::Authentication::Labels::SignInAccount(), true, true);
+    FormCard card(root, {960, 600}, L::Authentication::Labels::SignInAccount(), true, true);
     view.usernameInput = FormField(card, "Username", L::Authentication::UsernameOrEmailPlaceholder(), false);
     view.passwordInput = FormField(card, "Password", L::Authentication::PasswordPlaceholder(), true, 128);
     card.Gap(10);
@@ -75,7 +75,7 @@ Engine::Node& BuildLogin(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildSignUp(Engine::World& world, Engine::Node* parent) {
     Kit::B root = ViewRoot(world, SignUpView::kTemplate, parent);
     auto& view = root.Add<SignUpView>();
-    FormCard card(root, {880, 720}, L::Authentication::Labels::CreateAccount(), true, true);
+    FormCard card(root, {960, 720}, L::Authentication::Labels::CreateAccount(), true, true);
     view.signUpPanel = SignUpPanel::Build(root, card);
     return root;
 }
@@ -100,7 +100,7 @@ Engine::CanvasGroup& ResetMode(Kit::B panel, const char* name, const Term& note,
 Engine::Node& BuildForgotPassword(Engine::World& world, Engine::Node* parent) {
     Kit::B root = ViewRoot(world, ForgotPasswordView::kTemplate, parent);
     auto& view = root.Add<ForgotPasswordView>();
-    FormCard card(root, {880, 640}, L::Authentication::Labels::ResetPassword(), true, true);
+    FormCard card(root, {960, 640}, L::Authentication::Labels::ResetPassword(), true, true);
     view.resetByEmailCanvas = ResetMode(card.panel(), "ByEmail", L::Authentication::Labels::ResetPasswordByEmailDesc(),
                                         L::Authentication::EmailPlaceholder(), view.emailInput,
                                         L::Authentication::Labels::ResetPasswordDontRememberEmail(), view.forgotUsernameButton);
@@ -355,8 +355,19 @@ void ForgotPasswordView::SetResettingByEmail(bool resetByEmail, bool animated) {
     Engine::CanvasGroup* from = resetByEmail ? resetByUsernameCanvas.Get() : resetByEmailCanvas.Get();
     Engine::CanvasGroup* to = resetByEmail ? resetByEmailCanvas.Get() : resetByUsernameCanvas.Get();
     if (from && to) {
-        Engine::Sequence fade = CanvasGroupExtensions::ReplaceWith(*from, *to, this);
-        if (!animated) fade.SetTimeScale(100);
+        // Keyed by the mode flag, not the view: a swap must never kill the view's own show tween.
+        if (animated) {
+            CanvasGroupExtensions::ReplaceWith(*from, *to, &isResettingByEmail);
+        } else {
+            // The cross-fade's end state at once (a sequence finished in one step runs its
+            // middle callback after the last fade, which would leave the new panel clear).
+            world().tweens().Kill(&isResettingByEmail);
+            from->interactable = from->blocksRaycasts = false;
+            from->node().SetActive(false);
+            to->interactable = to->blocksRaycasts = true;
+            to->alpha = 1;
+            to->node().SetActive(true);
+        }
     }
     isResettingByEmail = resetByEmail;
     if (emailInput) emailInput->SetText("");

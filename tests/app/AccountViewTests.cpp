@@ -132,6 +132,9 @@ TEST_F(AccountFixture, TheResetButtonFollowsTheModesRules) {
     ForgotPasswordView* view = scene.FindSubView<ForgotPasswordView>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isResettingByEmail);
+    EXPECT_TRUE(view->resetByEmailCanvas->node().activeInHierarchy());
+    EXPECT_GT(view->resetByEmailCanvas->alpha, 0.99f) << "the e-mail way shows from the start";
+    EXPECT_FALSE(view->resetByUsernameCanvas->node().activeSelf());
     auto enabled = [&] { return view->resetPasswordButton->interactable(); };
     EXPECT_FALSE(enabled());
     const struct {
