@@ -8,7 +8,7 @@
 #include "engine/TweenShortcuts.h"
 #include "kit/Builder.h"
 #include "media/Sprites.h"
-#include "ui/text/Language.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
 #include "ui/views/SceneState.h"
@@ -20,7 +20,6 @@ namespace {
 
 using namespace ShellStyle;
 using L = Localizations;
-constexpr float kSpinDegreesPerSecond = 300;
 
 Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
     Kit::B root = Kit::At(world, DownloadingContentPopup::kTemplate, parent).Stretch();
@@ -34,14 +33,7 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
     auto& message = Kit::Label(panel.Child("Message").Pos({0, 70}).Size({780, 90}), "", {.size = 32, .color = kText});
     ShellStyle::Translate(message, L::Misc::DownloadingContentMessageLabel());
 
-    Kit::B spinner = panel.Child("Spinner").Pos({0, -50}).Size({96, 96});
-    Kit::Image(spinner, {.sprite = Media::MakeSprite(Media::Shapes::Ring(96, 9, {kText.r, kText.g, kText.b, 0.15f})),
-                         .raycastTarget = false});
-    auto& arc = Kit::Image(spinner.Child("Arc").Stretch(),
-                           {.sprite = Media::MakeSprite(Media::Shapes::Ring(96, 9, kGold)), .raycastTarget = false,
-                            .type = Engine::ImageType::Filled});
-    arc.fillMethod = Engine::FillMethod::Radial360;
-    arc.SetFillAmount(0.3f);
+    Kit::B spinner = LoadingMark(panel, 96, 9).Pos({0, -50});
     popup.loadingAnimationTransform = spinner->Handle();
 
     // The bar fills from the reading side: left to right, or right to left in Arabic.
@@ -53,6 +45,7 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
                       .type = Engine::ImageType::Sliced});
     auto& slider = bar.Add<Engine::Slider>();
     slider.fillRect = fill->Handle();
+    bar.Add<LocalizedSlider>()._slider = Engine::Ref<Engine::Slider>(&slider);
     slider.SetInteractable(false);
     slider.SetValueWithoutNotify(0);
     popup.progressSlider = Engine::Ref<Engine::Slider>(&slider);
@@ -67,7 +60,6 @@ void DownloadingContentPopup::RegisterTemplate(Engine::World& world) { world.Reg
 void DownloadingContentPopup::OnCreate() {
     Popup::OnCreate();
     viewTransition = std::make_shared<PopUpTransition>(0.3f, Engine::Ease::OutBack, Engine::Ease::Linear);
-    if (progressSlider && Language::IsRight2Left()) progressSlider->direction = Engine::Slider::Direction::RightToLeft;
 }
 
 void DownloadingContentPopup::OnStart() {
@@ -92,14 +84,6 @@ void DownloadingContentPopup::OnStart() {
             else Core::Log::Warning("The main menu is not part of this build");
         }(self),
         "content download");
-}
-
-void DownloadingContentPopup::OnUpdate() {
-    if (Engine::Node* spin = loadingAnimationTransform.Get()) {
-        Engine::Vec3 e = spin->rect().localEulerAngles();
-        e.z -= kSpinDegreesPerSecond * static_cast<float>(world().loop().Clock().UnscaledDeltaTime());
-        spin->rect().SetLocalEulerAngles(e);
-    }
 }
 
 void DownloadingContentPopup::SetProgress(float progress) {

@@ -22,7 +22,6 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnUpdate() override;
     void OnTeardown() override;
 };
 

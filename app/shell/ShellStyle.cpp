@@ -94,17 +94,39 @@ Engine::InputField& Field(Kit::B parent, const char* name, Engine::Vec2 size, co
                  .text = {.size = 34, .color = kText, .align = Engine::HorizontalAlignment::Left, .wrap = false},
                  .contentType = password ? Engine::InputField::ContentType::Password : Engine::InputField::ContentType::Standard,
                  .characterLimit = characterLimit,
-                 .padding = 26});
+                 .padding = 8});
     parts.background.SetSprite(Plate(size, 18, kField, 2, kFieldBorder));
     parts.field.colors = PlateColors();
     parts.field.colors.highlightedColor = {1.1f, 1.1f, 1.15f, 1};
     Translate(parts.placeholder, hint);
     // The typed text and the hint start on the reading side.
     for (Engine::TextLabel* label : {&parts.text, &parts.placeholder}) {
+        label->SetMargins(20, 0, 20, 0);
         auto& layout = label->node().AddComponent<LocalizedTextLayout>();
         layout.text = Engine::Ref<Engine::TextLabel>(label);
     }
     return parts.field;
+}
+
+void SpinningMark::OnUpdate() {
+    Engine::Vec3 e = node().rect().localEulerAngles();
+    e.z += degreesPerSecond * static_cast<float>(world().loop().Clock().UnscaledDeltaTime());
+    node().rect().SetLocalEulerAngles(e);
+}
+
+Kit::B LoadingMark(Kit::B parent, float diameter, float thickness) {
+    const int d = static_cast<int>(diameter);
+    Kit::B mark = parent.Child("LoadingMark").Size({diameter, diameter});
+    Kit::Image(mark, {.sprite = Media::MakeSprite(Media::Shapes::Ring(d, thickness, {kText.r, kText.g, kText.b, 0.15f})),
+                      .raycastTarget = false});
+    Kit::B arc = mark.Child("Arc").Stretch();
+    auto& image = Kit::Image(arc, {.sprite = Media::MakeSprite(Media::Shapes::Ring(d, thickness, kGold)), .raycastTarget = false,
+                                   .type = Engine::ImageType::Filled});
+    image.fillMethod = Engine::FillMethod::Radial360;
+    image.fillOrigin = 2;
+    image.SetFillAmount(0.3f);
+    arc.Add<SpinningMark>();
+    return mark;
 }
 
 FormCard::FormCard(Kit::B root, Engine::Vec2 size, const Term& title, bool withBack, bool dimBackdrop)

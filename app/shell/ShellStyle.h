@@ -47,6 +47,20 @@ TextButton& CaptionedButton(Kit::B parent, const char* name, Engine::Vec2 size, 
 Engine::InputField& Field(Kit::B parent, const char* name, Engine::Vec2 size, const Term& hint, bool password,
                           int characterLimit);
 
+// Turns its node about the screen's normal at a steady rate (the waiting marks).
+class SpinningMark : public Engine::Component {
+public:
+    float degreesPerSecond = -300;
+    std::unique_ptr<Engine::Component> Clone() const override { return CloneAs(*this); }
+
+protected:
+    void OnUpdate() override;
+};
+
+// The waiting mark: a faint ring with a gold arc that turns. The returned node is the mark's root
+// (scale it to show it); the arc turns inside it.
+Kit::B LoadingMark(Kit::B parent, float diameter, float thickness);
+
 // A card of the sign-in views and account popups: a dimmed backdrop over the screen, a panel of
 // `size` in the middle with its title, and a small back button in the panel's top corner (left, or
 // right in a right-to-left language). Rows are placed from the top with `Next`.

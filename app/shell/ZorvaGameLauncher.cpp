@@ -10,6 +10,7 @@
 #include "app/shell/SignInViews.h"
 #include "media/Sprites.h"
 #include "online/client/ZorvaGameClient.h"
+#include "ui/views/LoadingView.h"
 #include "ui/views/ViewSystemAssets.h"
 
 namespace Velmo::Frontend {
@@ -52,6 +53,7 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     DialogPopup::RegisterTemplate(world);
     RegisterSignInTemplates(world, templates);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
+    viewSystemConfig.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
     templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);

@@ -10,6 +10,7 @@
 #include "api/client/APIClient.h"
 #include "api/client/ScriptedHttpClient.h"
 #include "app/shell/AccountPopups.h"
+#include "app/shell/SharedTemplates.h"
 #include "app/shell/SignInViews.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "media/Renderers.h"
@@ -49,6 +50,9 @@ struct ViewFixture : SignInFixture {
         });
         ZorvaGameLauncher::RegisterSignInTemplates(*world, GameAssets::Templates);
         GameAssets::Templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
+        SharedTemplates::Register(*world);
+        ViewSystem::Config.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
+        GameAssets::Templates.Shared.LoadingView = ViewSystem::Config.loadingView;
         AuthenticationScene::isSignedIn = [] { return false; };
         // A run that only counts: what it loads is the loading tests' matter.
         AuthenticationScene::stepsFactory = [this] {
