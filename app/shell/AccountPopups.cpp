@@ -250,11 +250,10 @@ void DeleteAccountPopup::ValidateUsername(const std::string& text) {
 void DeleteAccountPopup::OnDeleteClicked() {
     auto* auth = GameServices::AuthenticationService();
     if (!auth || !usernameInput) return;
-    // A guest types its friendly name, but the account is known by its stored user name.
+    // The typed name only confirms (a guest types "Guest-<id>", anyone may type in another letter
+    // case); the account is named by its stored user name, which the server compares exactly.
     std::string name = usernameInput->text();
-    if (const auto& profile = UserState::Profile().value();
-        profile && profile->userType == API::Contracts::UserType::Guest && profile->username)
-        name = *profile->username;
+    if (const auto& profile = UserState::Profile().value(); profile && profile->username) name = *profile->username;
     RunBehindLoading(node().Handle(), auth->DeleteAccount(std::move(name)), [](const SuccessResult& result) {
         SceneState* host = AppState::scene();
         if (result.IsError()) {

@@ -69,8 +69,8 @@ Engine::Node& BuildLoadingView(Engine::World& world, Engine::Node* parent) {
     Kit::Image(root, {.color = {0.02f, 0.04f, 0.08f, 0.82f}});
     auto& view = root.Add<LoadingView>();
     view.canvas = Engine::Ref<Engine::CanvasGroup>(&group);
-    view.loadingAnimationTransform = LoadingMark(root, 120, 11).Pos({0, 20})->Handle();
-    Kit::B bar = root.Child("ProgressBar").Pos({0, -130}).Size({720, 26});
+    view.loadingAnimationTransform = LoadingMark(root, 120, 11).Pos({0, -190})->Handle();
+    Kit::B bar = root.Child("ProgressBar").Pos({0, -320}).Size({720, 26});
     Kit::Image(bar, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(720, 26, 13, kField, 2, kFieldBorder)),
                      .raycastTarget = false});
     Kit::B fill = bar.Child("FillArea").Stretch(3).Child("Fill").Stretch();

@@ -234,14 +234,14 @@ TEST_F(AccountFixture, AGuestDeletesByTypingItsFriendlyNameInAnyCaseAndTheReques
     EXPECT_NE(dynamic_cast<AuthenticationScene*>(host->currentScene()), nullptr) << "signed out to the sign-in scene";
 }
 
-TEST_F(AccountFixture, AUserTypesItsUserNameInAnotherCaseAndSendsWhatItTyped) {
+TEST_F(AccountFixture, AUserTypesItsUserNameInAnotherCaseAndTheRequestNamesTheStoredSpelling) {
     HoldProfile(kUserProfile);
     auto& popup = Open<DeleteAccountPopup>(Menu());
     popup.usernameInput->SetText("ANN");
     EXPECT_TRUE(Enabled(popup.deleteButton));
     popup.deleteButton->onClick.Raise();
     PumpRequests();
-    EXPECT_EQ(LastBody("/auth/delete").value("username", "?"), "ANN");
+    EXPECT_EQ(LastBody("/auth/delete").value("username", "?"), "Ann");
 }
 
 // ---- change password
