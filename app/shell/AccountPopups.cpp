@@ -28,14 +28,6 @@ void UsePopUpTransition(View& view) {
 }
 
 template <class P>
-std::function<void()> Call(const P& popup, void (P::*member)()) {
-    Engine::NodeHandle self = popup.node().Handle();
-    return [self, member] {
-        if (Engine::Node* n = self.Get())
-            if (auto* p = n->GetComponent<P>()) (p->*member)();
-    };
-}
-template <class P>
 std::function<void()> HideOf(const P& popup) {
     Engine::NodeHandle self = popup.node().Handle();
     return [self] {
@@ -135,7 +127,7 @@ void ChangePasswordPopup::OnCreate() {
     Popup::OnCreate();
     UsePopUpTransition(*this);
     if (backButton) clicks_.push_back(backButton->onClick.Subscribe(HideOf(*this)));
-    if (confirmButton) clicks_.push_back(confirmButton->onClick.Subscribe(Call(*this, &ChangePasswordPopup::OnConfirmClicked)));
+    if (confirmButton) clicks_.push_back(confirmButton->onClick.Subscribe(Bound(*this, &ChangePasswordPopup::OnConfirmClicked)));
 }
 
 void ChangePasswordPopup::OnConfirmClicked() {
@@ -172,7 +164,7 @@ void ChangeUsernamePopup::OnCreate() {
     Popup::OnCreate();
     UsePopUpTransition(*this);
     if (backButton) clicks_.push_back(backButton->onClick.Subscribe(HideOf(*this)));
-    if (confirmButton) clicks_.push_back(confirmButton->onClick.Subscribe(Call(*this, &ChangeUsernamePopup::OnConfirmClicked)));
+    if (confirmButton) clicks_.push_back(confirmButton->onClick.Subscribe(Bound(*this, &ChangeUsernamePopup::OnConfirmClicked)));
 }
 
 void ChangeUsernamePopup::OnStart() {
@@ -229,7 +221,7 @@ void DeleteAccountPopup::OnCreate() {
     if (message) LanguageExtensions::SetTranslationTermFormat(*message, L::Authentication::Labels::DeleteAccountMessage(),
                                                               TextUtility::EscapeRichText(FriendlyUsername()));
     if (deleteButton) {
-        clicks_.push_back(deleteButton->onClick.Subscribe(Call(*this, &DeleteAccountPopup::OnDeleteClicked)));
+        clicks_.push_back(deleteButton->onClick.Subscribe(Bound(*this, &DeleteAccountPopup::OnDeleteClicked)));
         deleteButton->SetInteractable(false);
     }
     if (cancelButton) clicks_.push_back(cancelButton->onClick.Subscribe(HideOf(*this)));

@@ -133,7 +133,7 @@ FormCard::FormCard(Kit::B root, Engine::Vec2 size, const Term& title, bool withB
     : panel_(root.Child("Panel")), y_(0), width_(kRowWidth) {
     if (dimBackdrop) {
         Kit::B dim = root.Child("Backdrop").Stretch();
-        Kit::Image(dim, {.color = {0.02f, 0.04f, 0.08f, 0.72f}});
+        Kit::Image(dim, {.color = {0.02f, 0.04f, 0.08f, 0.6f}});
         dim->SetSiblingIndex(0);
     }
     panel_.Size(size);

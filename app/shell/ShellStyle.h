@@ -3,6 +3,7 @@
 // sign-in views and account popups, the input fields, and the form card the sign-in views and
 // account popups share. Every part that has a side (a back button, a field's text) mirrors in a
 // right-to-left language.
+#include <functional>
 #include <string>
 
 #include "engine/Graphics.h"
@@ -25,6 +26,16 @@ inline constexpr Engine::Color kFieldBorder{0x4A / 255.0f, 0x58 / 255.0f, 0x74 /
 inline constexpr Engine::Color kDanger{0xC6 / 255.0f, 0x3B / 255.0f, 0x3B / 255.0f, 1};
 
 enum class Look { Primary, Secondary, Danger };
+
+// A handler that reaches a component through its node, so a late call after it is gone does nothing.
+template <class V, class... A>
+std::function<void(A...)> Bound(const V& component, void (V::*member)(A...)) {
+    Engine::NodeHandle self = component.node().Handle();
+    return [self, member](A... args) {
+        if (Engine::Node* n = self.Get())
+            if (auto* v = n->GetComponent<V>()) (v->*member)(args...);
+    };
+}
 
 // Shows `term` on the label and keeps it translated when the language changes.
 void Translate(Engine::TextLabel& label, const Term& term);

@@ -30,16 +30,6 @@ Kit::B ViewRoot(Engine::World& world, const char* name, Engine::Node* parent) {
     return Kit::At(world, name, parent).Stretch();
 }
 
-// A click handler that reaches the view through its node, so a late click on a gone view does nothing.
-template <class V, class... A>
-std::function<void(A...)> Call(const V& view, void (V::*member)(A...)) {
-    Engine::NodeHandle self = view.node().Handle();
-    return [self, member](A... args) {
-        if (Engine::Node* n = self.Get())
-            if (auto* v = n->GetComponent<V>()) (v->*member)(args...);
-    };
-}
-
 // ---- templates
 
 // Under the start screen's name and suits: three buttons, the first the gold one.
@@ -168,9 +158,9 @@ void WelcomeView::RegisterTemplate(Engine::World& world) { world.RegisterTemplat
 void WelcomeView::OnCreate() {
     View::OnCreate();
     viewTransition = PopUp();
-    if (guestButton) clicks_.push_back(guestButton->onClick.Subscribe(Call(*this, &WelcomeView::OnGuestButtonClicked)));
-    if (signUpButton) clicks_.push_back(signUpButton->onClick.Subscribe(Call(*this, &WelcomeView::OnRegisterButtonClicked)));
-    if (loginButton) clicks_.push_back(loginButton->onClick.Subscribe(Call(*this, &WelcomeView::OnLoginButtonClicked)));
+    if (guestButton) clicks_.push_back(guestButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnGuestButtonClicked)));
+    if (signUpButton) clicks_.push_back(signUpButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnRegisterButtonClicked)));
+    if (loginButton) clicks_.push_back(loginButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnLoginButtonClicked)));
     // The further options hold the platform sign-in, which this platform does not offer.
     if (Engine::Node* more = moreSignInOptionsRoot.Get())
         more->SetActive(GameServices::GetAppInfo().CurrentPlatform() == API::Contracts::Platform::iOS);
@@ -198,13 +188,13 @@ std::pair<std::string, std::string> LoginView::SplitIdentifier(const std::string
 void LoginView::OnCreate() {
     View::OnCreate();
     viewTransition = PopUp();
-    if (loginButton) clicks_.push_back(loginButton->onClick.Subscribe(Call(*this, &LoginView::OnLoginClicked)));
+    if (loginButton) clicks_.push_back(loginButton->onClick.Subscribe(Bound(*this, &LoginView::OnLoginClicked)));
     if (forgotPasswordButton)
-        clicks_.push_back(forgotPasswordButton->onClick.Subscribe(Call(*this, &LoginView::OnForgotPasswordClicked)));
-    if (backButton) clicks_.push_back(backButton->onClick.Subscribe(Call(*this, &LoginView::OnBackClicked)));
+        clicks_.push_back(forgotPasswordButton->onClick.Subscribe(Bound(*this, &LoginView::OnForgotPasswordClicked)));
+    if (backButton) clicks_.push_back(backButton->onClick.Subscribe(Bound(*this, &LoginView::OnBackClicked)));
     // Enter in the password field signs in, as the button does.
     if (passwordInput)
-        clicks_.push_back(passwordInput->onSubmit.Subscribe([call = Call(*this, &LoginView::OnLoginClicked)](const std::string&) {
+        clicks_.push_back(passwordInput->onSubmit.Subscribe([call = Bound(*this, &LoginView::OnLoginClicked)](const std::string&) {
             call();
         }));
 }
@@ -235,25 +225,17 @@ SignUpPanel& SignUpPanel::Build(Engine::Node& root, FormCard& card) {
 
 void SignUpPanel::OnCreate() {
     Engine::NodeHandle self = node().Handle();
-    auto call = [self](void (SignUpPanel::*member)(const std::string&)) {
-        return [self, member](const std::string& text) {
-            if (Engine::Node* n = self.Get())
-                if (auto* p = n->GetComponent<SignUpPanel>()) (p->*member)(text);
-        };
-    };
-    if (confirmButton)
-        subscriptions_.push_back(confirmButton->onClick.Subscribe([self] {
-            if (Engine::Node* n = self.Get())
-                if (auto* p = n->GetComponent<SignUpPanel>()) p->OnConfirmClicked();
-        }));
+    if (confirmButton) subscriptions_.push_back(confirmButton->onClick.Subscribe(Bound(*this, &SignUpPanel::OnConfirmClicked)));
     if (backButton)
         subscriptions_.push_back(backButton->onClick.Subscribe([self] {
             if (Engine::Node* n = self.Get())
                 if (auto* p = n->GetComponent<SignUpPanel>()) p->OnBack.Raise();
         }));
-    if (emailInput) subscriptions_.push_back(emailInput->onValueChanged.Subscribe(call(&SignUpPanel::OnEmailChanged)));
-    if (usernameInput) subscriptions_.push_back(usernameInput->onValueChanged.Subscribe(call(&SignUpPanel::OnUsernameChanged)));
-    if (passwordInput) subscriptions_.push_back(passwordInput->onValueChanged.Subscribe(call(&SignUpPanel::OnPasswordChanged)));
+    if (emailInput) subscriptions_.push_back(emailInput->onValueChanged.Subscribe(Bound(*this, &SignUpPanel::OnEmailChanged)));
+    if (usernameInput)
+        subscriptions_.push_back(usernameInput->onValueChanged.Subscribe(Bound(*this, &SignUpPanel::OnUsernameChanged)));
+    if (passwordInput)
+        subscriptions_.push_back(passwordInput->onValueChanged.Subscribe(Bound(*this, &SignUpPanel::OnPasswordChanged)));
 }
 
 void SignUpPanel::OnStart() {
@@ -297,7 +279,7 @@ void SignUpView::OnCreate() {
     View::OnCreate();
     viewTransition = PopUp();
     if (!signUpPanel) return;
-    subscriptions_.push_back(signUpPanel->OnConfirm.Subscribe(Call(*this, &SignUpView::OnConfirmClicked)));
+    subscriptions_.push_back(signUpPanel->OnConfirm.Subscribe(Bound(*this, &SignUpView::OnConfirmClicked)));
     Engine::NodeHandle self = node().Handle();
     subscriptions_.push_back(signUpPanel->OnBack.Subscribe([self] {
         if (Engine::Node* n = self.Get())
@@ -332,13 +314,13 @@ void ForgotPasswordView::OnCreate() {
                 if (auto* v = n->GetComponent<ForgotPasswordView>()) v->SetResettingByEmail(byEmail, true);
         };
     };
-    if (emailInput) subscriptions_.push_back(emailInput->onValueChanged.Subscribe(Call(*this, &ForgotPasswordView::OnEmailChanged)));
+    if (emailInput) subscriptions_.push_back(emailInput->onValueChanged.Subscribe(Bound(*this, &ForgotPasswordView::OnEmailChanged)));
     if (usernameInput)
-        subscriptions_.push_back(usernameInput->onValueChanged.Subscribe(Call(*this, &ForgotPasswordView::OnUsernameChanged)));
+        subscriptions_.push_back(usernameInput->onValueChanged.Subscribe(Bound(*this, &ForgotPasswordView::OnUsernameChanged)));
     if (forgotUsernameButton) subscriptions_.push_back(forgotUsernameButton->onClick.Subscribe(mode(false)));
     if (forgotEmailButton) subscriptions_.push_back(forgotEmailButton->onClick.Subscribe(mode(true)));
     if (resetPasswordButton)
-        subscriptions_.push_back(resetPasswordButton->onClick.Subscribe(Call(*this, &ForgotPasswordView::OnConfirmClicked)));
+        subscriptions_.push_back(resetPasswordButton->onClick.Subscribe(Bound(*this, &ForgotPasswordView::OnConfirmClicked)));
     if (backButton)
         subscriptions_.push_back(backButton->onClick.Subscribe([self] {
             if (Engine::Node* n = self.Get())
