@@ -13,6 +13,7 @@
 #include "app/shell/SharedTemplates.h"
 #include "app/shell/SignInViews.h"
 #include "app/shell/ZorvaGameLauncher.h"
+#include "app/state/GameItemCatalog.h"
 #include "app/state/UserState.h"
 #include "engine/TestInput.h"
 #include "io/Http.h"
@@ -144,6 +145,16 @@ TEST_F(LoopbackSignIn, AGuestRegistersLogsInResetsChangesItsPasswordAndDeletesTh
     EXPECT_GE(Count("GET", "/profile/current"), 1u);
     ASSERT_TRUE(UserState::Profile().value().has_value());
     EXPECT_EQ(UserState::Profile().value()->userType, API::Contracts::UserType::Guest);
+    // This package ships no item content, so the catalogue is out of date: the content popup asked
+    // the content address for every item's archive before the main menu.
+    EXPECT_TRUE(log.Contains("Catalog status OutOfDate")) << Where();
+    std::size_t archives = 0;
+    for (const auto& e : server.Journal())
+        if (e.method == "GET" && e.path.rfind("/content/", 0) == 0 && e.path.size() > 12 &&
+            e.path.compare(e.path.size() - 12, 12, "/archive.zip") == 0)
+            ++archives;
+    EXPECT_EQ(archives, GameItemCatalog::Shared().gameItems().size());
+    EXPECT_GT(archives, 0u);
 
     SignOut();
 
