@@ -15,6 +15,7 @@
 #include "ui/text/Language.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/views/DevelopmentAids.h"
 #include "ui/views/ViewSystemAssets.h"
 
@@ -79,6 +80,8 @@ void BuildLegalLinks(Kit::B root, AuthenticationScene& scene) {
     };
     scene.privacyPolicyButton = *link("PrivacyPolicy", -190, Localizations::Misc::PrivacyPolicy(), &AuthenticationScene::OnNavigateToPrivacyPolicy);
     scene.termsOfServiceButton = *link("TermsOfUse", 190, Localizations::Misc::TermsOfUse(), &AuthenticationScene::OnNavigateToToS);
+    // Read first on the reading side.
+    links.Add<LocalizedParentLayout>();
 }
 
 Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
