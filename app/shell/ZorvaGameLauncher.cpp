@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/shell/AccountPopups.h"
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/DownloadingContentPopup.h"
 #include "app/shell/DialogPopup.h"
 #include "app/shell/SharedTemplates.h"
 #include "app/shell/SignInViews.h"
 #include "media/Sprites.h"
 #include "online/client/ZorvaGameClient.h"
+#include "ui/views/LoadingView.h"
 #include "ui/views/ViewSystemAssets.h"
 
 namespace Velmo::Frontend {
@@ -22,20 +25,39 @@ int ZorvaGameLauncher::GetVenueMaxScore(const API::Contracts::Venue& venue) {
     return score > 0 && score <= 10000 ? static_cast<int>(score) : DefaultWinningScore;
 }
 
+void ZorvaGameLauncher::RegisterSignInTemplates(Engine::World& world, TemplateAssetsConfig& templates) {
+    WelcomeView::RegisterTemplate(world);
+    LoginView::RegisterTemplate(world);
+    SignUpView::RegisterTemplate(world);
+    ForgotPasswordView::RegisterTemplate(world);
+    ChangePasswordPopup::RegisterTemplate(world);
+    ChangeUsernamePopup::RegisterTemplate(world);
+    DeleteAccountPopup::RegisterTemplate(world);
+    UpgradeGuestAccountPopup::RegisterTemplate(world);
+    DownloadingContentPopup::RegisterTemplate(world);
+    templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
+    templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
+    templates.Authentication.SignUpView = TemplateRef(SignUpView::kTemplate);
+    templates.Authentication.ForgotPasswordView = TemplateRef(ForgotPasswordView::kTemplate);
+    templates.Authentication.ChangePasswordPopup = TemplateRef(ChangePasswordPopup::kTemplate);
+    templates.Authentication.ChangeUsernamePopup = TemplateRef(ChangeUsernamePopup::kTemplate);
+    templates.Authentication.DeleteAccountPopup = TemplateRef(DeleteAccountPopup::kTemplate);
+    templates.Authentication.UpgradeGuestAccountPopup = TemplateRef(UpgradeGuestAccountPopup::kTemplate);
+    templates.Shared.DownloadingContentPopup = TemplateRef(DownloadingContentPopup::kTemplate);
+}
+
 void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     ViewSystemAssets::RegisterTemplates(world);
     SharedTemplates::Register(world);
     AuthenticationScene::RegisterTemplate(world);
     DialogPopup::RegisterTemplate(world);
-    WelcomeView::RegisterTemplate(world);
-    LoginView::RegisterTemplate(world);
+    RegisterSignInTemplates(world, templates);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
+    viewSystemConfig.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
     templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
     templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
-    templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
-    templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
     // The menu background: night blue, lighter towards the top.
     if (!assets.gameBackground)
         assets.gameBackground = Media::MakeSprite(
