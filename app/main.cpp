@@ -138,6 +138,7 @@ int main() {
     launcher.adServiceConfig = settings.adServiceConfig;
     launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
     launcher.UseShellTemplates(game->world());
+    launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };
 
     int status = 0;
     try {

@@ -8,12 +8,11 @@
 #include <memory>
 
 #include "api/contracts/APIError.h"
+#include "app/state/GameItemCatalog.h"
 #include "core/Task.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
-
-enum class GameItemCatalogStatus : std::int32_t { UpToDate = 0, OutOfDate = 1 };
 
 // The cosmetic-item catalogue's part of the run; the catalogue installs its own.
 class IGameItemCatalogInitializer {

@@ -1,5 +1,6 @@
 #include "app/shell/SignInViews.h"
 
+#include "app/shell/ConnectionHandling.h"
 #include "app/shell/LocalizationExtensions.h"
 #include "app/shell/ShellStyle.h"
 #include "app/state/AppState.h"
@@ -115,17 +116,27 @@ std::function<void()> Call(const V& view, void (V::*member)()) {
     };
 }
 
-// Runs one sign-in request behind the loading view; a failure hides it and shows the sign-in error.
-void RunSignIn(Core::Task<API::Client::AuthenticationService::SuccessResult> request) {
+// Runs one sign-in request behind the loading view; a failure hides it and shows the sign-in error
+// (without a connection: the not-connected dialog, whose Retry sends the same request again).
+using SignInRequest = std::function<Core::Task<API::Client::AuthenticationService::SuccessResult>(
+    API::Client::AuthenticationService&)>;
+
+void RunSignIn(SignInRequest request) {
+    auto* auth = GameServices::AuthenticationService();
+    SceneState* host = AppState::scene();
+    if (!auth || !host) return;
+    host->ShowLoading();
     Core::FireAndForget(
-        [](Core::Task<API::Client::AuthenticationService::SuccessResult> pending) -> Core::Task<void> {
+        [](SignInRequest request, Core::Task<API::Client::AuthenticationService::SuccessResult> pending) -> Core::Task<void> {
             auto result = co_await pending;
             if (result.IsSuccess()) co_return;  // the scene's loading run takes over
             SceneState* host = AppState::scene();
             if (!host) co_return;
             host->HideLoading();
-            if (result.Error()) LocalizationExtensions::ShowSignInError(*host, *result.Error());
-        }(std::move(request)),
+            if (const auto& error = result.Error())
+                ConnectionHandling::ShowRequestFailure(*host, *error, [request] { RunSignIn(request); },
+                                                       [host, error] { LocalizationExtensions::ShowSignInError(*host, *error); });
+        }(request, request(*auth)),
         "sign-in request");
 }
 
@@ -154,12 +165,8 @@ void WelcomeView::OnCreate() {
 }
 
 void WelcomeView::OnGuestButtonClicked() {
-    auto* auth = GameServices::AuthenticationService();
-    SceneState* host = AppState::scene();
-    if (!auth || !host) return;
-    host->ShowLoading();
-    const Services::DeviceFacts& device = GameServices::Platform().device;
-    RunSignIn(auth->LoginAsGuest(device.uniqueId, device.model));
+    const Services::DeviceFacts device = GameServices::Platform().device;
+    RunSignIn([device](API::Client::AuthenticationService& auth) { return auth.LoginAsGuest(device.uniqueId, device.model); });
 }
 
 void WelcomeView::OnRegisterButtonClicked() { Replace(*this, GameAssets::Templates.Authentication.SignUpView); }
@@ -182,12 +189,11 @@ void LoginView::OnCreate() {
 }
 
 void LoginView::OnLoginClicked() {
-    auto* auth = GameServices::AuthenticationService();
-    SceneState* host = AppState::scene();
-    if (!auth || !host || !usernameInput || !passwordInput) return;
+    if (!usernameInput || !passwordInput) return;
     auto [email, username] = SplitIdentifier(usernameInput->text());
-    host->ShowLoading();
-    RunSignIn(auth->Login(std::move(email), std::move(username), passwordInput->text()));
+    RunSignIn([email, username, password = passwordInput->text()](API::Client::AuthenticationService& auth) {
+        return auth.Login(email, username, password);
+    });
 }
 
 void LoginView::OnForgotPasswordClicked() { Replace(*this, GameAssets::Templates.Authentication.ForgotPasswordView); }

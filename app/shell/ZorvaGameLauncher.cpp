@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/ConnectionHandling.h"
+#include "app/shell/DeveloperPopup.h"
 #include "app/shell/DialogPopup.h"
+#include "app/shell/ReconnectingPopup.h"
 #include "app/shell/SharedTemplates.h"
 #include "app/shell/SignInViews.h"
 #include "media/Sprites.h"
@@ -29,6 +32,9 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     DialogPopup::RegisterTemplate(world);
     WelcomeView::RegisterTemplate(world);
     LoginView::RegisterTemplate(world);
+    ReconnectingPopup::RegisterTemplate(world);
+    DeveloperPopup::RegisterTemplate(world);
+    ReportScreenshotPopup::RegisterTemplate(world);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
@@ -36,6 +42,9 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
     templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
     templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
+    templates.Shared.ReconnectingPopup = TemplateRef(ReconnectingPopup::kTemplate);
+    templates.Shared.DeveloperPopup = TemplateRef(DeveloperPopup::kTemplate);
+    templates.Shared.ReportScreenshotPopup = TemplateRef(ReportScreenshotPopup::kTemplate);
     // The menu background: night blue, lighter towards the top.
     if (!assets.gameBackground)
         assets.gameBackground = Media::MakeSprite(
@@ -46,7 +55,11 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
 
 void ZorvaGameLauncher::Launch() {
     GameAssets::SetVenueMaxScoreResolver(&ZorvaGameLauncher::GetVenueMaxScore);
+    ConnectionHandling::Install();
+    const bool first = !HasLaunched();
     GameLauncher::Launch();
+    if (!first) return;
+    if (!node().GetComponent<DeveloperPopupHotkey>()) node().AddComponent<DeveloperPopupHotkey>();
 }
 
 std::unique_ptr<Multiplayer::Client::GameClient> ZorvaGameLauncher::CreateGameClient(
