@@ -67,14 +67,30 @@ private:
     bool connected_ = false, connecting_ = false;
 };
 
+// A match-server client that counts its disposals.
+class ScriptedClient final : public Multiplayer::Client::ZorvaGameClient {
+public:
+    ScriptedClient(Multiplayer::Client::InternetProtocol protocol, Multiplayer::Client::IGameClientAPI& api,
+                   Multiplayer::Client::IAuthenticationService& auth, int& disposals)
+        : ZorvaGameClient(protocol, api, auth, "1.0"), disposals_(disposals) {}
+    void Dispose() override {
+        if (!IsDisposed()) ++disposals_;
+        ZorvaGameClient::Dispose();
+    }
+
+private:
+    int& disposals_;
+};
+
 class ScriptedFactory final : public Velmo::Frontend::IGameClientFactory {
 public:
     NetLog log;
+    int disposals = 0;
     ScriptedAdapter* adapter = nullptr;
     std::unique_ptr<Multiplayer::Client::GameClient> CreateGameClient(Multiplayer::Client::InternetProtocol protocol,
                                                                       Multiplayer::Client::IGameClientAPI& api,
                                                                       Multiplayer::Client::IAuthenticationService& auth) override {
-        auto client = std::make_unique<Multiplayer::Client::ZorvaGameClient>(protocol, api, auth, "1.0");
+        auto client = std::make_unique<ScriptedClient>(protocol, api, auth, disposals);
         auto scripted = std::make_unique<ScriptedAdapter>(log);
         adapter = scripted.get();
         client->SetAdapter(std::move(scripted));
