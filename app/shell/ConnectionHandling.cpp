@@ -165,6 +165,7 @@ Core::Task<void> ConnectionHandling::RunOfflineLoading() {
         LeaveOfflineMode(failure);
         co_return;
     }
+    Core::Log::Info("Offline mode: " + std::to_string(GameItemCatalog::Shared().gameItems().size()) + " shipped items loaded");
     if (auto pending = std::exchange(GameServices::OnOfflineBakedItemsLoaded(), nullptr)) {
         pending();
     } else if (ICardTableScene* table = CurrentTable()) {
