@@ -15,6 +15,7 @@
 #include "app/state/GameItemCatalog.h"
 #include "app/state/GameItemContent.h"
 #include "online/scopes/INetworkClientAdapter.h"
+#include "ui/text/LocalizationResource.h"
 
 namespace ConnectionTest {
 
@@ -142,6 +143,8 @@ struct ConnectionFixture : SignInTest::SignInFixture {
         TableStandIn::singlePlayer = true;
         TableStandIn::leaves = 0;
         TableStandIn::multiplayerInits = 0;
+        // The texts are read from the real asset folder before the package folder takes its place.
+        (void)Velmo::Frontend::LocalizationResource::BuiltInLocalizationFile();
         auto paths = Io::AppPaths::Current();
         paths.assets = package;
         Io::AppPaths::Override(paths);

@@ -6,6 +6,9 @@
 #include "app/shell/ScreenshotDetector.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "io/Files.h"
+#include "media/Renderers.h"
+#include "media/TextLayout.h"
+#include "ui/text/Language.h"
 
 using namespace Velmo::Frontend;
 using namespace ConnectionTest;
@@ -253,4 +256,52 @@ TEST_F(ToolsFixture, ASecondDetectorIsDestroyed) {
     Frames(2);
     EXPECT_TRUE(log.Contains("AppScreenCaptureDetector: Destroying duplicate instance."));
     EXPECT_EQ(ScreenshotDetector::Instance(), &first);
+}
+
+namespace {
+
+// The shell's connection and developer popups drawn offscreen, for a look as a player sees them.
+struct ToolsPictureFixture : ToolsFixture {
+    Media::LabelRenderer labels;
+    std::unique_ptr<Media::OffscreenRenderer> renderer;
+    ToolsPictureFixture() {
+        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
+        world->SetRenderer(renderer.get());
+    }
+    ~ToolsPictureFixture() override {
+        world->SetRenderer(nullptr);
+        Language::SetLanguage(LanguageName::English);
+    }
+    void Save(const std::string& name) {
+        Frames(2);
+        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+        std::filesystem::create_directories(dir);
+        renderer->SavePng(dir / name);
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolsPictureFixture, TheReconnectingDeveloperAndScreenshotPopupsInBothLanguages) {
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        const std::string suffix = language == LanguageName::Arabic ? "ar" : "en";
+        Language::SetLanguage(language);
+        Show<AuthenticationScene>(ViewSystemAssets::kStartingScene);
+        Show<MenuStandIn>("MenuStandIn");
+        Client().OnDisconnected.Raise(0);
+        Seconds(10.5);
+        ASSERT_EQ(ReconnectingPopups(), 1);
+        Save("app-reconnecting-" + suffix + ".png");
+        host->currentScene()->FindSubView<ReconnectingPopup>()->OnConnected();
+        Seconds(1);
+        OpenPopup();
+        Save("app-developer-" + suffix + ".png");
+        host->currentScene()->FindSubView<DeveloperPopup>()->Hide(true);
+        Seconds(1);
+        ReportScreenshotPopup::ShowReportScreenshotMessage(*host, ReportScreenshotPopup::kMessage, nullptr);
+        Seconds(1);
+        Save("app-screenshot-offer-" + suffix + ".png");
+        Seconds(5);
+    }
 }
