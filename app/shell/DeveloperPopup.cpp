@@ -130,17 +130,14 @@ void DeveloperPopup::UpdateButtons() {
                                                                           {&localHostedButton, APIEnvironment::LocalHosted}};
     bool known = false;
     for (auto& [button, env] : buttons) {
+        const bool current = env == apiEnv;
+        known = known || current;
         if (!*button) continue;
-        (*button)->SetInteractable(true);
-        if (enabledButtonSprite) (*button)->SetSprite(enabledButtonSprite);
-        if (env != apiEnv) continue;
-        known = true;
-        (*button)->SetInteractable(false);
-        if (disabledButtonSprite) (*button)->SetSprite(disabledButtonSprite);
+        (*button)->SetInteractable(!current);
+        const auto& sprite = current ? disabledButtonSprite : enabledButtonSprite;
+        if (sprite) (*button)->SetSprite(sprite);
     }
-    if (!known && apiEnv != APIEnvironment::Local && apiEnv != APIEnvironment::Staging &&
-        apiEnv != APIEnvironment::Production && apiEnv != APIEnvironment::LocalHosted)
-        Core::Log::Error("Unknown API environment");
+    if (!known) Core::Log::Error("Unknown API environment");
 }
 
 void DeveloperPopup::OnSetEnvironment(APIEnvironment env) {

@@ -261,25 +261,7 @@ TEST_F(ToolsFixture, ASecondDetectorIsDestroyed) {
 namespace {
 
 // The shell's connection and developer popups drawn offscreen, for a look as a player sees them.
-struct ToolsPictureFixture : ToolsFixture {
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::OffscreenRenderer> renderer;
-    ToolsPictureFixture() {
-        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
-        world->SetRenderer(renderer.get());
-    }
-    ~ToolsPictureFixture() override {
-        world->SetRenderer(nullptr);
-        Language::SetLanguage(LanguageName::English);
-    }
-    void Save(const std::string& name) {
-        Frames(2);
-        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
-        std::filesystem::create_directories(dir);
-        renderer->SavePng(dir / name);
-    }
-};
+struct ToolsPictureFixture : SignInTest::WithPictures<ToolsFixture> {};
 
 }  // namespace
 

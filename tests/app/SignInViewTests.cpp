@@ -148,25 +148,7 @@ TEST_F(ViewFixture, ASuccessfulLoginHandsOverToTheLoadingRunWhichLeavesTheLoginV
 namespace {
 
 // The same screens drawn offscreen, for a look as a player sees them.
-struct PictureFixture : ViewFixture {
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::OffscreenRenderer> renderer;
-    PictureFixture() {
-        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
-        world->SetRenderer(renderer.get());
-    }
-    ~PictureFixture() override {
-        world->SetRenderer(nullptr);
-        Language::SetLanguage(LanguageName::English);
-    }
-    void Save(const std::string& name) {
-        Frames(2);
-        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
-        std::filesystem::create_directories(dir);
-        renderer->SavePng(dir / name);
-    }
-};
+struct PictureFixture : WithPictures<ViewFixture> {};
 
 }  // namespace
 
