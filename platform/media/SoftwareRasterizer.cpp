@@ -293,6 +293,83 @@ void BlendRows(std::uint32_t* out, int first, int last, const std::uint32_t* row
     for (; t <= last; ++t) one(t);
 }
 
+// Narrows [kLo, kHi) to the k where texel (p + k·s) >> 16 and the one after both lie in lo..hi.
+void InsideRun(std::int32_t p, std::int32_t s, int lo, int hi, int& kLo, int& kHi) {
+    // lo·2^16 ≤ p + k·s < hi·2^16 (then floor + 1 ≤ hi).
+    const std::int64_t a = static_cast<std::int64_t>(lo) * 65536 - p, b = static_cast<std::int64_t>(hi) * 65536 - p;
+    if (s == 0) {
+        if (a > 0 || b <= 0) kHi = kLo;
+        return;
+    }
+    auto floorDiv = [](std::int64_t x, std::int64_t y) { return x / y - ((x % y != 0) && ((x < 0) != (y < 0))); };
+    auto ceilDiv = [&](std::int64_t x, std::int64_t y) { return -floorDiv(-x, y); };
+    std::int64_t first, last;  // inclusive
+    if (s > 0) first = ceilDiv(a, s), last = floorDiv(b - 1, s);
+    else first = ceilDiv(b - 1, s), last = floorDiv(a, s);
+    kLo = static_cast<int>(std::max<std::int64_t>(kLo, first));
+    kHi = static_cast<int>(std::min<std::int64_t>(kHi, last + 1));
+    if (kHi < kLo) kHi = kLo;
+}
+
+// A run of n pixels sampled bilinearly at 16.16 texel positions (px, py) + k·(sx, sy), every
+// texel of every sample inside the texture (no clamps), tinted and drawn over; four pixels at a
+// time where there is SSE2, with the arithmetic of Bilinear.
+void BilinearSpan(std::uint8_t* d, int n, const std::uint32_t* texels, int stride, std::int32_t px, std::int32_t py,
+                  std::int32_t sx, std::int32_t sy, const Modulate& tint, bool opaque) {
+    const bool white = tint.identity();
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), byteMask = _mm_set1_epi32(0xFF);
+    const __m128i factors = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.b), static_cast<short>(tint.g),
+                                          static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
+                                          static_cast<short>(tint.g), static_cast<short>(tint.r));
+    const __m128i stepX = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), stepY = _mm_set_epi32(3 * sy, 2 * sy, sy, 0);
+    // The four pixels' weights, each in the four lanes of its pixel: (w0 w1) and (w2 w3).
+    auto spread = [&](__m128i positions, __m128i& w01, __m128i& w23) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 8), byteMask);
+        w = _mm_packs_epi32(w, w);
+        w = _mm_unpacklo_epi16(w, w);
+        w01 = _mm_unpacklo_epi32(w, w);
+        w23 = _mm_unpackhi_epi32(w, w);
+    };
+    auto lerp = [&](__m128i a, __m128i b, __m128i w) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(b, w)), 8);
+    };
+    for (; k + 4 <= n; k += 4, d += 16, px += 4 * sx, py += 4 * sy) {
+        __m128i wx01, wx23, wy01, wy23;
+        spread(_mm_add_epi32(_mm_set1_epi32(px), stepX), wx01, wx23);
+        spread(_mm_add_epi32(_mm_set1_epi32(py), stepY), wy01, wy23);
+        const std::uint32_t* t[4];
+        for (int j = 0; j < 4; ++j)
+            t[j] = texels + static_cast<std::size_t>((py + j * sy) >> 16) * stride + ((px + j * sx) >> 16);
+        const __m128i a = _mm_set_epi32(static_cast<int>(t[3][0]), static_cast<int>(t[2][0]), static_cast<int>(t[1][0]), static_cast<int>(t[0][0]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(t[3][1]), static_cast<int>(t[2][1]), static_cast<int>(t[1][1]), static_cast<int>(t[0][1]));
+        const __m128i c = _mm_set_epi32(static_cast<int>(t[3][stride]), static_cast<int>(t[2][stride]), static_cast<int>(t[1][stride]),
+                                        static_cast<int>(t[0][stride]));
+        const __m128i e = _mm_set_epi32(static_cast<int>(t[3][stride + 1]), static_cast<int>(t[2][stride + 1]),
+                                        static_cast<int>(t[1][stride + 1]), static_cast<int>(t[0][stride + 1]));
+        auto half = [&](__m128i a8, __m128i b8, __m128i c8, __m128i e8, __m128i wx, __m128i wy) {
+            __m128i v = lerp(lerp(a8, b8, wx), lerp(c8, e8, wx), wy);
+            if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
+            return v;
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero),
+                                _mm_unpacklo_epi8(e, zero), wx01, wy01);
+        const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero),
+                                _mm_unpackhi_epi8(e, zero), wx23, wy23);
+        __m128i src = _mm_packus_epi16(lo, hi);
+        if (!opaque) src = Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    }
+#endif
+    for (; k < n; ++k, d += 4, px += sx, py += sy) {
+        const std::uint32_t* t = texels + static_cast<std::size_t>(py >> 16) * stride + (px >> 16);
+        const std::uint32_t s = Bilinear(t[0], t[1], t[stride], t[stride + 1], static_cast<std::uint32_t>((px >> 8) & 0xFF),
+                                         static_cast<std::uint32_t>((py >> 8) & 0xFF));
+        Over(d, white ? s : tint.Apply(s));
+    }
+}
+
 // A run of one premultiplied colour drawn over n pixels.
 void PlainSpan(std::uint8_t* d, int n, std::uint32_t colour) {
     int x = 0;
@@ -659,13 +736,31 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
                 RowSpan(d, inLast - inFirst + 1, blended.data(), first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
             } else {
-                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx, py += sy2) {
-                    const int ix = px >> 16, iy = py >> 16;
-                    const auto wx = static_cast<std::uint32_t>((px >> 8) & 0xFF), wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
-                    const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
-                    const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
-                    const std::uint32_t s = Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
-                    Over(d, white ? s : whole.Apply(s));
+                const int n = inLast - inFirst + 1;
+                auto clamped = [&](int from, int to) {
+                    std::int32_t x = px + sx * from, y = py + sy2 * from;
+                    std::uint8_t* out = d + static_cast<std::size_t>(from) * 4;
+                    for (int k = from; k < to; ++k, out += 4, x += sx, y += sy2) {
+                        const int ix = x >> 16, iy = y >> 16;
+                        const auto wx = static_cast<std::uint32_t>((x >> 8) & 0xFF), wy = static_cast<std::uint32_t>((y >> 8) & 0xFF);
+                        const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
+                        const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
+                        const std::uint32_t s =
+                            Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
+                        Over(out, white ? s : whole.Apply(s));
+                    }
+                };
+                // Pixels whose four texels all lie inside the region need no clamp: a run in the middle.
+                int kLo = 0, kHi = n;
+                InsideRun(px, sx, sampler.xLo, sampler.xHi, kLo, kHi);
+                InsideRun(py, sy2, sampler.yLo, sampler.yHi, kLo, kHi);
+                if (kLo >= kHi) {
+                    clamped(0, n);
+                } else {
+                    clamped(0, kLo);
+                    BilinearSpan(d + static_cast<std::size_t>(kLo) * 4, kHi - kLo, sampler.texels, sampler.stride, px + sx * kLo,
+                                 py + sy2 * kLo, sx, sy2, whole, tex->premultipliedOpaque && whole.a == 256);
+                    clamped(kHi, n);
                 }
             }
         }
@@ -1036,6 +1131,7 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
 
 const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList& list, Frame& frame) {
     damage_.clear();
+    drewWholeFrame_ = false;
     const bool resized = frame.width != list.screenWidth || frame.height != list.screenHeight;
     if (resized) frame.Resize(list.screenWidth, list.screenHeight);
     BuildOps(list, ops_);
@@ -1052,6 +1148,7 @@ const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList&
     for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
         if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
     valid_ = true;
+    drewWholeFrame_ = tileList_.size() == dirtyTiles_.size();
     if (!tileList_.empty()) {
         DrawTiles(frame);
         ++framesDrawn_;

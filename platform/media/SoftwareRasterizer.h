@@ -94,6 +94,8 @@ public:
     // Counters for tests and benchmarks.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t tilesDrawn() const { return tilesDrawn_; }
+    // The last Render drew every tile of the frame.
+    bool drewWholeFrame() const { return drewWholeFrame_; }
     // Quads drawn into tiles (one quad over three tiles counts three), over all frames.
     std::uint64_t opsDrawn() const { return opsDrawn_.load(); }
     int threads() const;
@@ -130,6 +132,7 @@ private:
     int tilesX_ = 0, tilesY_ = 0;
     bool valid_ = false;
     std::uint64_t framesDrawn_ = 0, tilesDrawn_ = 0;
+    bool drewWholeFrame_ = false;
     std::atomic<std::uint64_t> opsDrawn_{0};
 };
 

@@ -121,6 +121,64 @@ TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
         }
 }
 
+// Turned quads sample four texels per pixel, four pixels at a time away from the texture's edges
+// and clamped near them; every pixel well inside the quad must equal the bilinear sample of its centre.
+TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
+    Engine::Texture t;
+    t.width = 17;
+    t.height = 11;
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    for (int i = 0; i < t.width * t.height; ++i) {
+        const std::uint8_t a = i % 3 == 0 ? next() : 255;
+        t.pixels.insert(t.pixels.end(), {next(), next(), next(), a});
+    }
+    Media::SoftwareRasterizer::PrepareTexture(t);
+    auto texel = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
+        const std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
+        return c == 3 ? p[3] / 255.0f : p[c] / 255.0f * (p[3] / 255.0f);
+    };
+    for (float degrees : {7.0f, -33.0f, 90.0f, 151.0f, 200.5f}) {
+        for (float scale : {0.6f, 2.7f}) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, scale " + std::to_string(scale));
+            Media::Frame frame;
+            frame.Resize(160, 160);
+            frame.Clear({0.2f, 0.3f, 0.4f, 1});
+            const float w = 17 * 4 * scale, h = 11 * 4 * scale;  // local size, four pixels a texel at scale 1
+            Media::QuadDraw q;
+            q.world = Engine::Mat4::TRS({80.3f, 79.6f, 0}, Engine::Quat::Euler({0, 0, degrees}), {1, 1, 1});
+            q.local = {-w / 2, -h / 2, w, h};
+            q.texture = &t;
+            q.smoothEdges = 0;
+            Media::SoftwareRasterizer::DrawQuad(frame, q);
+            const float c = std::cos(degrees * Engine::kDegToRad), s = std::sin(degrees * Engine::kDegToRad);
+            int checked = 0;
+            for (int row = 0; row < 160; ++row)
+                for (int x = 0; x < 160; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f - 80.3f, py = 160.0f - static_cast<float>(row) - 0.5f - 79.6f;
+                    const float lx = c * px + s * py, ly = -s * px + c * py;  // back into the quad's plane
+                    if (std::fabs(lx) > w / 2 - 1.5f || std::fabs(ly) > h / 2 - 1.5f) continue;  // edges: coverage
+                    const float u = (lx + w / 2) / w, v = (ly + h / 2) / h;
+                    const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
+                    const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
+                    const float fx = tx - ix, fy = ty - iy;
+                    auto sample = [&](int ch) {
+                        const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
+                        const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
+                        return top * (1 - fy) + bottom * fy;
+                    };
+                    const float alpha = sample(3), background[3] = {0.2f, 0.3f, 0.4f};
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, sample(k) + background[k] * (1 - alpha), 5.5f / 255)
+                            << "pixel " << x << " row " << row << " channel " << k;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 200);
+        }
+    }
+}
+
 class DrawingTest : public MediaTest::OffscreenTest {
 protected:
     Engine::Node* root = nullptr;
