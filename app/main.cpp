@@ -166,6 +166,7 @@ int main() {
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
 #endif
 #endif
+    launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };
 
     int status = 0;
     try {

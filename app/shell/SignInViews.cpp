@@ -1,6 +1,7 @@
 #include "app/shell/SignInViews.h"
 
 #include "api/QzCoreAPI.h"
+#include "app/shell/ConnectionHandling.h"
 #include "app/shell/LocalizationExtensions.h"
 #include "app/shell/ShellStyle.h"
 #include "app/state/AppState.h"
@@ -120,14 +121,25 @@ void Replace(BaseView& current, const TemplateRef& next) {
     scene->ReplaceView(current, Template<BaseView>(next), nullptr, PopUp());
 }
 
-// A sign-in request: a failure hides the loading view and shows the sign-in error; a success leaves
+// A request of the sign-in views, made again when the player retries it.
+using SignInRequest = std::function<Core::Task<SuccessResult>(API::Client::AuthenticationService&)>;
+using ErrorDialog = std::function<void(SceneState&, const API::Contracts::APIError&)>;
+
+// A sign-in request: a failure hides the loading view and shows the sign-in error (without a
+// connection: the not-connected dialog, whose Retry sends the same request again); a success leaves
 // the loading view to the scene's loading run.
-void RunSignIn(Engine::NodeHandle owner, Core::Task<SuccessResult> request) {
+void RunSignIn(Engine::NodeHandle owner, SignInRequest request, ErrorDialog showError) {
+    auto* auth = GameServices::AuthenticationService();
+    if (!auth) return;
     RunBehindLoading(
-        std::move(owner), std::move(request),
-        [](const SuccessResult& result) {
-            if (SceneState* host = AppState::scene(); host && result.IsError() && result.Error())
-                LocalizationExtensions::ShowSignInError(*host, *result.Error());
+        owner, request(*auth),
+        [owner, request, showError](const SuccessResult& result) {
+            SceneState* host = AppState::scene();
+            if (!host || !result.IsError() || !result.Error()) return;
+            const API::Contracts::APIError error = *result.Error();
+            ConnectionHandling::ShowRequestFailure(
+                *host, error, [owner, request, showError] { RunSignIn(owner, request, showError); },
+                [host, error, showError] { showError(*host, error); });
         },
         false);
 }
@@ -167,10 +179,11 @@ void WelcomeView::OnCreate() {
 }
 
 void WelcomeView::OnGuestButtonClicked() {
-    auto* auth = GameServices::AuthenticationService();
-    if (!auth) return;
-    const Services::DeviceFacts& device = GameServices::Platform().device;
-    RunSignIn(node().Handle(), auth->LoginAsGuest(device.uniqueId, device.model));
+    const Services::DeviceFacts device = GameServices::Platform().device;
+    RunSignIn(
+        node().Handle(),
+        [device](API::Client::AuthenticationService& auth) { return auth.LoginAsGuest(device.uniqueId, device.model); },
+        LocalizationExtensions::ShowSignInError);
 }
 
 void WelcomeView::OnRegisterButtonClicked() { Replace(*this, GameAssets::Templates.Authentication.SignUpView); }
@@ -200,10 +213,14 @@ void LoginView::OnCreate() {
 }
 
 void LoginView::OnLoginClicked() {
-    auto* auth = GameServices::AuthenticationService();
-    if (!auth || !usernameInput || !passwordInput) return;
+    if (!usernameInput || !passwordInput) return;
     auto [email, username] = SplitIdentifier(usernameInput->text());
-    RunSignIn(node().Handle(), auth->Login(std::move(email), std::move(username), passwordInput->text()));
+    RunSignIn(
+        node().Handle(),
+        [email, username, password = passwordInput->text()](API::Client::AuthenticationService& auth) {
+            return auth.Login(email, username, password);
+        },
+        LocalizationExtensions::ShowSignInError);
 }
 
 void LoginView::OnForgotPasswordClicked() { Replace(*this, GameAssets::Templates.Authentication.ForgotPasswordView); }
@@ -288,16 +305,11 @@ void SignUpView::OnCreate() {
 }
 
 void SignUpView::OnConfirmClicked(const SignUpPanel::Form& form) {
-    auto* auth = GameServices::AuthenticationService();
-    if (!auth) return;
     const auto& [email, username, password] = form;
-    RunBehindLoading(
-        node().Handle(), auth->Register(email, username, password),
-        [](const SuccessResult& result) {
-            if (SceneState* host = AppState::scene(); host && result.IsError() && result.Error())
-                LocalizationExtensions::ShowSignUpError(*host, *result.Error());
-        },
-        false);
+    RunSignIn(
+        node().Handle(),
+        [email, username, password](API::Client::AuthenticationService& auth) { return auth.Register(email, username, password); },
+        LocalizationExtensions::ShowSignUpError);
 }
 
 // ---- ForgotPasswordView

@@ -4,8 +4,11 @@
 
 #include "app/shell/AccountPopups.h"
 #include "app/shell/AuthenticationScene.h"
+#include "app/shell/ConnectionHandling.h"
+#include "app/shell/DeveloperPopup.h"
 #include "app/shell/DownloadingContentPopup.h"
 #include "app/shell/DialogPopup.h"
+#include "app/shell/ReconnectingPopup.h"
 #include "app/shell/SharedTemplates.h"
 #include "app/shell/SignInViews.h"
 #include "media/Sprites.h"
@@ -52,12 +55,18 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
     AuthenticationScene::RegisterTemplate(world);
     DialogPopup::RegisterTemplate(world);
     RegisterSignInTemplates(world, templates);
+    ReconnectingPopup::RegisterTemplate(world);
+    DeveloperPopup::RegisterTemplate(world);
+    ReportScreenshotPopup::RegisterTemplate(world);
     viewSystemConfig = ViewSystemAssets::DefaultConfig();
     viewSystemConfig.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
     templates.Shared = SharedTemplates::WithSharedTemplates(templates.Shared);
     templates.Shared.LoadingView = viewSystemConfig.loadingView;
     templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
     templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
+    templates.Shared.ReconnectingPopup = TemplateRef(ReconnectingPopup::kTemplate);
+    templates.Shared.DeveloperPopup = TemplateRef(DeveloperPopup::kTemplate);
+    templates.Shared.ReportScreenshotPopup = TemplateRef(ReportScreenshotPopup::kTemplate);
     // The menu background: night blue, lighter towards the top.
     if (!assets.gameBackground)
         assets.gameBackground = Media::MakeSprite(
@@ -68,7 +77,11 @@ void ZorvaGameLauncher::UseShellTemplates(Engine::World& world) {
 
 void ZorvaGameLauncher::Launch() {
     GameAssets::SetVenueMaxScoreResolver(&ZorvaGameLauncher::GetVenueMaxScore);
+    ConnectionHandling::Install();
+    const bool first = !HasLaunched();
     GameLauncher::Launch();
+    if (!first) return;
+    if (!node().GetComponent<DeveloperPopupHotkey>()) node().AddComponent<DeveloperPopupHotkey>();
 }
 
 std::unique_ptr<Multiplayer::Client::GameClient> ZorvaGameLauncher::CreateGameClient(

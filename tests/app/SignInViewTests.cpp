@@ -101,16 +101,62 @@ TEST_F(ViewFixture, AFailedGuestSignInShowsTheSignInErrorOverTheWelcomeView) {
     AuthenticationScene& scene = Start();
     WelcomeView* welcome = scene.FindSubView<WelcomeView>();
     ASSERT_NE(welcome, nullptr);
-    answer = {502, ""};
+    answer = {500, R"({"errorType":"UnknownError","message":"The server failed"})"};
     welcome->guestButton->onClick.Raise();
     PumpRequests();
     EXPECT_EQ(transport->CountCalls("POST", "/auth/login-guest"), 1u);
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
-              Term("Authentication/Messages", "SignInFailed")
-                  .WithArgs(Term("General", "NotConnectedError").Translate() + "\n")
-                  .Translate());
+              Term("Authentication/Messages", "SignInFailed").WithArgs(std::string("The server failed\n")).Translate());
+    EXPECT_EQ(ActiveCaptions(*Dialogs()[0]), std::vector<std::string>{Term("General", "Confirm").Translate()});
     EXPECT_EQ(host->loadingView(), nullptr);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(scene.FindSubView<WelcomeView>(), welcome);
+}
+
+// Nothing answering (a fresh machine without a server): the sign-in views offer the way into
+// offline play instead of a dead end, and Retry sends the very same request again.
+TEST_F(ViewFixture, WithoutAConnectionTheSignInViewsOfferRetryAndPlayOffline) {
+    const struct {
+        int status;
+        bool guest;
+        const char* route;
+    } cases[] = {{0, true, "/auth/login-guest"}, {502, true, "/auth/login-guest"}, {0, false, "/auth/login"}, {502, false, "/auth/login"}};
+    int offline = 0;
+    LocalizationExtensions::Hooks().enterOfflineMode = [&] { ++offline; };
+    const std::string retry = Term("Authentication/Labels", "Retry").Translate(),
+                      cancel = Term("General", "Cancel").Translate(),
+                      playOffline = Term("Authentication/Labels", "PlayOffline").Translate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.route);
+        AuthenticationScene& scene = Start();
+        answer = {c.status, ""};
+        if (c.guest) {
+            scene.FindSubView<WelcomeView>()->guestButton->onClick.Raise();
+        } else {
+            LoginView& login = OpenLogin(scene);
+            login.usernameInput->SetText("ann");
+            login.passwordInput->SetText("hunter22");
+            login.loginButton->onClick.Raise();
+        }
+        const auto before = transport->CountCalls("POST", c.route);
+        PumpRequests();
+        ASSERT_EQ(Dialogs().size(), 1u);
+        EXPECT_EQ(Dialogs()[0]->messageLabel->text(), Term("Authentication/Messages", "SignInFailed_NotConnected").Translate());
+        EXPECT_EQ(ActiveCaptions(*Dialogs()[0]), (std::vector<std::string>{retry, cancel, playOffline}));
+        EXPECT_EQ(host->loadingView(), nullptr);
+
+        ButtonCaptioned(*Dialogs()[0], retry)->onClick.Raise();
+        PumpRequests();
+        EXPECT_EQ(transport->CountCalls("POST", c.route), before + 1) << "Retry sends the request again";
+        if (!c.guest) {
+            EXPECT_EQ(LastBody(c.route).value("username", "?"), "ann");
+        }
+        ASSERT_EQ(Dialogs().size(), 1u) << "still nothing answering: the dialog again";
+        const int entered = offline;
+        ButtonCaptioned(*Dialogs()[0], playOffline)->onClick.Raise();
+        EXPECT_EQ(offline, entered + 1);
+        Seconds(0.5);
+        EXPECT_EQ(runs, 0);
+    }
 }
