@@ -1,0 +1,38 @@
+#pragma once
+// The parts the support and settings screens are built from, in the game's look: the menu
+// background, rounded panels and rows, pill buttons, labels bound to a text key, and the marks that
+// mirror a part for right-to-left languages.
+#include <string>
+
+#include "engine/Graphics.h"
+#include "kit/Builder.h"
+#include "ui/text/LocalizedLayout.h"
+#include "ui/views/TextControls.h"
+
+namespace Velmo::Frontend::ScreenParts {
+
+inline constexpr Engine::Color kPanel{0x22 / 255.0f, 0x2B / 255.0f, 0x3D / 255.0f, 1};
+inline constexpr Engine::Color kCell{0x2B / 255.0f, 0x35 / 255.0f, 0x50 / 255.0f, 1};
+inline constexpr Engine::Color kBorder{0x3A / 255.0f, 0x46 / 255.0f, 0x63 / 255.0f, 1};
+inline constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
+inline constexpr Engine::Color kMuted{0xA9 / 255.0f, 0xB2 / 255.0f, 0xC3 / 255.0f, 1};
+inline constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f, 1};
+inline constexpr Engine::Color kOnGold{0x1C / 255.0f, 0x1C / 255.0f, 0x1C / 255.0f, 1};
+
+// The night-blue gradient behind a full page.
+Engine::Image& Background(Kit::B on);
+// A rounded plate (radius 24 panel, 16 cell) with the lighter border.
+Engine::Image& Plate(Kit::B on, Engine::Vec2 size, Engine::Color fill, float radius);
+// A pill button of `size` under `parent`, placed by the caller; `primary` is gold.
+TextButton& Pill(Kit::B parent, const std::string& name, Engine::Vec2 size, bool primary, float captionSize = 32);
+// A label whose text follows the key and the language.
+Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::string& term, const Kit::LabelSpec& spec);
+// Binds an existing label to a key.
+void BindKey(Engine::TextLabel& label, const std::string& group, const std::string& term);
+// The node's horizontal placement mirrors in right-to-left languages.
+LocalizedLayout& Mirror(Kit::B on);
+// A round button with a drawn glyph (back arrow, plus, cross) on it.
+Engine::Button& IconButton(Kit::B parent, const std::string& name, float size, const std::string& glyph, Engine::Color fill,
+                           Engine::Color glyphColor);
+
+}  // namespace Velmo::Frontend::ScreenParts

@@ -1,0 +1,20 @@
+#pragma once
+// The templates of the support screens, registered with a world by name: the ticket list page and
+// its two row kinds, the chat page and its popup, the message, image and thumbnail rows.
+#include "engine/World.h"
+
+namespace Velmo::Frontend::SupportTemplates {
+
+constexpr const char* kTicketsView = "SupportTicketsView";
+constexpr const char* kTicketCell = "TicketCell";
+constexpr const char* kScreenshotTicketCell = "ScreenshotTicketCell";
+constexpr const char* kChatView = "SupportChatView";
+constexpr const char* kChatPopup = "SupportChatPopup";
+constexpr const char* kChatCell = "SupportChatCell";
+constexpr const char* kChatAttachmentCell = "SupportChatAttachmentCell";
+constexpr const char* kAttachmentCell = "SupportAttachmentCell";
+
+// Registers every template and names the list page and the chat popup in the asset registry.
+void Register(Engine::World& world);
+
+}  // namespace Velmo::Frontend::SupportTemplates
