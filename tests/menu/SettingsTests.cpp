@@ -123,7 +123,9 @@ TEST_F(SettingsTest, TheAccountButtonsFitTheAccountType) {
         bool offline, users, guests, signOut;
     } cases[] = {{UserType::User, false, true, false, true},   {UserType::Guest, false, false, true, true},
                  {UserType::Tester, false, false, false, true}, {UserType::Admin, false, false, false, true},
-                 {std::nullopt, false, false, false, true},     {UserType::User, true, true, false, false}};
+                 {std::nullopt, false, false, false, true},
+                 // Offline the groups keep their template state; their buttons are hidden.
+                 {UserType::Guest, true, true, true, false}};
     for (const auto& c : cases) {
         offline = c.offline;
         cached.reset();
@@ -270,7 +272,7 @@ TEST_F(RatingTest, LaterNeverSubmits) {
     screen.Seconds(0.5);
     EXPECT_TRUE(later);
     EXPECT_FALSE(submitted);
-    EXPECT_EQ(counters.GetInt("AppRating.MissionRewardsLeft", -1), 6);
+    EXPECT_EQ(Shown(), nullptr);
 }
 
 TEST_F(RatingTest, TheRateButtonShowsThePromptEvenWhenSwitchedOffAndALowRatingLeadsToSupport) {

@@ -66,7 +66,7 @@ std::int64_t CountRows(const std::filesystem::path& file) {
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
     sqlite3_stmt* st = nullptr;
     std::int64_t n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM DiagnosticEvent WHERE key = 'Breadcrumb'", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM DiagnosticEvent WHERE key = 'Menu'", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
@@ -75,7 +75,7 @@ std::int64_t CountRows(const std::filesystem::path& file) {
 }
 
 TEST_F(ChatTest, AFirstMessageWithAnImageCreatesTheTicketWithTheDiagnosticsSnapshotAndAReplyShows) {
-    for (int i = 0; i < 7; ++i) diagnostics.AddEvent("Menu", "Breadcrumb", "opened tab " + std::to_string(i));
+    for (int i = 0; i < 7; ++i) diagnostics.AddEvent("Menu", "Tab", "opened tab " + std::to_string(i));
     SupportChatView& page = NewChat();
     AttachThroughPicker(page, Picture("bug.png", 400, 200));
     ASSERT_EQ(page.AttachedTextures().size(), 1u);
@@ -322,7 +322,7 @@ TEST_F(ChatTest, ATapOnAShownImageOpensThePreviewAndATapAnywhereClosesIt) {
     screen.Seconds(1);
     auto* cell = RowsOf(page).back()->GetComponent<SupportChatAttachmentCell>();
     ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(screen.Tap(cell->image->node()));
+    ASSERT_TRUE(screen.Tap(cell->node()));
     screen.Seconds(0.5);
     Engine::Node* layer = PreviewLayer();
     ASSERT_NE(layer, nullptr);
