@@ -20,8 +20,8 @@ using Engine::Vec2;
 Engine::Slider& VolumeRow(Kit::B panel, const std::string& name, const std::string& term, float y) {
     Kit::B row = Kit::At(panel, name).Anchor({0.5f, 1}).Pos({0, y}).Size({900, 80});
     Kit::B caption = Kit::At(row, "Caption").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({220, 60});
-    Mirror(caption);
     KeyLabel(caption, "Settings", term, {.size = 34, .color = kText, .align = HorizontalAlignment::Left, .bold = true, .wrap = false});
+    MirrorText(caption);
     Kit::B track = Kit::At(row, "Slider").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size({640, 48});
     Mirror(track);
     Kit::Image(track.Child("Track").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 16}),
@@ -85,8 +85,8 @@ Engine::Node& BuildSettings(Engine::World& w, Engine::Node* parent) {
 
     Kit::B language = Kit::At(panel, "Language").Anchor({0.5f, 1}).Pos({0, -360}).Size({900, 80});
     Kit::B caption = Kit::At(language, "Caption").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({300, 60});
-    Mirror(caption);
     KeyLabel(caption, "Settings", "Language", {.size = 34, .color = kText, .align = HorizontalAlignment::Left, .bold = true, .wrap = false});
+    MirrorText(caption);
     // English, the switch, Arabic: always in this order, each name in its own script.
     Kit::B choice = Kit::At(language, "Choice").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size({520, 80});
     Mirror(choice);
@@ -110,7 +110,9 @@ Engine::Node& BuildSettings(Engine::World& w, Engine::Node* parent) {
     // Account buttons: two per row, in a group per account type.
     auto group = [&](const std::string& name) {
         Kit::B g = Kit::At(panel, name).Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -450}).Size({900, 190});
-        Kit::Grid(g, {420, 84}, {24, 20}, 2).childAlignment = Engine::TextAnchor::UpperCenter;
+        auto& grid = Kit::Grid(g, {420, 84}, {24, 20}, 2);
+        grid.childAlignment = Engine::TextAnchor::UpperCenter;
+        MirrorGrid(g, grid);
         return g;
     };
     Kit::B users = group("UserAccountButtons");

@@ -47,6 +47,31 @@ Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::stri
 
 LocalizedLayout& Mirror(Kit::B on) { return on.Add<LocalizedLayout>(); }
 
+LocalizedTextLayout& MirrorText(Kit::B on) {
+    auto& layout = on.Add<LocalizedTextLayout>();
+    layout.text = Engine::Ref<Engine::TextLabel>(on->GetComponent<Engine::TextLabel>());
+    return layout;
+}
+
+void MirroredGrid::FlipLayout() {
+    Engine::GridLayoutGroup* g = grid.Get();
+    if (!g) return;
+    using C = Engine::GridLayoutGroup::Corner;
+    switch (g->startCorner) {
+        case C::UpperLeft: g->startCorner = C::UpperRight; break;
+        case C::UpperRight: g->startCorner = C::UpperLeft; break;
+        case C::LowerLeft: g->startCorner = C::LowerRight; break;
+        case C::LowerRight: g->startCorner = C::LowerLeft; break;
+    }
+    g->SetDirty();
+}
+
+MirroredGrid& MirrorGrid(Kit::B on, Engine::GridLayoutGroup& grid) {
+    auto& mirrored = on.Add<MirroredGrid>();
+    mirrored.grid = Engine::Ref<Engine::GridLayoutGroup>(&grid);
+    return mirrored;
+}
+
 Engine::Button& IconButton(Kit::B parent, const std::string& name, float size, const std::string& glyph, Engine::Color fill,
                            Engine::Color glyphColor) {
     Kit::B root = parent.Child(name).Size({size, size});

@@ -31,6 +31,18 @@ Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::stri
 void BindKey(Engine::TextLabel& label, const std::string& group, const std::string& term);
 // The node's horizontal placement mirrors in right-to-left languages.
 LocalizedLayout& Mirror(Kit::B on);
+// The same for a node with a label, whose start alignment follows too.
+LocalizedTextLayout& MirrorText(Kit::B on);
+// A grid whose cells start at the reading side: its start corner swaps for right-to-left languages.
+class MirroredGrid : public LocalizedLayout {
+public:
+    Engine::Ref<Engine::GridLayoutGroup> grid;
+
+protected:
+    void FlipLayout() override;
+};
+MirroredGrid& MirrorGrid(Kit::B on, Engine::GridLayoutGroup& grid);
+
 // A round button with a drawn glyph (back arrow, plus, cross) on it.
 Engine::Button& IconButton(Kit::B parent, const std::string& name, float size, const std::string& glyph, Engine::Color fill,
                            Engine::Color glyphColor);

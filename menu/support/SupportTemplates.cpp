@@ -49,13 +49,13 @@ Cell& TicketRow(Kit::B root) {
     cell.button = Engine::Ref<Engine::Button>(&button);
 
     Kit::B name = Kit::At(root, "Name").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({220, 26}).Size({720, 44});
-    Mirror(name);
     cell.playerNameLabel = Engine::Ref<Engine::TextLabel>(
         &Kit::Label(name, "", {.size = 28, .color = kMuted, .align = HorizontalAlignment::Left, .bold = true, .wrap = false}));
+    MirrorText(name);
     Kit::B subject = Kit::At(root, "Subject").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({220, -22}).Size({720, 48});
-    Mirror(subject);
     cell.descriptionLabel = Engine::Ref<Engine::TextLabel>(
         &Kit::Label(subject, "", {.size = 32, .color = kText, .align = HorizontalAlignment::Left, .wrap = false}));
+    MirrorText(subject);
     Kit::B status = Kit::At(root, "Status").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Pos({-250, 0}).Size({190, 56});
     Mirror(status);
     Plate(status, {190, 56}, kBorder, 28).raycastTarget = false;
@@ -173,15 +173,18 @@ void ChatBody(Kit::B root, SupportChatView& view) {
     view.chatCellTemplate = Template<SupportChatCell>(kChatCell);
     view.attachmentCellTemplate = Template<SupportChatAttachmentCell>(kChatAttachmentCell);
 
-    Kit::B area = Kit::At(root, "Conversation").Anchors({0.5f, 0}, {0.5f, 1}).Stretch(0, 160, 0, 290);
-    area.Size({1480, -450});
+    // Between the header (160 high) and the compose area (290 high), 1480 wide.
+    Kit::B area = Kit::At(root, "Conversation").Anchors({0.5f, 0}, {0.5f, 1}).Pos({0, (290 - 160) / 2.0f}).Size({1480, -(160 + 290)});
     Kit::ScrollParts scroll = Kit::ScrollView(area, {.layout = {.spacing = 16, .padding = {20, 20, 16, 16}}});
     view.scrollView = Engine::Ref<Engine::ScrollRect>(&scroll.scroll);
     view.content = scroll.content.Handle();
 
     Kit::B strip = Kit::At(root, "Attachments").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 168}).Size({1480, 104});
     auto& row = Kit::Row(strip, {.spacing = 14, .alignment = Engine::TextAnchor::MiddleLeft});
-    (void)row;
+    auto& rowDirection = strip.Add<LocalizedLayoutGroup>();  // thumbnails start at the reading side
+    rowDirection.layoutGroup = Engine::Ref<Engine::LayoutGroup>(&row);
+    rowDirection.dontLocalizeLayout = true;
+    rowDirection.localizeChildOrder = false;
     view.attachmentCellPool = ObjectPool<SupportAttachmentCell>(Template<SupportAttachmentCell>(kAttachmentCell), strip);
 
     Kit::B bar = Kit::At(root, "Compose").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 48}).Size({1480, 104});
@@ -196,6 +199,12 @@ void ChatBody(Kit::B root, SupportChatView& view) {
                                                         .background = kCell});
     input.node.rect().StretchToParent();
     BindKey(input.placeholder, "Support", "EnterMessagePlaceholder");
+    for (Engine::TextLabel* label : {&input.text, &input.placeholder}) {
+        auto& direction = label->node().AddComponent<LocalizedTextLayout>();
+        direction.text = Engine::Ref<Engine::TextLabel>(label);
+        direction.dontLocalizeLayout = true;
+        direction.localizeMargins = true;
+    }
     view.inputField = Engine::Ref<Engine::InputField>(&input.field);
     Kit::B sendArea = Kit::At(bar, "SendArea").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Pos({-16, 0}).Size({260, 84});
     Mirror(sendArea);
