@@ -30,6 +30,8 @@
 #include "media/TextLayout.h"
 #ifdef ZORVA_WITH_MENU
 #include "menu/main/MenuTemplates.h"
+#include "menu/settings/RatingDialogs.h"
+#include "menu/support/SupportPlayer.h"
 #endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
@@ -145,6 +147,9 @@ int main() {
     // The main menu and the screens it leads to.
     MenuTemplates::Register(game->world());
     MenuTemplates::Fill(launcher.templates);
+    // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
+    MenuRatingDialogs::ConfigureRatingPrompt();
+    SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
 #endif
 
     int status = 0;

@@ -254,7 +254,10 @@ void Register(Engine::World& world) {
     world.RegisterTemplate(kAudioSettingsPopup, BuildAudioSettings);
     world.RegisterTemplate(kRatingPopup, BuildRatingPopup);
     world.RegisterTemplate(kMoreGamesView, BuildMoreGames);
-    auto& menu = GameAssets::Templates.MainMenu;
+}
+
+void Fill(TemplateAssetsConfig& templates) {
+    auto& menu = templates.MainMenu;
     menu.SettingsPopup = TemplateRef(kSettingsPopup);
     menu.AudioSettingsPopup = TemplateRef(kAudioSettingsPopup);
     menu.RatingPopup = TemplateRef(kRatingPopup);

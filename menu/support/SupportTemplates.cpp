@@ -244,8 +244,11 @@ void Register(Engine::World& world) {
     world.RegisterTemplate(kChatCell, BuildChatCell);
     world.RegisterTemplate(kChatAttachmentCell, BuildChatAttachmentCell);
     world.RegisterTemplate(kAttachmentCell, BuildAttachmentCell);
-    GameAssets::Templates.MainMenu.SupportTicketsView = TemplateRef(kTicketsView);
-    GameAssets::Templates.MainMenu.SupportChatPopup = TemplateRef(kChatPopup);
+}
+
+void Fill(TemplateAssetsConfig& templates) {
+    templates.MainMenu.SupportTicketsView = TemplateRef(kTicketsView);
+    templates.MainMenu.SupportChatPopup = TemplateRef(kChatPopup);
 }
 
 }  // namespace Velmo::Frontend::SupportTemplates

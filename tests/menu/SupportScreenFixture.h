@@ -90,6 +90,8 @@ struct SupportFixture : ::testing::Test {
         GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
         SupportTemplates::Register(world);
         SettingsTemplates::Register(world);
+        SupportTemplates::Fill(GameAssets::Templates);
+        SettingsTemplates::Fill(GameAssets::Templates);
         world.RegisterTemplate("PlainScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
             Engine::Node& n = w.CreateNode("PlainScene", parent);
             n.rect().StretchToParent();
