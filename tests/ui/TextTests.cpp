@@ -33,8 +33,8 @@ TEST(LocalizationsCatalogue, AccessorsFollowTheNamingRules) {
 TEST(LocalizationsCatalogue, HasEveryGroupAndKey) {
     std::set<std::string_view> groups;
     for (const auto& [group, term] : LocalizationKeys) groups.insert(group);
-    EXPECT_EQ(groups.size(), 35u);
-    EXPECT_EQ(LocalizationKeys.size(), 375u);
+    EXPECT_EQ(groups.size(), 36u);
+    EXPECT_EQ(LocalizationKeys.size(), 405u);
 }
 
 // Every key has an English and an Arabic text, and both use the same placeholders.
@@ -71,7 +71,7 @@ TEST(ShippedLocalizationFile, IsFoundInTheAssetFolderByDefault) {
     Io::AppPaths paths = Io::AppPaths::Current();
     paths.assets = std::filesystem::path(ZORVA_SOURCE_DIR) / "assets";
     Io::ScopedAppPaths scoped(paths);
-    EXPECT_EQ(LocalizationResource::BuiltInLocalizationFile().termGroups.size(), 35u);
+    EXPECT_EQ(LocalizationResource::BuiltInLocalizationFile().termGroups.size(), 36u);
     EXPECT_EQ(Localizations::Settings::SettingsTitle().Translate(), "Settings");
     Language::SetLanguage(LanguageName::Arabic);
     EXPECT_EQ(Localizations::Games::Zorva::Bid::Hokum().Translate(), "حكم");
