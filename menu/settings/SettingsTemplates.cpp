@@ -55,21 +55,26 @@ Kit::B PopupPanel(Kit::B root, Vec2 size, const std::string& titleTerm, Engine::
     return panel;
 }
 
+// The popup's panel with its title, close button and the two volume sliders.
+Kit::B AudioPanel(Kit::B root, AudioSettingsPopup& popup, Vec2 size, const std::string& titleTerm, float firstRowY) {
+    Engine::Button* close = nullptr;
+    Kit::B panel = PopupPanel(root, size, titleTerm, close);
+    popup.closeButton = Engine::Ref<Engine::Button>(close);
+    popup.sfxVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Sfx", "Sound", firstRowY));
+    popup.voicesVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Voices", "Voice", firstRowY - 100));
+    return panel;
+}
+
 Engine::Node& BuildAudioSettings(Engine::World& w, Engine::Node* parent) {
     Kit::B root = Kit::At(w, kAudioSettingsPopup, parent).Stretch();
-    auto& popup = root.Add<AudioSettingsPopup>();
-    Engine::Button* close = nullptr;
-    Kit::B panel = PopupPanel(root, {1040, 420}, "Sound", close);
-    popup.closeButton = Engine::Ref<Engine::Button>(close);
-    popup.sfxVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Sfx", "Sound", -170));
-    popup.voicesVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Voices", "Voice", -280));
+    AudioPanel(root, root.Add<AudioSettingsPopup>(), {1040, 420}, "Sound", -170);
     return root;
 }
 
 Engine::Button& AccountButton(Kit::B group, const std::string& name, const std::string& term, bool danger = false) {
     TextButton& b = Pill(group, name, {420, 84}, false, 30);
     Kit::Prefer(b.node(), {420, 84});
-    if (danger && b.TextComponent()) b.TextComponent()->color = {0xE5 / 255.0f, 0x48 / 255.0f, 0x4D / 255.0f, 1};
+    if (danger && b.TextComponent()) b.TextComponent()->color = MenuStyle::kDanger;
     BindKey(*b.TextComponent(), "Settings", term);
     return b;
 }
@@ -77,11 +82,7 @@ Engine::Button& AccountButton(Kit::B group, const std::string& name, const std::
 Engine::Node& BuildSettings(Engine::World& w, Engine::Node* parent) {
     Kit::B root = Kit::At(w, kSettingsPopup, parent).Stretch();
     auto& popup = root.Add<SettingsPopup>();
-    Engine::Button* close = nullptr;
-    Kit::B panel = PopupPanel(root, {1120, 900}, "SettingsTitle", close);
-    popup.closeButton = Engine::Ref<Engine::Button>(close);
-    popup.sfxVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Sfx", "Sound", -150));
-    popup.voicesVolumeSlider = Engine::Ref<Engine::Slider>(&VolumeRow(panel, "Voices", "Voice", -250));
+    Kit::B panel = AudioPanel(root, popup, {1120, 900}, "SettingsTitle", -150);
 
     Kit::B language = Kit::At(panel, "Language").Anchor({0.5f, 1}).Pos({0, -360}).Size({900, 80});
     Kit::B caption = Kit::At(language, "Caption").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({300, 60});

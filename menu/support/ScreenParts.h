@@ -1,22 +1,23 @@
 #pragma once
-// The parts the support and settings screens are built from, in the game's look: the menu
-// background, rounded panels and rows, pill buttons, labels bound to a text key, and the marks that
+// The parts the support and settings screens are built from with the kit's builders, in the menus'
+// colours (MenuStyle): the menu background, rounded panels and rows, pill buttons, labels bound to a text key, and the marks that
 // mirror a part for right-to-left languages.
 #include <string>
 
 #include "engine/Graphics.h"
 #include "kit/Builder.h"
+#include "menu/main/MenuStyle.h"
 #include "ui/text/LocalizedLayout.h"
 #include "ui/views/TextControls.h"
 
 namespace Velmo::Frontend::ScreenParts {
 
-inline constexpr Engine::Color kPanel{0x22 / 255.0f, 0x2B / 255.0f, 0x3D / 255.0f, 1};
-inline constexpr Engine::Color kCell{0x2B / 255.0f, 0x35 / 255.0f, 0x50 / 255.0f, 1};
-inline constexpr Engine::Color kBorder{0x3A / 255.0f, 0x46 / 255.0f, 0x63 / 255.0f, 1};
-inline constexpr Engine::Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
-inline constexpr Engine::Color kMuted{0xA9 / 255.0f, 0xB2 / 255.0f, 0xC3 / 255.0f, 1};
-inline constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f, 1};
+using MenuStyle::kBorder;
+using MenuStyle::kCell;
+using MenuStyle::kGold;
+using MenuStyle::kMuted;
+using MenuStyle::kPanel;
+using MenuStyle::kText;
 inline constexpr Engine::Color kOnGold{0x1C / 255.0f, 0x1C / 255.0f, 0x1C / 255.0f, 1};
 
 // The night-blue gradient behind a full page.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/state/GameItemCatalog.h"
 #include "app/state/GameServices.h"
 #include "app/state/UserState.h"
 #include "io/AppPaths.h"
+#include "menu/main/MenuStyle.h"
 #include "ui/widgets/UIKit.h"
 
 namespace Velmo::Frontend {
@@ -23,17 +23,7 @@ std::optional<API::Contracts::UserProfile> SupportPlayer::Profile() {
 
 AvatarRefPtr SupportPlayer::OwnAvatar() {
     const auto profile = Profile();
-    if (!profile) return nullptr;
-    const auto item = GameItemCatalog::Shared().GetAvatarGameItem(profile->avatarId);
-    if (!item) return nullptr;
-    const AvatarSprites& sprites = item->avatarReference();
-    auto avatar = std::make_shared<AvatarRef>();
-    avatar->faceSprite = sprites.faceSprite;
-    avatar->sayRestSprite = sprites.sayRestSprite;
-    avatar->saySmallSprite = sprites.saySmallSprite;
-    avatar->sayMediumSprite = sprites.sayMediumSprite;
-    avatar->sayLargeSprite = sprites.sayLargeSprite;
-    return avatar;
+    return profile ? MenuStyle::AvatarOf(profile->avatarId) : nullptr;
 }
 
 std::string SupportPlayer::OwnName() {

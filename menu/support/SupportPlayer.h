@@ -17,7 +17,7 @@ struct SupportPlayer {
     // The signed-in profile; none without one. Unset: the cached profile of the web API.
     static std::function<std::optional<API::Contracts::UserProfile>()>& ProfileSource();
     static std::optional<API::Contracts::UserProfile> Profile();
-    // The avatar of the signed-in profile from the item catalogue; none when it has none.
+    // The avatar of the signed-in profile (a drawn face when the catalogue lacks it); none without a profile.
     static AvatarRefPtr OwnAvatar();
     // The profile's display name; empty without a profile.
     static std::string OwnName();
