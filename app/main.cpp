@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "api/client/Persistence.h"
 #include "app/shell/AuthenticationScene.h"
@@ -29,9 +30,14 @@
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
 #ifdef ZORVA_WITH_MENU
+#include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
 #include "menu/settings/RatingDialogs.h"
 #include "menu/support/SupportPlayer.h"
+#if __has_include("table/game/ZorvaSinglePlayer.h")
+#include "table/game/ZorvaSinglePlayer.h"
+#define ZORVA_WITH_TABLE_GAME 1
+#endif
 #endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
@@ -78,6 +84,17 @@ std::unique_ptr<Kit::ClientRoot> BuildGameWorld(Engine::Canvas*& rootCanvas) {
     rootCanvas = Kit::RootCanvas(root->world()).GetComponent<Engine::Canvas>();
     return root;
 }
+
+#ifdef ZORVA_WITH_TABLE_GAME
+// The single-player set-up of the menu starts its games on the card table.
+class TableSingleplayerGame final : public Velmo::Frontend::ISingleplayerGame {
+public:
+    std::vector<int> ScoreOptions() const override { return Velmo::Frontend::ZorvaSinglePlayer::ScoreOptions(); }
+    bool HasSavedGame() const override { return Velmo::Frontend::ZorvaSinglePlayer::HasSavedGame(); }
+    void StartNewGame(int maxScore) override { Velmo::Frontend::ZorvaSinglePlayer::StartNewGame(maxScore); }
+    void ContinueGame() override { Velmo::Frontend::ZorvaSinglePlayer::ContinueGame(); }
+};
+#endif
 
 }  // namespace
 
@@ -150,6 +167,9 @@ int main() {
     // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
     MenuRatingDialogs::ConfigureRatingPrompt();
     SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
+#ifdef ZORVA_WITH_TABLE_GAME
+    MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
+#endif
 #endif
 
     int status = 0;

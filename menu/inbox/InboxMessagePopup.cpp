@@ -116,8 +116,7 @@ namespace {
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
-    Engine::Node& root = world.CreateNode(InboxMessagePopup::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, InboxMessagePopup::kTemplate);
     auto& popup = root.AddComponent<InboxMessagePopup>();
     Engine::Node& panel = Place(root, "Panel", {0.5f, 0.5f}, {0, 0}, {1100, 900});
     Plate(panel, kPanel);

@@ -265,8 +265,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
-    Engine::Node& root = world.CreateNode(InboxPopup::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, InboxPopup::kTemplate);
     auto& popup = root.AddComponent<InboxPopup>();
     popup.fadeStyle = PopupFadeStyle::FadeBackgroundAndHideOnInteract;
     Engine::Node& panel = Place(root, "Panel", {0.5f, 0.5f}, {0, 0}, {1340, 900});

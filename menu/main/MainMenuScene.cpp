@@ -251,8 +251,7 @@ namespace {
 using namespace MenuStyle;
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(MainMenuScene::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, MainMenuScene::kTemplate);
     auto& background = root.AddComponent<Engine::Image>();
     background.SetSprite(GameAssets::GameSpecificAssets.gameBackground
                              ? GameAssets::GameSpecificAssets.gameBackground
@@ -273,7 +272,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     auto& topPlate = top.AddComponent<Engine::Image>();
     topPlate.color = Engine::Color{0, 0, 0, 0.25f};
     topPlate.raycastTarget = false;
-    Engine::Node& title = Place(top, "Title", {0, 0.5f}, {48, 0}, {400, 90});
+    Engine::Node& title = Place(top, "Title", {0, 0.5f}, {48, 0}, {240, 90});
     Mirrored(title);
     KeyText(title, L::MainMenu::GameTitle(), 56, kGold, true, Engine::HorizontalAlignment::Left);
     Engine::Node& wallet = Place(top, "Wallet", {1, 0.5f}, {-48, 0}, {700, 90});
@@ -288,20 +287,21 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     auto& bar = barNode.AddComponent<MainMenuTabBar>();
     bar.targetView = Engine::Ref<View>(&scene);
     bar.defaultTabIndex = Index(NavTab::Play);
-    Engine::Node& highlight = Place(barNode, "Selected", {0, 0.5f}, {0, 0}, {384, 150});
+    Engine::Node& highlight = Place(barNode, "Selected", {0, 0.5f}, {192 + 2 * 384, 0}, {384, 150});
     auto& hl = highlight.AddComponent<Engine::Image>();
     hl.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(192, 75, 20, Engine::Color{kGold.r, kGold.g, kGold.b, 0.22f}), "TabHighlight", 24));
     hl.type = Engine::ImageType::Sliced;
     hl.raycastTarget = false;
     highlight.rect().SetPivot({0.5f, 0.5f});
     bar.selectedTabImage = Engine::Ref<Engine::Image>(&hl);
+    Mirrored(highlight);
     const Term captions[] = {L::MainMenu::SupportTab(), L::MainMenu::StoreTab(), L::MainMenu::PlayTab(), L::MainMenu::SeasonTab(),
                              L::MainMenu::FriendsTab()};
     const Engine::Color iconColors[] = {Engine::Color{0.30f, 0.79f, 0.94f, 1}, kGold, Engine::Color{0.20f, 0.71f, 0.48f, 1},
                                         Engine::Color{0.75f, 0.55f, 0.95f, 1}, Engine::Color{0.94f, 0.44f, 0.31f, 1}};
     for (int i = 0; i < 5; ++i) {
-        Engine::Node& tab = Place(barNode, "Tab" + std::to_string(i), {0, 0.5f}, {static_cast<float>(i) * 384, 0}, {384, 150});
-        tab.rect().SetPivot({0, 0.5f});
+        Engine::Node& tab = Place(barNode, "Tab" + std::to_string(i), {0, 0.5f}, {192 + static_cast<float>(i) * 384, 0}, {384, 150});
+        tab.rect().SetPivot({0.5f, 0.5f});
         Mirrored(tab);
         auto& hit = tab.AddComponent<Engine::Image>();
         hit.color = Engine::Color::Clear();

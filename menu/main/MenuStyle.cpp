@@ -10,6 +10,12 @@
 
 namespace Velmo::Frontend::MenuStyle {
 
+Engine::Node& FullScreen(Engine::World& world, Engine::Node* parent, const std::string& name) {
+    Engine::Node& n = world.CreateNode(name, parent);
+    n.rect().StretchToParent();
+    return n;
+}
+
 Engine::Node& Place(Engine::Node& parent, const std::string& name, Engine::Vec2 anchor, Engine::Vec2 pos, Engine::Vec2 size) {
     Engine::Node& n = parent.world().CreateNode(name, &parent);
     n.rect().SetAnchors(anchor, anchor);
@@ -31,6 +37,12 @@ Engine::Image& Plate(Engine::Node& node, Engine::Color fill, float radius, bool 
 Engine::TextLabel& Label(Engine::Node& node, float size, Engine::Color color, bool bold, Engine::HorizontalAlignment align) {
     auto& label = ShellStyle::AddLabel(node, size, color, bold);
     label.horizontalAlignment = align;
+    // Text set to one side reads from the other side in right-to-left languages.
+    if (align != Engine::HorizontalAlignment::Center) {
+        auto& side = node.AddComponent<LocalizedTextLayout>();
+        side.text = Engine::Ref<Engine::TextLabel>(&label);
+        side.dontLocalizeLayout = true;
+    }
     return label;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Graphics.h"
 #include "engine/Node.h"
+#include "engine/World.h"
 #include "ui/text/Term.h"
 #include "ui/views/TextControls.h"
 #include "ui/widgets/Avatars.h"
@@ -21,6 +22,8 @@ inline constexpr Engine::Color kGold{0xE8 / 255.0f, 0xB5 / 255.0f, 0x4A / 255.0f
 inline constexpr Engine::Color kDanger{0xE5 / 255.0f, 0x48 / 255.0f, 0x4D / 255.0f, 1};
 inline constexpr Engine::Color kSuccess{0x34 / 255.0f, 0xB5 / 255.0f, 0x7A / 255.0f, 1};
 
+// The root of a screen or popup template: a node filling `parent`.
+Engine::Node& FullScreen(Engine::World& world, Engine::Node* parent, const std::string& name);
 // A new node under `parent`, anchored at `anchor` (pivot the same), placed and sized.
 Engine::Node& Place(Engine::Node& parent, const std::string& name, Engine::Vec2 anchor, Engine::Vec2 pos, Engine::Vec2 size);
 // A rounded plate on the node, sized to it.

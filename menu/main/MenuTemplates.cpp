@@ -1,6 +1,10 @@
 #include "menu/main/MenuTemplates.h"
 
+#include "app/state/GameItemCatalog.h"
 #include "menu/inbox/InboxMessagePopup.h"
+#include "menu/main/MenuStyle.h"
+#include "ui/widgets/Avatars.h"
+#include "ui/widgets/GeneratedArt.h"
 #include "menu/inbox/InboxPopup.h"
 #include "menu/main/MainMenuScene.h"
 #include "menu/play/MatchmakingPopup.h"
@@ -13,6 +17,15 @@
 namespace Velmo::Frontend::MenuTemplates {
 
 void Register(Engine::World& world) {
+    // The matchmaking carousels turn through the catalogue's avatars (drawn faces before it loads).
+    if (!RotatingAvatar::CatalogAvatars())
+        RotatingAvatar::CatalogAvatars() = [] {
+            std::vector<AvatarRefPtr> avatars;
+            for (const auto& item : GameItemCatalog::Shared().GetAvatarGameItems())
+                if (item && item->avatarReference().faceSprite) avatars.push_back(MenuStyle::AvatarOf(item->id()));
+            for (int i = 0; avatars.size() < 6; ++i) avatars.push_back(GeneratedArt::Avatar(i));
+            return avatars;
+        };
     MainMenuScene::RegisterTemplate(world);
     PlayView::RegisterTemplate(world);
     VenueScoreView::RegisterTemplate(world);

@@ -68,8 +68,7 @@ namespace {
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
-    Engine::Node& root = world.CreateNode(MatchmakingPopup::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, MatchmakingPopup::kTemplate);
     auto& popup = root.AddComponent<MatchmakingPopup>();
     Engine::Node& panel = Place(root, "Panel", {0.5f, 0.5f}, {0, 0}, {1240, 700});
     Plate(panel, kPanel);

@@ -119,12 +119,12 @@ using namespace MenuStyle;
 
 // A large card of the play page: a coloured plate with a title and a line under it.
 TextButton& Card(Engine::Node& parent, const std::string& name, Engine::Vec2 pos, Engine::Color fill, const Term& title,
-                 const Term& line, Engine::Color textColor) {
+                 const Term& line, Engine::Color textColor, const char* symbol) {
     Engine::World& world = parent.world();
-    Engine::Node& root = Place(parent, name, {0.5f, 0.5f}, pos, {520, 560});
+    Engine::Node& root = Place(parent, name, {0.5f, 0.5f}, pos, {520, 540});
     Mirrored(root);
     auto& plate = root.AddComponent<Engine::Image>();
-    plate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(520, 560, 32, fill, 2, kBorder), name + "Card"));
+    plate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(520, 540, 32, fill, 2, kBorder), name + "Card"));
     auto& button = root.AddComponent<TextButton>();
     button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
     button.imageComponent = Engine::Ref<Engine::Image>(&plate);
@@ -132,6 +132,9 @@ TextButton& Card(Engine::Node& parent, const std::string& name, Engine::Vec2 pos
     auto& disc = emblem.AddComponent<Engine::Image>();
     disc.SetSprite(Media::MakeSprite(Media::Shapes::Ring(220, 14, Engine::Color{textColor.r, textColor.g, textColor.b, 0.55f}), name + "Ring"));
     disc.raycastTarget = false;
+    Engine::Node& glyph = world.CreateNode("Glyph", &emblem);
+    glyph.rect().StretchToParent();
+    Label(glyph, 120, textColor, true).SetText(symbol);
     Engine::Node& caption = Place(root, "Title", {0.5f, 0}, {0, 150}, {480, 80});
     button.textComponent = Engine::Ref<Engine::TextLabel>(&KeyText(caption, title, 48, textColor, true));
     KeyText(Place(root, "Line", {0.5f, 0}, {0, 60}, {460, 80}), line, 28, textColor);
@@ -140,25 +143,24 @@ TextButton& Card(Engine::Node& parent, const std::string& name, Engine::Vec2 pos
 }
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(PlayView::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, PlayView::kTemplate);
     auto& view = root.AddComponent<PlayView>();
-    Engine::Node& cards = Place(root, "Cards", {0.5f, 0.5f}, {0, -20}, {1700, 560});
+    Engine::Node& cards = Place(root, "Cards", {0.5f, 0.5f}, {0, -50}, {1700, 540});
     view.rankedVenuesButton = Engine::Ref<TextButton>(&Card(cards, "Ranked", {-570, 0}, Engine::Color{0.36f, 0.27f, 0.10f, 1},
-                                                             L::MainMenu::RankedButton(), L::MainMenu::RankedLine(), kGold));
+                                                             L::MainMenu::RankedButton(), L::MainMenu::RankedLine(), kGold, "\u2660"));
     view.friendlyVenuesButton = Engine::Ref<TextButton>(&Card(cards, "Friendly", {0, 0}, Engine::Color{0.14f, 0.24f, 0.42f, 1},
-                                                               L::MainMenu::FriendlyButton(), L::MainMenu::FriendlyLine(), kText));
+                                                               L::MainMenu::FriendlyButton(), L::MainMenu::FriendlyLine(), kText, "\u2665"));
     view.singleplayerButton = Engine::Ref<TextButton>(&Card(cards, "Singleplayer", {570, 0}, Engine::Color{0.09f, 0.33f, 0.22f, 1},
-                                                             L::MainMenu::SingleplayerButton(), L::MainMenu::SingleplayerLine(), kText));
-    Engine::Node& corner = Place(root, "Corner", {1, 1}, {-48, -140}, {460, 110});
+                                                             L::MainMenu::SingleplayerButton(), L::MainMenu::SingleplayerLine(), kText, "\u2666"));
+    Engine::Node& corner = Place(root, "Corner", {1, 1}, {-48, -24}, {460, 110});
     Mirrored(corner);
-    view.inboxButton = Engine::Ref<TextButton>(&Pill(corner, "Inbox", {1, 0.5f}, {0, 0}, {220, 90}, L::Inbox::InboxLabel(), false, 34));
+    view.inboxButton = Engine::Ref<TextButton>(&Pill(corner, "Inbox", {1, 0.5f}, {0, 0}, {250, 90}, L::Inbox::InboxLabel(), false, 30));
     view.unreadMessagesNotificationBadge = Engine::Ref<LabelImageContainer>(&Badge(view.inboxButton->node()));
-    view.settingsButton = Engine::Ref<TextButton>(&Pill(corner, "Settings", {0, 0.5f}, {0, 0}, {220, 90}, L::MainMenu::SettingsButton(), false, 34));
-    Engine::Node& rewards = Place(root, "RewardButtons", {0, 1}, {48, -140}, {560, 110});
+    view.settingsButton = Engine::Ref<TextButton>(&Pill(corner, "Settings", {0, 0.5f}, {0, 0}, {200, 90}, L::MainMenu::SettingsButton(), false, 30));
+    Engine::Node& rewards = Place(root, "RewardButtons", {0, 1}, {48, -24}, {560, 110});
     Mirrored(rewards);
     view.rewardButtonsRoot = rewards.Handle();
-    view.goOnlineButton = Engine::Ref<TextButton>(&Pill(root, "GoOnline", {0.5f, 0}, {0, 190}, {420, 90}, L::MainMenu::GoOnline(), true, 36));
+    view.goOnlineButton = Engine::Ref<TextButton>(&Pill(root, "GoOnline", {0.5f, 0}, {0, 12}, {420, 80}, L::MainMenu::GoOnline(), true, 36));
     view.goOnlineButton->node().SetActive(false);
     return root;
 }

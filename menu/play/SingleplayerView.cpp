@@ -138,8 +138,7 @@ namespace {
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
-    Engine::Node& root = world.CreateNode(MenuSingleplayerView::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, MenuSingleplayerView::kTemplate);
     auto& view = root.AddComponent<MenuSingleplayerView>();
     view.backButton = Engine::Ref<Engine::Button>(&Pill(root, "Back", {0, 1}, {56, -40}, {200, 88}, L::General::Back(), false));
     Mirrored(view.backButton->node());

@@ -17,12 +17,10 @@ namespace Velmo::Frontend {
 
 using L = Localizations;
 
-namespace {
-int PlayerLevel() {
+int VenueCell::PlayerLevel() {
     const auto& profile = UserState::Profile().value();
     return profile ? profile->level : 0;
 }
-}  // namespace
 
 // ---- panels
 

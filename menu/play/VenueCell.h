@@ -90,6 +90,8 @@ public:
     API::Contracts::Venue venue;
     ClickHandler onClicked;
 
+    // The signed-in player's level (0 before the profile is loaded).
+    static int PlayerLevel();
     void SetVenue(const API::Contracts::Venue& venue, ClickHandler onClicked);
     void SetExpanded(bool expanded, bool animated);
     void OnPlayClicked();

@@ -20,12 +20,6 @@ namespace Velmo::Frontend {
 
 using L = Localizations;
 
-namespace {
-int PlayerLevel() {
-    const auto& profile = UserState::Profile().value();
-    return profile ? profile->level : 0;
-}
-}  // namespace
 
 // ---- VenueList
 
@@ -67,7 +61,7 @@ void VenueList::SetFriendlyVenues(const std::vector<API::Contracts::Venue>& venu
 void VenueList::SetVenues(const std::vector<API::Contracts::Venue>& venues, VenueCell::ClickHandler onClick) {
     PoolAll();
     if (!venueCellPool) return;
-    const int level = PlayerLevel();
+    const int level = VenueCell::PlayerLevel();
     const auto sorted = VenueRules::SortForList(venues);
     std::vector<VenueCell*> cells;
     for (const auto& v : sorted) {
@@ -114,7 +108,7 @@ Engine::Routine ScoreLimitSelector::InitializeVenueScores(bool ranked, ScoreOf g
     if (api)
         if (const auto& held = api->Venues().Venues().value()) venues = *held;
     venueGroupings = VenueRules::GroupByScore(venues, ranked, getVenueMaxScore);
-    const std::size_t preselected = VenueRules::PreselectedGroup(venueGroupings, PlayerLevel());
+    const std::size_t preselected = VenueRules::PreselectedGroup(venueGroupings, VenueCell::PlayerLevel());
     Engine::Node* templ = scoreLabelTemplate.Get();
     ToggleSwitch* toggle = toggleSwitch.Get();
     if (!templ || !toggle) co_return;
@@ -234,11 +228,11 @@ Engine::Node& Panel(Engine::Node& cell, const std::string& name) {
 
 Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = world.CreateNode("VenueCell", parent);
-    root.rect().SetSizeDelta({VenueCell::CollapsedWidth, 620});
+    root.rect().SetSizeDelta({VenueCell::CollapsedWidth, 540});
     auto& cell = root.AddComponent<VenueCell>();
     auto& layout = root.AddComponent<Engine::LayoutElement>();
     layout.SetPreferredWidth(VenueCell::CollapsedWidth);
-    layout.SetPreferredHeight(620);
+    layout.SetPreferredHeight(540);
     cell.layoutElement = Engine::Ref<Engine::LayoutElement>(&layout);
     cell.rankedPanelSprite = Media::MakeSprite(Media::Shapes::RoundedRect(160, 160, 24, kCell, 3, kGold), "VenueRanked", 40);
     cell.friendlyPanelSprite = Media::MakeSprite(Media::Shapes::RoundedRect(160, 160, 24, kCell, 3, Engine::Color{0.30f, 0.55f, 0.96f, 1}),
@@ -250,45 +244,46 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     auto& button = root.AddComponent<Engine::Button>();
     button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
     cell.button = Engine::Ref<Engine::Button>(&button);
-    Engine::Node& name = Place(root, "Name", {0.5f, 1}, {0, -24}, {380, 70});
+    Engine::Node& name = Place(root, "Name", {0.5f, 1}, {0, -20}, {380, 64});
     cell.venueNameLabel = Engine::Ref<Engine::TextLabel>(&Label(name, 40, kText, true));
 
     // Overview: reward and cost, one above the other.
     Engine::Node& overview = Panel(root, "Overview");
     auto& ov = overview.AddComponent<VenueCellOverviewPanel>();
     ov.canvasGroup = Engine::Ref<Engine::CanvasGroup>(overview.GetComponent<Engine::CanvasGroup>());
-    KeyText(Place(overview, "RewardCaption", {0.5f, 0.5f}, {0, 110}, {360, 40}), L::General::Win(), 28, kMuted);
-    ov.rewardLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(overview, "Reward", {0.5f, 0.5f}, {0, 60}, {360, 60}), 44, kGold, true));
-    KeyText(Place(overview, "CostCaption", {0.5f, 0.5f}, {0, -40}, {360, 40}), L::Venue::Cost(), 28, kMuted);
-    ov.costLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(overview, "Cost", {0.5f, 0.5f}, {0, -90}, {360, 60}), 40, kText, true));
+    KeyText(Place(overview, "RewardCaption", {0.5f, 0.5f}, {0, 100}, {360, 40}), L::General::Win(), 28, kMuted);
+    ov.rewardLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(overview, "Reward", {0.5f, 0.5f}, {0, 55}, {360, 60}), 44, kGold, true));
+    KeyText(Place(overview, "CostCaption", {0.5f, 0.5f}, {0, -30}, {360, 40}), L::Venue::Cost(), 28, kMuted);
+    ov.costLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(overview, "Cost", {0.5f, 0.5f}, {0, -75}, {360, 60}), 40, kText, true));
     cell.overviewPanel = Engine::Ref<VenueCellOverviewPanel>(&ov);
 
     // Active: reward and cost side by side, the day's leaders, play.
     Engine::Node& active = Panel(root, "Active");
     auto& ap = active.AddComponent<VenueCellActivePanel>();
     ap.canvasGroup = Engine::Ref<Engine::CanvasGroup>(active.GetComponent<Engine::CanvasGroup>());
-    Engine::Node& rewardBox = Place(active, "RewardBox", {0.5f, 1}, {-170, -110}, {320, 120});
+    Engine::Node& rewardBox = Place(active, "RewardBox", {0.5f, 1}, {-170, -92}, {320, 110});
     Mirrored(rewardBox);
     KeyText(Place(rewardBox, "Caption", {0.5f, 1}, {0, 0}, {320, 40}), L::General::Win(), 28, kMuted);
     ap.rewardLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(rewardBox, "Value", {0.5f, 0}, {0, 0}, {320, 70}), 42, kGold, true));
-    Engine::Node& costBox = Place(active, "CostBox", {0.5f, 1}, {170, -110}, {320, 120});
+    Engine::Node& costBox = Place(active, "CostBox", {0.5f, 1}, {170, -92}, {320, 110});
     Mirrored(costBox);
     KeyText(Place(costBox, "Caption", {0.5f, 1}, {0, 0}, {320, 40}), L::Venue::Cost(), 28, kMuted);
     ap.costLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(costBox, "Value", {0.5f, 0}, {0, 0}, {320, 70}), 40, kText, true));
-    Engine::Node& leadersBox = Place(active, "Leaders", {0.5f, 0.5f}, {0, -30}, {660, 230});
+    Engine::Node& leadersBox = Place(active, "Leaders", {0.5f, 0.5f}, {0, -40}, {660, 184});
     Plate(leadersBox, kPanel, 16, false);
-    KeyText(Place(leadersBox, "Caption", {0, 1}, {20, -8}, {400, 40}), L::Venue::LeadersColon(), 26, kMuted, false,
-            Engine::HorizontalAlignment::Left);
-    Engine::Node& list = Place(leadersBox, "List", {0.5f, 0}, {0, 8}, {640, 170});
+    Engine::Node& leadersCaption = Place(leadersBox, "Caption", {0, 1}, {20, -8}, {400, 40});
+    Mirrored(leadersCaption);
+    KeyText(leadersCaption, L::Venue::LeadersColon(), 26, kMuted, false, Engine::HorizontalAlignment::Left);
+    Engine::Node& list = Place(leadersBox, "List", {0.5f, 0}, {0, 4}, {640, 138});
     for (int i = 0; i < 3; ++i) {
-        Engine::Node& row = Place(list, "Row" + std::to_string(i), {0.5f, 1}, {0, -static_cast<float>(i) * 56}, {620, 52});
+        Engine::Node& row = Place(list, "Row" + std::to_string(i), {0.5f, 1}, {0, -static_cast<float>(i) * 46}, {620, 44});
         Mirrored(row);
         VenueLeaderRow r;
         r.root = row.Handle();
-        r.rank = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Rank", {0, 0.5f}, {0, 0}, {70, 52}), 30, kGold, true));
-        r.name = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Name", {0, 0.5f}, {80, 0}, {380, 52}), 30, kText, false,
+        r.rank = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Rank", {0, 0.5f}, {0, 0}, {70, 44}), 28, kGold, true));
+        r.name = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Name", {0, 0.5f}, {80, 0}, {380, 44}), 28, kText, false,
                                                       Engine::HorizontalAlignment::Left));
-        r.score = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Score", {1, 0.5f}, {0, 0}, {150, 52}), 30, kText, true,
+        r.score = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Score", {1, 0.5f}, {0, 0}, {150, 44}), 28, kText, true,
                                                        Engine::HorizontalAlignment::Right));
         ap.leaderboardCells.push_back(r);
     }
@@ -299,8 +294,8 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Engine::Node& loading = Place(leadersBox, "Loading", {0.5f, 0.5f}, {0, -16}, {620, 80});
     KeyText(loading, L::Misc::LoadingLabel(), 28, kMuted);
     ap.loadingObject = loading.Handle();
-    ap.playButton = Engine::Ref<TextButton>(&Pill(active, "Play", {0.5f, 0}, {-90, 36}, {400, 100}, L::Venue::JoinVenue(), true, 40));
-    ap.leaderboardButton = Engine::Ref<TextButton>(&Pill(active, "Leaderboard", {0.5f, 0}, {210, 36}, {160, 100},
+    ap.playButton = Engine::Ref<TextButton>(&Pill(active, "Play", {0.5f, 0}, {-90, 24}, {400, 92}, L::Venue::JoinVenue(), true, 40));
+    ap.leaderboardButton = Engine::Ref<TextButton>(&Pill(active, "Leaderboard", {0.5f, 0}, {210, 24}, {160, 92},
                                                          L::Venue::VenueLeaderboardsHeader(), false, 24));
     Mirrored(ap.playButton->node());
     Mirrored(ap.leaderboardButton->node());
@@ -310,22 +305,21 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Engine::Node& locked = Panel(root, "Locked");
     auto& lp = locked.AddComponent<VenueCellLockedPanel>();
     lp.canvasGroup = Engine::Ref<Engine::CanvasGroup>(locked.GetComponent<Engine::CanvasGroup>());
-    auto& shade = Place(locked, "Shade", {0.5f, 0.5f}, {0, 0}, {380, 590}).AddComponent<Engine::Image>();
+    auto& shade = Place(locked, "Shade", {0.5f, 0.5f}, {0, 0}, {380, 510}).AddComponent<Engine::Image>();
     shade.color = {0, 0, 0, 0.35f};
     shade.raycastTarget = false;
-    lp.venueNameLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(locked, "Name", {0.5f, 1}, {0, -24}, {380, 70}), 40, kMuted, true));
-    KeyText(Place(locked, "LockedCaption", {0.5f, 0.5f}, {0, 120}, {360, 50}), L::Venue::Locked(), 32, kMuted, true);
-    Engine::Node& disc = Place(locked, "LevelDisc", {0.5f, 0.5f}, {0, 10}, {140, 140});
-    disc.AddComponent<Engine::Image>().SetSprite(Media::MakeSprite(Media::Shapes::Circle(140, kBorder), "LevelDisc"));
+    lp.venueNameLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(locked, "Name", {0.5f, 1}, {0, -20}, {380, 64}), 40, kMuted, true));
+    KeyText(Place(locked, "LockedCaption", {0.5f, 0.5f}, {0, 105}, {360, 50}), L::Venue::Locked(), 32, kMuted, true);
+    Engine::Node& disc = Place(locked, "LevelDisc", {0.5f, 0.5f}, {0, 0}, {130, 130});
+    disc.AddComponent<Engine::Image>().SetSprite(Media::MakeSprite(Media::Shapes::Circle(130, kBorder), "LevelDisc"));
     lp.unlockLevelLabel = Engine::Ref<Engine::TextLabel>(&Label(disc, 60, kText, true));
-    lp.unlockLevelDescLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(locked, "Unlock", {0.5f, 0.5f}, {0, -120}, {360, 80}), 30, kText));
+    lp.unlockLevelDescLabel = Engine::Ref<Engine::TextLabel>(&Label(Place(locked, "Unlock", {0.5f, 0.5f}, {0, -115}, {360, 80}), 30, kText));
     cell.lockedPanel = Engine::Ref<VenueCellLockedPanel>(&lp);
     return root;
 }
 
 Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
-    Engine::Node& root = world.CreateNode(VenueScoreView::kTemplate, parent);
-    root.rect().StretchToParent();
+    Engine::Node& root = FullScreen(world, parent, VenueScoreView::kTemplate);
     auto& view = root.AddComponent<VenueScoreView>();
     view.backButton = Engine::Ref<Engine::Button>(&Pill(root, "Back", {0, 1}, {56, -40}, {200, 88}, L::General::Back(), false));
     Mirrored(view.backButton->node());
@@ -334,7 +328,9 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
     // The score switch: one button per winning score, a gold highlight under the selected one.
     Engine::Node& scores = Place(root, "Scores", {0.5f, 1}, {0, -150}, {1200, 84});
-    KeyText(Place(scores, "Caption", {0, 0.5f}, {0, 0}, {240, 84}), L::Venue::ScoreLimit(), 28, kMuted, false, Engine::HorizontalAlignment::Left);
+    Engine::Node& scoreCaption = Place(scores, "Caption", {0, 0.5f}, {0, 0}, {240, 84});
+    Mirrored(scoreCaption);
+    KeyText(scoreCaption, L::Venue::ScoreLimit(), 28, kMuted, false, Engine::HorizontalAlignment::Left);
     Engine::Node& strip = Place(scores, "Strip", {0.5f, 0.5f}, {0, 0}, {700, 84});
     auto& selector = strip.AddComponent<ScoreLimitSelector>();
     auto& toggle = strip.AddComponent<ToggleSwitch>();
@@ -359,7 +355,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     view.scoreLimitSelector = Engine::Ref<ScoreLimitSelector>(&selector);
 
     // The venues: a snapping horizontal strip.
-    Engine::Node& listNode = Place(root, "Venues", {0.5f, 0}, {0, 60}, {1920, 660});
+    Engine::Node& listNode = Place(root, "Venues", {0.5f, 0}, {0, 16}, {1920, 560});
     auto& scroll = listNode.AddComponent<Engine::ScrollRect>();
     scroll.horizontal = true;
     scroll.vertical = false;

@@ -317,8 +317,8 @@ public:
 
 struct Singleplayer : MenuFixture {
     std::shared_ptr<FakeGame> game = std::make_shared<FakeGame>();
-    SingleplayerView& Open() {
-        MenuHooks::Get().singleplayerGame = game;
+    SingleplayerView& Open(bool withTheTablesGame = true) {
+        if (withTheTablesGame) MenuHooks::Get().singleplayerGame = game;
         SetProfile(3);
         MainMenuScene& scene = ShowMenu();
         auto* play = dynamic_cast<PlayView*>(scene.CurrentNavigationView());
@@ -425,15 +425,10 @@ TEST_F(Singleplayer, AVideoWatchedForSomethingElseStartsNoGame) {
 }
 
 TEST_F(Singleplayer, WithoutTheTablesGameThePageStartsNothing) {
-    SetProfile(3);
-    MainMenuScene& scene = ShowMenu();
-    auto* play = dynamic_cast<PlayView*>(scene.CurrentNavigationView());
-    play->ShowSingleplayerView();
-    Seconds(1.0);
-    auto* page = dynamic_cast<SingleplayerView*>(play->GetActiveSubView());
-    ASSERT_NE(page, nullptr);
+    SingleplayerView& page = Open(false);
     UseUpVideo();
-    page->newGameButton->onClick.Raise();
+    page.newGameButton->onClick.Raise();
+    EXPECT_TRUE(game->started.empty());
     EXPECT_TRUE(log.Contains("The single-player game is not part of this build"));
 }
 

@@ -101,6 +101,7 @@ struct MenuFixture : ::testing::Test {
         if (renderer) world->SetRenderer(nullptr);
         Language::SetLanguage(LanguageName::English);
         MenuHooks::Get() = {};
+        RotatingAvatar::CatalogAvatars() = nullptr;
         AppState::Reset();
         scope.reset();
         world.reset();
