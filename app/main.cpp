@@ -32,6 +32,8 @@
 #ifdef ZORVA_WITH_MENU
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
+#include "menu/settings/RatingDialogs.h"
+#include "menu/support/SupportPlayer.h"
 #if __has_include("table/game/ZorvaSinglePlayer.h")
 #include "table/game/ZorvaSinglePlayer.h"
 #define ZORVA_WITH_TABLE_GAME 1
@@ -162,6 +164,9 @@ int main() {
     // The main menu and the screens it leads to.
     MenuTemplates::Register(game->world());
     MenuTemplates::Fill(launcher.templates);
+    // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
+    MenuRatingDialogs::ConfigureRatingPrompt();
+    SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
 #endif

@@ -50,7 +50,7 @@ BaseView* MainMenuTabBar::SelectTab(int tabIndex) {
 TemplateRef MainMenuScene::TabTemplate(NavigationTab tab) {
     const MainMenuAssets& t = GameAssets::Templates.MainMenu;
     switch (tab) {
-        case NavTab::Support: return t.SupportTicketsView;
+        case NavTab::Support: return t.MoreGamesView;  // the tab's root; it leads to the ticket list
         case NavTab::Store: return t.StoreView;
         case NavTab::Play: return t.PlayView;
         case NavTab::Season: return t.SeasonView;

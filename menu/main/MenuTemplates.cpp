@@ -11,6 +11,8 @@
 #include "menu/play/PlayView.h"
 #include "menu/play/SingleplayerView.h"
 #include "menu/play/VenueView.h"
+#include "menu/settings/SettingsTemplates.h"
+#include "menu/support/SupportTemplates.h"
 
 namespace Velmo::Frontend::MenuTemplates {
 
@@ -30,6 +32,8 @@ void Register(Engine::World& world) {
     MenuSingleplayerView::RegisterTemplate(world);
     MatchmakingPopup::RegisterTemplate(world);
     InboxPopup::RegisterTemplate(world);
+    SupportTemplates::Register(world);
+    SettingsTemplates::Register(world);
 }
 
 void Fill(TemplateAssetsConfig& templates) {
@@ -39,6 +43,8 @@ void Fill(TemplateAssetsConfig& templates) {
     templates.MainMenu.SingleplayerView = TemplateRef(MenuSingleplayerView::kTemplate);
     templates.MainMenu.InboxPopup = TemplateRef(InboxPopup::kTemplate);
     templates.Shared.MatchmakingPopup = TemplateRef(MatchmakingPopup::kTemplate);
+    SupportTemplates::Fill(templates);
+    SettingsTemplates::Fill(templates);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates
