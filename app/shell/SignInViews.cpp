@@ -136,10 +136,10 @@ void RunSignIn(Engine::NodeHandle owner, SignInRequest request, ErrorDialog show
         [owner, request, showError](const SuccessResult& result) {
             SceneState* host = AppState::scene();
             if (!host || !result.IsError() || !result.Error()) return;
-            const API::Contracts::APIError error = *result.Error();
+            const auto error = result.Error();  // kept whole: the error's kind and details are its own type's
             ConnectionHandling::ShowRequestFailure(
-                *host, error, [owner, request, showError] { RunSignIn(owner, request, showError); },
-                [host, error, showError] { showError(*host, error); });
+                *host, *error, [owner, request, showError] { RunSignIn(owner, request, showError); },
+                [host, error, showError] { showError(*host, *error); });
         },
         false);
 }

@@ -105,7 +105,7 @@ TEST_F(OfflineWindowTest, AFreshMachineWithNothingListeningReachesOfflinePlay) {
     ASSERT_GT(game, 0);
     ASSERT_TRUE(WaitFor([&] { return LogHas("Showing the starting scene AuthenticationScene"); }, 60)) << Log();
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the welcome view pops in
-    ASSERT_TRUE(Click(640, 493)) << "Play as guest";
+    ASSERT_TRUE(Click(640, 447)) << "Play as guest";
     // Nothing answers at once (a refused connection); the not-connected dialog's third button.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(Click(858, 498)) << "Play offline";
