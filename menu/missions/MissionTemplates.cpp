@@ -1,4 +1,4 @@
-// The missions button and the two mission popups: the active set (four mission rows, the set reward,
+// The missions button and the two mission popups: the active set (three mission rows, the set reward,
 // the claim-set and choose-new buttons) and the offered sets (three panels side by side).
 #include <string>
 
@@ -73,6 +73,11 @@ ActiveMissionCell& MissionRow(Kit::B list, int index) {
     cell.claimRewardButton = Engine::Ref<TextButton>(&claim);
     cell.alreadyClaimedRewardButton = Mark(row, "Claimed", L::Missions::Labels::Claimed(), S::kSuccess, {-150, 0});
     cell.expiredButton = Mark(row, "Expired", L::Missions::Labels::ExpiredMark(), S::kDanger, {-150, 0});
+    // A row without a mission shows only its plate.
+    cell.skipMissionButton->node().SetActive(false);
+    claim.node().SetActive(false);
+    if (Engine::Node* n = cell.alreadyClaimedRewardButton.Get()) n->SetActive(false);
+    if (Engine::Node* n = cell.expiredButton.Get()) n->SetActive(false);
     return cell;
 }
 
@@ -96,7 +101,7 @@ Engine::Node& BuildActiveSetPopup(Engine::World& w, Engine::Node* parent) {
     popup.expiryLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(clock, 30, S::kMuted));
     popup.closeButton = Engine::Ref<Engine::Button>(&CloseButton(frame));
     Kit::B list = frame.Child("Missions").Stretch(50, 130, 50, 190);
-    for (int i = 0; i < 4; ++i) popup.activeMissionCells.emplace_back(&MissionRow(list, i));
+    for (int i = 0; i < 3; ++i) popup.activeMissionCells.emplace_back(&MissionRow(list, i));
     Kit::B footer = frame.Child("Footer").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 40}).Size({-100, 110});
     Keyed(footer.Child("RewardTitle").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({330, 60}), L::Missions::Labels::SetRewardColon(), 32,
           S::kMuted, false, Engine::HorizontalAlignment::Left);

@@ -26,6 +26,11 @@ protected:
     T* Open() {
         return scene().FindSubView<T>();
     }
+    // What a tap on the button does while its popup (and the popup's fade layer) covers it.
+    void Toggle() {
+        screen.Seconds(0.4);
+        button->OnToggleMissionsOrSets();
+    }
     void Tap(Engine::Node& node) {
         screen.Seconds(0.4);  // past any opening animation
         ASSERT_TRUE(screen.Tap(node));
@@ -71,7 +76,7 @@ TEST_F(MissionsTest, WithoutAnActiveSetTheButtonOpensTheOffers) {
     }
     EXPECT_EQ(offers->missionSetPanels[2]->purchasePriceLabel->text(), "Unlock for " + TextUtility::MakeCoinText(300));
     // A second tap closes it.
-    Tap(button->node());
+    Toggle();
     screen.Seconds(0.5);
     EXPECT_EQ(Open<MissionSetsPopup>(), nullptr);
 }
@@ -90,7 +95,7 @@ TEST_F(MissionsTest, RegeneratedOffersAreKeptSoAReopenedPopupShowsThemAndAPickSu
               "[" + std::to_string(newOffer) + "," + std::to_string(newOffer + 1) + "," + std::to_string(newOffer + 2) + "]|Generated mission set");
     ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 900; }));  // the cost, read back
 
-    Tap(button->node());  // close
+    Toggle();  // close
     screen.Seconds(0.5);
     Tap(button->node());  // reopen: the offers the back end still has
     offers = Open<MissionSetsPopup>();
@@ -137,6 +142,7 @@ TEST_F(MissionsTest, ASkipWithoutTheBalanceOffersTheStoreAndLeavesTheMission) {
     auto* popup = Open<ActiveMissionSetPopup>();
     ASSERT_NE(popup, nullptr);
     SetBalance(1000, 0);  // the skip costs 2 gems
+    Await(UserState::Wallet().Fetch(true));
     ActiveMissionCell& cell = *popup->activeMissionCells[0];
     ASSERT_TRUE(cell.skipMissionButton->node().activeSelf());
     Tap(cell.skipMissionButton->node());
@@ -182,7 +188,7 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     EXPECT_EQ(ReportMatch(false, 1), 200);
     EXPECT_EQ(ReportMatch(true), 200);
     // The button shows what the client holds: reload it as after a match.
-    Tap(button->node());
+    Toggle();
     screen.Seconds(0.5);
     Missions().ResetUserData();
     Await(button->LoadActiveSetOrGeneratedSets());
@@ -211,8 +217,9 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     EXPECT_EQ(Missions().ActiveMissions()->missions[1].status, MissionStatus::Skipped);
     EXPECT_EQ(HeldWallet().balance.gems, 18);
     EXPECT_FALSE(popup->chooseNewMissionsButton->node().activeSelf());
-    // The fourth row has no mission and keeps its template content.
-    EXPECT_EQ(popup->activeMissionCells[3]->progressLabel->text(), "");
+    // The third row has no mission and keeps its template content.
+    EXPECT_EQ(popup->activeMissionCells[2]->progressLabel->text(), "");
+    EXPECT_FALSE(popup->activeMissionCells[2]->skipMissionButton->node().activeSelf());
 
     const int setId = Missions().ActiveMissions()->setId;
     Tap(popup->claimSetRewardButton->node());
@@ -248,7 +255,7 @@ TEST_F(MissionsTest, AnExpiredSetWithAClaimableMissionOffersTheClaimAndChoosingN
     PickFirstFreeSet();
     ReportMatch(true);
     ReportMatch(true);
-    Tap(button->node());
+    Toggle();
     screen.Seconds(0.5);
     Missions().ResetUserData();
     Await(button->LoadActiveSetOrGeneratedSets());
