@@ -42,7 +42,7 @@ Engine::Button& CloseButton(Kit::B frame) {
 
 // A badge object shown instead of a button.
 Engine::NodeHandle Mark(Kit::B row, const char* name, const Term& term, Engine::Color color, Engine::Vec2 pos) {
-    Kit::B mark = row.Child(name).Anchor({1, 0.5f}).Pos(pos).Size({230, 72});
+    Kit::B mark = S::Mirrored(row.Child(name).Anchor({1, 0.5f}).Pos(pos).Size({230, 72}));
     Kit::Image(mark, {.color = color, .raycastTarget = false}).cornerRadius = 36;
     Keyed(mark.Child("Text").Stretch(10), term, 28, S::kText, true);
     return mark.node().Handle();
@@ -54,17 +54,19 @@ ActiveMissionCell& MissionRow(Kit::B list, int index) {
     S::Panel(row, S::kCell, 16, false);
     auto& cell = row.Add<ActiveMissionCell>();
     cell.descriptionLabel = Engine::Ref<Engine::TextLabel>(
-        &S::Text(row.Child("Description").Stretch(32, 12, 620, 46), 30, S::kText, true, Engine::HorizontalAlignment::Left));
+        &S::Text(S::Mirrored(row.Child("Description").Stretch(32, 12, 620, 46)), 30, S::kText, true, Engine::HorizontalAlignment::Left));
     cell.progressLabel = Engine::Ref<Engine::TextLabel>(
-        &S::Text(row.Child("Progress").Stretch(32, 70, 900, 10), 26, S::kMuted, false, Engine::HorizontalAlignment::Left));
+        &S::Text(S::Mirrored(row.Child("Progress").Stretch(32, 70, 900, 10)), 26, S::kMuted, false, Engine::HorizontalAlignment::Left));
     cell.rewardLabel = Engine::Ref<Engine::TextLabel>(
-        &S::Text(row.Child("Reward").Anchor({1, 0.5f}).Pos({-440, 0}).Size({170, 60}), 30, S::kCoin, true));
+        &S::Text(S::Mirrored(row.Child("Reward").Anchor({1, 0.5f}).Pos({-440, 0}).Size({170, 60})), 30, S::kCoin, true));
     cell.skipMissionButton = Engine::Ref<TextButton>(&S::Pill(row, "Skip", {250, 76}, {0, 0}, false, 28));
     cell.skipMissionButton->node().rect().SetAnchors({1, 0.5f}, {1, 0.5f});
     cell.skipMissionButton->node().rect().SetAnchoredPosition({-150, 0});
+    cell.skipMissionButton->node().AddComponent<S::MirroredLayout>();
     auto& claim = S::Pill(row, "Claim", {250, 76}, {0, 0}, true, 30);
     claim.node().rect().SetAnchors({1, 0.5f}, {1, 0.5f});
     claim.node().rect().SetAnchoredPosition({-150, 0});
+    claim.node().AddComponent<S::MirroredLayout>();
     claim.SetText(L::Missions::Claim().Translate());
     auto& claimLocalize = claim.node().Find("Caption")->AddComponent<LocalizeLabel>();
     claimLocalize.label = Engine::Ref<Engine::TextLabel>(claim.TextComponent());
@@ -97,24 +99,26 @@ Engine::Node& BuildActiveSetPopup(Engine::World& w, Engine::Node* parent) {
     S::Panel(frame, S::kPanel);
     Keyed(frame.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -30}).Size({-300, 70}),
           L::Missions::ActiveMissionsLabel(), 48, S::kText, true);
-    Kit::B clock = frame.Child("Expiry").Anchor({0, 1}).Pivot({0, 1}).Pos({50, -44}).Size({300, 50});
+    Kit::B clock = S::Mirrored(frame.Child("Expiry").Anchor({0, 1}).Pivot({0, 1}).Pos({50, -44}).Size({300, 50}));
     popup.expiryLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(clock, 30, S::kMuted));
     popup.closeButton = Engine::Ref<Engine::Button>(&CloseButton(frame));
     Kit::B list = frame.Child("Missions").Stretch(50, 130, 50, 190);
     for (int i = 0; i < 3; ++i) popup.activeMissionCells.emplace_back(&MissionRow(list, i));
     Kit::B footer = frame.Child("Footer").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 40}).Size({-100, 110});
-    Keyed(footer.Child("RewardTitle").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({330, 60}), L::Missions::Labels::SetRewardColon(), 32,
+    Keyed(S::Mirrored(footer.Child("RewardTitle").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({330, 60})), L::Missions::Labels::SetRewardColon(), 32,
           S::kMuted, false, Engine::HorizontalAlignment::Left);
     popup.rewardsLabel = Engine::Ref<Engine::TextLabel>(
-        &S::Text(footer.Child("Reward").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({330, 0}).Size({260, 60}), 38, S::kCoin, true,
+        &S::Text(S::Mirrored(footer.Child("Reward").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({330, 0}).Size({260, 60})), 38, S::kCoin, true,
                  Engine::HorizontalAlignment::Left));
     auto& claimSet = KeyedPill(footer, "ClaimSet", L::Missions::ClaimReward(), {380, 92}, {0, 0}, true);
     claimSet.node().rect().SetAnchors({1, 0.5f}, {1, 0.5f});
     claimSet.node().rect().SetAnchoredPosition({-190, 0});
+    claimSet.node().AddComponent<S::MirroredLayout>();
     popup.claimSetRewardButton = Engine::Ref<TextButton>(&claimSet);
     auto& chooseNew = KeyedPill(footer, "ChooseNew", L::Missions::ChooseNewMissionsLabel(), {420, 92}, {0, 0}, false);
     chooseNew.node().rect().SetAnchors({1, 0.5f}, {1, 0.5f});
     chooseNew.node().rect().SetAnchoredPosition({-620, 0});
+    chooseNew.node().AddComponent<S::MirroredLayout>();
     popup.chooseNewMissionsButton = Engine::Ref<TextButton>(&chooseNew);
     return root;
 }
@@ -138,11 +142,11 @@ MissionSetPanel& OfferPanel(Kit::B row, int index) {
         Kit::Image(cellNode, {.color = S::kPanel, .raycastTarget = false}).cornerRadius = 12;
         auto& cell = cellNode.Add<MissionCell>();
         cell.descriptionLabel = Engine::Ref<Engine::TextLabel>(
-            &S::Text(cellNode.Child("Description").Stretch(16, 8, 16, 50), 26, S::kText, true, Engine::HorizontalAlignment::Left));
+            &S::Text(S::Mirrored(cellNode.Child("Description").Stretch(16, 8, 16, 50)), 26, S::kText, true, Engine::HorizontalAlignment::Left));
         cell.totalProgressLabel = Engine::Ref<Engine::TextLabel>(
-            &S::Text(cellNode.Child("Target").Stretch(16, 70, 200, 8), 24, S::kMuted, false, Engine::HorizontalAlignment::Left));
+            &S::Text(S::Mirrored(cellNode.Child("Target").Stretch(16, 70, 200, 8)), 24, S::kMuted, false, Engine::HorizontalAlignment::Left));
         cell.rewardLabel = Engine::Ref<Engine::TextLabel>(
-            &S::Text(cellNode.Child("Reward").Stretch(220, 70, 16, 8), 26, S::kCoin, true, Engine::HorizontalAlignment::Right));
+            &S::Text(S::Mirrored(cellNode.Child("Reward").Stretch(220, 70, 16, 8)), 26, S::kCoin, true, Engine::HorizontalAlignment::Right));
         offer.missionCells.emplace_back(&cell);
     }
     Kit::B reward = panel.Child("SetReward").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 128}).Size({-40, 50});

@@ -1,5 +1,7 @@
 // The two reward buttons: a plate with a coin, the title, the countdown or the claim caption, and
 // the coin burst.
+#include "app/state/GameAssets.h"
+#include "media/Sprites.h"
 #include "menu/rewards/RewardButtons.h"
 #include "menu/store/EconomyStyle.h"
 #include "ui/text/LocalizeLabel.h"
@@ -24,7 +26,10 @@ CoinRewardEffect& CoinBurst(Kit::B root) {
     particles.startSpeed = {260, 720};
     particles.startSize = {30, 46};
     particles.startRotation = {0, 360};
-    particles.startColor = S::kCoin;
+    particles.startColor = Engine::Color::White();
+    particles.sprite = GameAssets::StaticAssets.coinSprite
+                           ? GameAssets::StaticAssets.coinSprite
+                           : Media::MakeSprite(Media::Shapes::Circle(48, S::kCoin), "CoinParticle");
     particles.gravity = 420;
     particles.simulationSpace = Engine::ParticleSimulationSpace::World;
     particles.shape.shapeType = Engine::ParticleShapeType::Circle;

@@ -40,4 +40,18 @@ Engine::Image& CurrencyIcon(Kit::B on, bool gem) {
     return disc;
 }
 
+void MirroredLayout::FlipLayout() {
+    LocalizedLayout::FlipLayout();
+    if (auto* label = node().GetComponent<Engine::TextLabel>()) {
+        using H = Engine::HorizontalAlignment;
+        if (label->horizontalAlignment == H::Left) label->horizontalAlignment = H::Right;
+        else if (label->horizontalAlignment == H::Right) label->horizontalAlignment = H::Left;
+    }
+}
+
+Kit::B Mirrored(Kit::B on) {
+    on.Add<MirroredLayout>();
+    return on;
+}
+
 }  // namespace Velmo::Frontend::EconomyStyle

@@ -5,6 +5,7 @@
 
 #include "engine/Graphics.h"
 #include "kit/Builder.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/views/TextControls.h"
 
 namespace Velmo::Frontend::EconomyStyle {
@@ -38,5 +39,13 @@ TextButton& Pill(Kit::B parent, const std::string& name, Engine::Vec2 size, Engi
                  float captionSize = 30);
 // A coin or gem disc drawn in the currency's colours, filling `on`.
 Engine::Image& CurrencyIcon(Kit::B on, bool gem);
+
+// Mirrors its node for right-to-left languages, and the side its label's text keeps to.
+class MirroredLayout : public LocalizedLayout {
+protected:
+    void FlipLayout() override;
+};
+// Adds the mirroring to `on` and returns it.
+Kit::B Mirrored(Kit::B on);
 
 }  // namespace Velmo::Frontend::EconomyStyle

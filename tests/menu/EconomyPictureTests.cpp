@@ -80,6 +80,8 @@ TEST_F(EconomyPictureTest, MissionsPopups) {
     for (const auto& language : kLanguages) {
         Use(language.language);
         auto& missions = GameServices::API()->UserMissions();
+        Await(missions.LoadActiveMissionsOrGeneratedSets());
+        if (missions.HasActiveMissions()) Await(missions.ExpireActiveMissionSet());
         missions.ResetUserData();
         auto& button = Template<MissionsButton>(MissionsButton::kTemplate).Instantiate(world, &scene().node());
         ASSERT_TRUE(FramesUntil([&] { return button.button->interactable(); }));
@@ -89,10 +91,8 @@ TEST_F(EconomyPictureTest, MissionsPopups) {
         screen.SavePicture(Kit::PicturePath(std::string("menu_missions_offers_") + language.suffix));
         auto* offers = scene().FindSubView<MissionSetsPopup>();
         ASSERT_NE(offers, nullptr);
-        if (!missions.HasActiveMissions()) {
-            ASSERT_TRUE(screen.Tap(offers->missionSetPanels[0]->selectSetButton->node()));
-            ASSERT_TRUE(FramesUntil([&] { return scene().FindSubView<ActiveMissionSetPopup>() != nullptr; }));
-        }
+        ASSERT_TRUE(screen.Tap(offers->missionSetPanels[0]->selectSetButton->node()));
+        ASSERT_TRUE(FramesUntil([&] { return scene().FindSubView<ActiveMissionSetPopup>() != nullptr; }));
         screen.Seconds(0.6);
         screen.SavePicture(Kit::PicturePath(std::string("menu_missions_active_") + language.suffix));
         if (auto* popup = scene().FindSubView<ActiveMissionSetPopup>()) popup->Hide(false);
