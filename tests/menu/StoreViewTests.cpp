@@ -274,3 +274,48 @@ TEST_F(StoreViewTest, BuyingCoinsSpendsGemsAndReadsTheWalletAgain) {
 
 }  // namespace
 }  // namespace EconomyTest
+
+namespace EconomyTest {
+namespace {
+
+using namespace Velmo::Frontend;
+
+TEST_F(StoreViewTest, AGuestBuysACardFaceSetWithCoinsAndWearsIt) {
+    StoreView& view = OpenStore(StoreView::StoreTab::CardFronts);
+    auto cells = view.cellPool.cardFrontCells.ActiveObjects();
+    ASSERT_EQ(cells.size(), 1u);
+    StoreCardFrontCell& cell = *cells.front();
+    ASSERT_EQ(cell.gameItem.id, 22);
+    ASSERT_EQ(cell.storeItem.price.coins, 700);
+    ASSERT_NE(cell.cardFrontImage->sprite(), nullptr);  // its queen of hearts, from the content address
+
+    ASSERT_TRUE(screen.Tap(cell.node()));
+    screen.Frames(2);
+    ConfirmLastDialog();
+    ASSERT_TRUE(FramesUntil([&] { return cell.cellState == StoreCellState::Selectable; }));
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 300; }));
+    screen.Seconds(0.5);
+    ASSERT_TRUE(screen.Tap(cell.node()));  // now owned: a tap wears it
+    EXPECT_TRUE(cell.IsSelectedShown());
+    EXPECT_EQ(UserState::Profile().value()->cardFrontId, 22);
+    ASSERT_TRUE(FramesUntil([&] { return !Diagnostics("Profile").empty(); }));
+
+    // The double: the price taken exactly once, the set owned and worn.
+    server.Game().Transaction([&](sqlite3* db) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT w.coins, w.gems, p.card_front, (SELECT COUNT(*) FROM owned_items o WHERE o.user_id = ?1 AND o.item_id = 22)"
+                           " FROM wallets w JOIN profiles p ON p.user_id = w.user_id WHERE w.user_id = ?1",
+                           -1, &s, nullptr);
+        sqlite3_bind_int(s, 1, UserId());
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 1000 - 700);
+        EXPECT_EQ(sqlite3_column_int(s, 1), 20);
+        EXPECT_EQ(sqlite3_column_int(s, 2), 22);
+        EXPECT_EQ(sqlite3_column_int(s, 3), 1);
+        sqlite3_finalize(s);
+    });
+}
+
+}  // namespace
+}  // namespace EconomyTest
