@@ -27,6 +27,10 @@ struct Texture {
     // The renderer's premultiplied copy of `pixels`, made on the main thread for `renderedVersion`.
     mutable std::vector<std::uint32_t> premultiplied;
     mutable std::uint64_t renderedVersion = ~std::uint64_t{0};
+    mutable bool premultipliedOpaque = false;  // every texel of the copy has full alpha
+    // A rectangle of texels (columns x0..x1 and rows y0..y1 from the top, ends excluded) that all have
+    // full alpha; empty when none was found. What the renderer draws under it cannot show.
+    mutable int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
 };
 
 // A region of a texture with nine-slice borders (left, bottom, right, top in pixels).

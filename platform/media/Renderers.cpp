@@ -105,6 +105,7 @@ bool WindowRenderer::AttachSurface() {
     if (s != surface_) {
         surface_ = s;
         fullPresent_ = true;
+        surfaceHoldsFrame_ = false;
         swizzle_ = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
     }
     return true;
@@ -140,8 +141,12 @@ void WindowRenderer::Render(const Engine::DrawList& list) {
     }
     const bool sizeMatches = surface_->w == list.screenWidth && surface_->h == list.screenHeight;
     tileCopy_ = sizeMatches && swizzle_ && !SDL_MUSTLOCK(surface_);
+    const bool copiedTiles = tileCopy_;
     const auto& damage = rasterizer_.Render(list, frame_);
     tileCopy_ = false;
+    // Tiles drawn this frame are in the surface already; when they were all of them, so is the frame.
+    if (copiedTiles && rasterizer_.drewWholeFrame()) surfaceHoldsFrame_ = true;
+    if (!sizeMatches) surfaceHoldsFrame_ = false;
     if (frame_.width == 0 || frame_.height == 0) return;
     if (frame_.width != lastWidth_ || frame_.height != lastHeight_) {
         lastWidth_ = frame_.width;
@@ -153,7 +158,8 @@ void WindowRenderer::Render(const Engine::DrawList& list) {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     std::vector<SDL_Rect> rects;
     if (whole) {
-        CopyToSurface({0, 0, frame_.width, frame_.height});
+        if (!surfaceHoldsFrame_) CopyToSurface({0, 0, frame_.width, frame_.height});
+        surfaceHoldsFrame_ = sizeMatches;
         rects.push_back({0, 0, std::min(surface_->w, frame_.width), std::min(surface_->h, frame_.height)});
     } else {
         for (const auto& r : damage) {

@@ -70,6 +70,7 @@ private:
     bool swizzle_ = false;  // the surface is XRGB (blue first in memory); else SDL converts
     bool tileCopy_ = false;
     bool fullPresent_ = true;
+    bool surfaceHoldsFrame_ = false;  // every pixel of the surface is the frame's (no whole copy needed)
     int lastWidth_ = 0, lastHeight_ = 0;
     std::uint64_t presents_ = 0;
 };

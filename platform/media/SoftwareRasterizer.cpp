@@ -134,16 +134,13 @@ inline std::uint32_t Bilinear(std::uint32_t a, std::uint32_t b, std::uint32_t c,
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i texels = _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b), static_cast<int>(a));
-    const __m128i wX = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
-                                     static_cast<short>(256 - wx), static_cast<short>(256 - wx), static_cast<short>(256 - wx),
-                                     static_cast<short>(256 - wx));
+    // (256 − w) in the low four lanes, w in the high four.
+    const __m128i wX = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)), _mm_set1_epi16(static_cast<short>(wx)));
     __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wX);     // a·(256−wx), b·wx
     __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wX);  // c·(256−wx), d·wx
     top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
     bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
-    const __m128i wY = _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy),
-                                     static_cast<short>(256 - wy), static_cast<short>(256 - wy), static_cast<short>(256 - wy),
-                                     static_cast<short>(256 - wy));
+    const __m128i wY = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wy)), _mm_set1_epi16(static_cast<short>(wy)));
     __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wY);
     both = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(both, zero)));
@@ -195,6 +192,197 @@ inline void Over(std::uint8_t* d, std::uint32_t s) {
     std::memcpy(&dst, d, 4);
     dst = s + Scale255(dst, 255 - a);
     std::memcpy(d, &dst, 4);
+}
+
+#if defined(__SSE2__)
+// Four premultiplied pixels over four destination pixels, the arithmetic of Over (without its
+// shortcuts, which give the same result): d·(255 − a)/255 rounded, plus the source.
+inline __m128i Over4(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+    auto half = [&](__m128i s, __m128i d) {
+        // (255 − a) in every lane of its pixel.
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(k255, a)), k128);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(s, t);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// A run of pixels from one blended texel row `b` (b[0] is texel `first`; the row holds every texel
+// the run reaches and the one after) at 16.16 positions px, px + sx, ...: each pixel is one lerp
+// along x, tinted, then drawn over. `opaque`: every result has full alpha, so it replaces the pixel.
+void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int32_t px, std::int32_t sx, const Modulate& tint,
+             bool opaque) {
+    const bool white = tint.identity();
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i factors = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.b), static_cast<short>(tint.g),
+                                          static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
+                                          static_cast<short>(tint.g), static_cast<short>(tint.r));
+    const __m128i steps = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), byteMask = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= n; x += 4, d += 16, px += 4 * sx) {
+        const __m128i positions = _mm_add_epi32(_mm_set1_epi32(px), steps);
+        // The four weights, each in the four lanes of its pixel.
+        __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 8), byteMask);
+        w = _mm_packs_epi32(w, w);      // w0 w1 w2 w3 w0 w1 w2 w3
+        w = _mm_unpacklo_epi16(w, w);   // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i w01 = _mm_unpacklo_epi32(w, w), w23 = _mm_unpackhi_epi32(w, w);
+        const int i0 = (px >> 16) - first, i1 = ((px + sx) >> 16) - first, i2 = ((px + 2 * sx) >> 16) - first,
+                  i3 = ((px + 3 * sx) >> 16) - first;
+        const __m128i l = _mm_set_epi32(static_cast<int>(b[i3]), static_cast<int>(b[i2]), static_cast<int>(b[i1]), static_cast<int>(b[i0]));
+        const __m128i r = _mm_set_epi32(static_cast<int>(b[i3 + 1]), static_cast<int>(b[i2 + 1]), static_cast<int>(b[i1 + 1]),
+                                        static_cast<int>(b[i0 + 1]));
+        auto lerp = [&](__m128i a, __m128i c, __m128i wt) {
+            __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wt)), _mm_mullo_epi16(c, wt)), 8);
+            if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
+            return v;
+        };
+        const __m128i lo = lerp(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero), w01);
+        const __m128i hi = lerp(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero), w23);
+        __m128i src = _mm_packus_epi16(lo, hi);
+        if (!opaque) src = Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    }
+#endif
+    for (; x < n; ++x, d += 4, px += sx) {
+        const int ix = (px >> 16) - first;
+        const auto w = static_cast<std::uint32_t>((px >> 8) & 0xFF);
+        const std::uint32_t s = w ? Lerp2(b[ix], b[ix + 1], w) : b[ix];
+        Over(d, white ? s : tint.Apply(s));
+    }
+}
+
+// out[t - first] = the two texel rows blended by wy (0..256) at texel t, for t in first..last, each
+// t clamped to the region's columns lo..hi.
+void BlendRows(std::uint32_t* out, int first, int last, const std::uint32_t* rowA, const std::uint32_t* rowB, int lo, int hi,
+               std::uint32_t wy) {
+    int t = first;
+    auto one = [&](int at) {
+        const int c = std::clamp(at, lo, hi);
+        out[at - first] = wy ? Lerp2(rowA[c], rowB[c], wy) : rowA[c];
+    };
+    for (; t <= last && t < lo; ++t) one(t);
+    const int inner = std::min(last, hi);  // t..inner need no clamp
+    if (wy == 0) {
+        if (t <= inner) std::memcpy(out + (t - first), rowA + t, static_cast<std::size_t>(inner - t + 1) * 4);
+        t = std::max(t, inner + 1);
+    } else {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wB = _mm_set1_epi16(static_cast<short>(wy)), wA = _mm_set1_epi16(static_cast<short>(256 - wy));
+        for (; t + 3 <= inner; t += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA + t));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB + t));
+            auto half = [&](__m128i x, __m128i y) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wA), _mm_mullo_epi16(y, wB)), 8);
+            };
+            const __m128i lo8 = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+            const __m128i hi8 = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (t - first)), _mm_packus_epi16(lo8, hi8));
+        }
+#endif
+    }
+    for (; t <= last; ++t) one(t);
+}
+
+// Narrows [kLo, kHi) to the k where texel (p + k·s) >> 16 and the one after both lie in lo..hi.
+void InsideRun(std::int32_t p, std::int32_t s, int lo, int hi, int& kLo, int& kHi) {
+    // lo·2^16 ≤ p + k·s < hi·2^16 (then floor + 1 ≤ hi).
+    const std::int64_t a = static_cast<std::int64_t>(lo) * 65536 - p, b = static_cast<std::int64_t>(hi) * 65536 - p;
+    if (s == 0) {
+        if (a > 0 || b <= 0) kHi = kLo;
+        return;
+    }
+    auto floorDiv = [](std::int64_t x, std::int64_t y) { return x / y - ((x % y != 0) && ((x < 0) != (y < 0))); };
+    auto ceilDiv = [&](std::int64_t x, std::int64_t y) { return -floorDiv(-x, y); };
+    std::int64_t first, last;  // inclusive
+    if (s > 0) first = ceilDiv(a, s), last = floorDiv(b - 1, s);
+    else first = ceilDiv(b - 1, s), last = floorDiv(a, s);
+    kLo = static_cast<int>(std::max<std::int64_t>(kLo, first));
+    kHi = static_cast<int>(std::min<std::int64_t>(kHi, last + 1));
+    if (kHi < kLo) kHi = kLo;
+}
+
+// A run of n pixels sampled bilinearly at 16.16 texel positions (px, py) + k·(sx, sy), every
+// texel of every sample inside the texture (no clamps), tinted and drawn over; four pixels at a
+// time where there is SSE2, with the arithmetic of Bilinear.
+void BilinearSpan(std::uint8_t* d, int n, const std::uint32_t* texels, int stride, std::int32_t px, std::int32_t py,
+                  std::int32_t sx, std::int32_t sy, const Modulate& tint, bool opaque) {
+    const bool white = tint.identity();
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), byteMask = _mm_set1_epi32(0xFF);
+    const __m128i factors = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.b), static_cast<short>(tint.g),
+                                          static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
+                                          static_cast<short>(tint.g), static_cast<short>(tint.r));
+    const __m128i stepX = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), stepY = _mm_set_epi32(3 * sy, 2 * sy, sy, 0);
+    // The four pixels' weights, each in the four lanes of its pixel: (w0 w1) and (w2 w3).
+    auto spread = [&](__m128i positions, __m128i& w01, __m128i& w23) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(positions, 8), byteMask);
+        w = _mm_packs_epi32(w, w);
+        w = _mm_unpacklo_epi16(w, w);
+        w01 = _mm_unpacklo_epi32(w, w);
+        w23 = _mm_unpackhi_epi32(w, w);
+    };
+    auto lerp = [&](__m128i a, __m128i b, __m128i w) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(b, w)), 8);
+    };
+    for (; k + 4 <= n; k += 4, d += 16, px += 4 * sx, py += 4 * sy) {
+        __m128i wx01, wx23, wy01, wy23;
+        spread(_mm_add_epi32(_mm_set1_epi32(px), stepX), wx01, wx23);
+        spread(_mm_add_epi32(_mm_set1_epi32(py), stepY), wy01, wy23);
+        const std::uint32_t* t[4];
+        for (int j = 0; j < 4; ++j)
+            t[j] = texels + static_cast<std::size_t>((py + j * sy) >> 16) * stride + ((px + j * sx) >> 16);
+        const __m128i a = _mm_set_epi32(static_cast<int>(t[3][0]), static_cast<int>(t[2][0]), static_cast<int>(t[1][0]), static_cast<int>(t[0][0]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(t[3][1]), static_cast<int>(t[2][1]), static_cast<int>(t[1][1]), static_cast<int>(t[0][1]));
+        const __m128i c = _mm_set_epi32(static_cast<int>(t[3][stride]), static_cast<int>(t[2][stride]), static_cast<int>(t[1][stride]),
+                                        static_cast<int>(t[0][stride]));
+        const __m128i e = _mm_set_epi32(static_cast<int>(t[3][stride + 1]), static_cast<int>(t[2][stride + 1]),
+                                        static_cast<int>(t[1][stride + 1]), static_cast<int>(t[0][stride + 1]));
+        auto half = [&](__m128i a8, __m128i b8, __m128i c8, __m128i e8, __m128i wx, __m128i wy) {
+            __m128i v = lerp(lerp(a8, b8, wx), lerp(c8, e8, wx), wy);
+            if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
+            return v;
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero),
+                                _mm_unpacklo_epi8(e, zero), wx01, wy01);
+        const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero),
+                                _mm_unpackhi_epi8(e, zero), wx23, wy23);
+        __m128i src = _mm_packus_epi16(lo, hi);
+        if (!opaque) src = Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    }
+#endif
+    for (; k < n; ++k, d += 4, px += sx, py += sy) {
+        const std::uint32_t* t = texels + static_cast<std::size_t>(py >> 16) * stride + (px >> 16);
+        const std::uint32_t s = Bilinear(t[0], t[1], t[stride], t[stride + 1], static_cast<std::uint32_t>((px >> 8) & 0xFF),
+                                         static_cast<std::uint32_t>((py >> 8) & 0xFF));
+        Over(d, white ? s : tint.Apply(s));
+    }
+}
+
+// A run of one premultiplied colour drawn over n pixels.
+void PlainSpan(std::uint8_t* d, int n, std::uint32_t colour) {
+    int x = 0;
+    if ((colour >> 24) == 255) {
+        for (; x < n; ++x, d += 4) std::memcpy(d, &colour, 4);
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
+    for (; x + 4 <= n; x += 4, d += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
+#endif
+    for (; x < n; ++x, d += 4) Over(d, colour);
 }
 
 // The x range of pixel indices on a row where f(x) = f0 + x·df lies in [lo, hi].
@@ -272,18 +460,71 @@ struct Sampler {
 
 }  // namespace
 
+namespace {
+
+// The larger of two opaque rectangles through the texture's centre: the opaque run of the middle
+// row grown up and down while those columns stay opaque, and the same from the middle column. A card
+// with rounded corners gets its whole body but for the corner rows (or columns).
+void FindOpaqueCore(const Engine::Texture& t) {
+    t.opaqueX0 = t.opaqueY0 = t.opaqueX1 = t.opaqueY1 = 0;
+    const int w = t.width, h = t.height;
+    if (w <= 0 || h <= 0 || t.premultiplied.size() != static_cast<std::size_t>(w) * h) return;
+    if (t.premultipliedOpaque) {
+        t.opaqueX1 = w, t.opaqueY1 = h;
+        return;
+    }
+    auto solid = [&](int x, int y) { return (t.premultiplied[static_cast<std::size_t>(y) * w + x] >> 24) == 255; };
+    if (!solid(w / 2, h / 2)) return;
+    struct Box {
+        int x0, y0, x1, y1;
+        long area() const { return static_cast<long>(x1 - x0) * (y1 - y0); }
+    };
+    // Across the middle row, then down the columns.
+    Box a{w / 2, h / 2, w / 2 + 1, h / 2 + 1};
+    while (a.x0 > 0 && solid(a.x0 - 1, h / 2)) --a.x0;
+    while (a.x1 < w && solid(a.x1, h / 2)) ++a.x1;
+    auto rowSolid = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (!solid(x, y)) return false;
+        return true;
+    };
+    while (a.y0 > 0 && rowSolid(a.y0 - 1, a.x0, a.x1)) --a.y0;
+    while (a.y1 < h && rowSolid(a.y1, a.x0, a.x1)) ++a.y1;
+    // Down the middle column, then across the rows.
+    Box b{w / 2, h / 2, w / 2 + 1, h / 2 + 1};
+    while (b.y0 > 0 && solid(w / 2, b.y0 - 1)) --b.y0;
+    while (b.y1 < h && solid(w / 2, b.y1)) ++b.y1;
+    auto columnSolid = [&](int x, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            if (!solid(x, y)) return false;
+        return true;
+    };
+    while (b.x0 > 0 && columnSolid(b.x0 - 1, b.y0, b.y1)) --b.x0;
+    while (b.x1 < w && columnSolid(b.x1, b.y0, b.y1)) ++b.x1;
+    const Box& best = a.area() >= b.area() ? a : b;
+    t.opaqueX0 = best.x0, t.opaqueY0 = best.y0, t.opaqueX1 = best.x1, t.opaqueY1 = best.y1;
+}
+
+}  // namespace
+
 void SoftwareRasterizer::PrepareTexture(const Engine::Texture& t) {
     if (t.renderedVersion == t.version && t.premultiplied.size() == static_cast<std::size_t>(t.width) * t.height) return;
     const std::size_t n = static_cast<std::size_t>(std::max(0, t.width)) * std::max(0, t.height);
     t.premultiplied.assign(n, 0);
+    bool opaque = n > 0;
     if (t.pixels.size() >= n * 4) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint8_t* p = &t.pixels[i * 4];
             const std::uint32_t a = p[3];
             auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             t.premultiplied[i] = pm(p[0]) | pm(p[1]) << 8 | pm(p[2]) << 16 | a << 24;
+            opaque = opaque && a == 255;
         }
+    } else {
+        opaque = false;
     }
+    t.premultipliedOpaque = opaque;
+    FindOpaqueCore(t);
     t.renderedVersion = t.version;
 }
 
@@ -379,7 +620,6 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     const bool whiteTint = whole.identity();
     const std::uint32_t plain = Word({q.tint.r * q.tint.a, q.tint.g * q.tint.a, q.tint.b * q.tint.a, q.tint.a});
     const bool repeat = q.repeat.x != 1 || q.repeat.y != 1;
-    const bool plainOpaque = !tex && (plain >> 24) == 255;
     // Fixed-point texel steps along a row (16.16).
     const float texDx = dudx * sampler.w, texDy = -dvdx * sampler.h;
 
@@ -465,10 +705,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         generic(xFirst, inFirst - 1);
         std::uint8_t* d = rowPixels + static_cast<std::size_t>(inFirst) * 4;
         if (!tex) {
-            if (plainOpaque)
-                for (int x = inFirst; x <= inLast; ++x, d += 4) std::memcpy(d, &plain, 4);
-            else
-                for (int x = inFirst; x <= inLast; ++x, d += 4) Over(d, plain);
+            PlainSpan(d, inLast - inFirst + 1, plain);
         } else {
             const float fu = static_cast<float>(inFirst);
             const float tx0 = sampler.x0 + (u0 + fu * dudx) * sampler.w - 0.5f;
@@ -482,37 +719,48 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                     std::uint32_t s = sampler.At(std::clamp(px >> 16, sampler.xLo, sampler.xHi), std::clamp(py >> 16, sampler.yLo, sampler.yHi));
                     Over(d, white ? s : whole.Apply(s));
                 }
-            } else if (sy2 == 0 && std::abs(sx) <= 0x10000) {
-                // Upright and magnified: the two texel rows are blended once for the span, then each
-                // pixel is one lerp along x. The row has a clamped texel on each side, so no pixel needs a clamp.
+            } else if (const std::int64_t end = px + static_cast<std::int64_t>(sx) * (inLast - inFirst),
+                                           firstTexel = std::min<std::int64_t>(px, end) >> 16,
+                                           lastTexel = (std::max<std::int64_t>(px, end) >> 16) + 1;
+                       sy2 == 0 && firstTexel >= sampler.xLo - 2 && lastTexel <= sampler.xHi + 2) {
+                // Upright: the two texel rows are blended once for the span, then each pixel is one
+                // lerp along x. The blended row covers every texel the span reaches (clamped to the
+                // region), so no pixel needs a clamp.
                 const int iy = py >> 16;
                 const auto wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
                 const std::uint32_t* rowA = sampler.texels + static_cast<std::size_t>(std::clamp(iy, sampler.yLo, sampler.yHi)) * sampler.stride;
                 const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
-                const int first = std::max(sampler.xLo - 1, std::min(px, px + sx * (inLast - inFirst)) >> 16);
-                const int last = std::min(sampler.xHi + 1, (std::max(px, px + sx * (inLast - inFirst)) >> 16) + 1);
+                const int first = static_cast<int>(firstTexel), last = static_cast<int>(lastTexel);
                 thread_local std::vector<std::uint32_t> blended;
                 blended.resize(static_cast<std::size_t>(last - first + 1));
-                for (int t = first; t <= last; ++t) {
-                    const int c = std::clamp(t, sampler.xLo, sampler.xHi);
-                    blended[static_cast<std::size_t>(t - first)] = wy ? Lerp2(rowA[c], rowB[c], wy) : rowA[c];
-                }
-                const std::uint32_t* b = blended.data() - first;
-                const int lastIndex = last - 1;
-                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx) {
-                    const int ix = std::clamp(px >> 16, first, lastIndex);
-                    const auto w = static_cast<std::uint32_t>((px >> 8) & 0xFF);
-                    const std::uint32_t s = w ? Lerp2(b[ix], b[ix + 1], w) : b[ix];
-                    Over(d, white ? s : whole.Apply(s));
-                }
+                BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
+                RowSpan(d, inLast - inFirst + 1, blended.data(), first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
             } else {
-                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx, py += sy2) {
-                    const int ix = px >> 16, iy = py >> 16;
-                    const auto wx = static_cast<std::uint32_t>((px >> 8) & 0xFF), wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
-                    const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
-                    const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
-                    const std::uint32_t s = Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
-                    Over(d, white ? s : whole.Apply(s));
+                const int n = inLast - inFirst + 1;
+                auto clamped = [&](int from, int to) {
+                    std::int32_t x = px + sx * from, y = py + sy2 * from;
+                    std::uint8_t* out = d + static_cast<std::size_t>(from) * 4;
+                    for (int k = from; k < to; ++k, out += 4, x += sx, y += sy2) {
+                        const int ix = x >> 16, iy = y >> 16;
+                        const auto wx = static_cast<std::uint32_t>((x >> 8) & 0xFF), wy = static_cast<std::uint32_t>((y >> 8) & 0xFF);
+                        const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
+                        const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
+                        const std::uint32_t s =
+                            Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
+                        Over(out, white ? s : whole.Apply(s));
+                    }
+                };
+                // Pixels whose four texels all lie inside the region need no clamp: a run in the middle.
+                int kLo = 0, kHi = n;
+                InsideRun(px, sx, sampler.xLo, sampler.xHi, kLo, kHi);
+                InsideRun(py, sy2, sampler.yLo, sampler.yHi, kLo, kHi);
+                if (kLo >= kHi) {
+                    clamped(0, n);
+                } else {
+                    clamped(0, kLo);
+                    BilinearSpan(d + static_cast<std::size_t>(kLo) * 4, kHi - kLo, sampler.texels, sampler.stride, px + sx * kLo,
+                                 py + sy2 * kLo, sx, sy2, whole, tex->premultipliedOpaque && whole.a == 256);
+                    clamped(kHi, n);
                 }
             }
         }
@@ -591,7 +839,60 @@ QuadDraw Quad(const Engine::Mat4& world, Rect local, const Engine::Texture* text
     return q;
 }
 
+// The pixels an upright, square-cornered quad of opaque colour or texture covers whole, x from the
+// left and y from the top; empty when that is not certain (turned, rounded, soft, radial, translucent).
+PixelRect OpaqueOf(const QuadDraw& q, int width, int height) {
+    const auto& m = q.world.m;
+    if (m[1][0] != 0 || m[0][1] != 0 || !(m[0][0] > 0) || !(m[1][1] > 0)) return {};
+    if (q.cornerRadius > 0 || q.blur > 0 || q.radial || !(q.tint.a >= 1)) return {};
+    // The part of the quad (0..1 in u and v) whose samples are certainly opaque.
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (const Engine::Texture* t = q.texture; t && !t->premultipliedOpaque) {
+        if (q.repeat.x != 1 || q.repeat.y != 1 || t->opaqueX1 <= t->opaqueX0 || t->opaqueY1 <= t->opaqueY0) return {};
+        // A bilinear sample at texel position p reads texels floor(p) and floor(p) + 1; both lie in
+        // the core for p in [x0, x1 − 1). Texel x = regionX + u·regionW − 0.5, rows from the top.
+        const float W = static_cast<float>(t->width), H = static_cast<float>(t->height);
+        const float rx = q.uv.x * W, rw = q.uv.width * W, ry = (1 - (q.uv.y + q.uv.height)) * H, rh = q.uv.height * H;
+        if (!(rw > 0) || !(rh > 0)) return {};
+        u0 = std::max(0.0f, (static_cast<float>(t->opaqueX0) + 0.5f - rx) / rw);
+        u1 = std::min(1.0f, (static_cast<float>(t->opaqueX1) - 0.5f - rx) / rw);
+        const float top = (static_cast<float>(t->opaqueY0) + 0.5f - ry) / rh, bottom = (static_cast<float>(t->opaqueY1) - 0.5f - ry) / rh;
+        v0 = std::max(0.0f, 1 - bottom);
+        v1 = std::min(1.0f, 1 - top);
+        if (!(u0 < u1) || !(v0 < v1)) return {};
+    }
+    const float lx0 = q.local.x + u0 * q.local.width, lx1 = q.local.x + u1 * q.local.width;
+    const float ly0 = q.local.y + v0 * q.local.height, ly1 = q.local.y + v1 * q.local.height;
+    const float minX = m[0][0] * lx0 + m[3][0], maxX = m[0][0] * lx1 + m[3][0];
+    const float minY = m[1][1] * ly0 + m[3][1], maxY = m[1][1] * ly1 + m[3][1];
+    float x0 = minX, x1 = maxX, y0 = minY, y1 = maxY;  // y up
+    if (q.clip) {
+        x0 = std::max(x0, q.clip->x), x1 = std::min(x1, q.clip->xMax());
+        y0 = std::max(y0, q.clip->y), y1 = std::min(y1, q.clip->yMax());
+    }
+    if (!std::isfinite(x0 + x1 + y0 + y1)) return {};
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    // A pixel is covered whole when its centre lies half a pixel or more inside every edge (a hard
+    // edge covers it from its centre on; one pixel more keeps the clip's own rounding out of it).
+    PixelRect r;
+    r.x0 = static_cast<int>(std::clamp(std::ceil(x0) + 1, 0.0f, fw));
+    r.x1 = static_cast<int>(std::clamp(std::floor(x1) - 1, 0.0f, fw));
+    r.y0 = static_cast<int>(std::clamp(std::ceil(fh - y1) + 1, 0.0f, fh));
+    r.y1 = static_cast<int>(std::clamp(std::floor(fh - y0) - 1, 0.0f, fh));
+    // Edges at the frame's border need no margin: nothing lies beyond them.
+    if (x0 <= 0) r.x0 = 0;
+    if (x1 >= fw) r.x1 = width;
+    if (y1 >= fh) r.y0 = 0;
+    if (y0 <= 0) r.y1 = height;
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return {};
+    return r;
+}
+
 bool Overlaps(const PixelRect& a, const PixelRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+    return !outer.empty() && outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
+}
 
 int DefaultThreads() {
     const unsigned n = std::thread::hardware_concurrency();
@@ -609,7 +910,7 @@ int SoftwareRasterizer::threads() const { return pool_->threads(); }
 
 void SoftwareRasterizer::Add(std::vector<Op>& ops, const QuadDraw& q, std::shared_ptr<Engine::Texture> keep) {
     if (!(q.local.width > 0) || !(q.local.height > 0) || !(q.tint.a > 0)) return;
-    Op op{q, {}, 0, std::move(keep)};
+    Op op{q, {}, {}, 0, std::move(keep)};
     if (q.texture) PrepareTexture(*q.texture);
     op.hash = HashOf(q);
     ops.push_back(std::move(op));
@@ -631,7 +932,10 @@ void SoftwareRasterizer::BuildOps(const Engine::DrawList& list, std::vector<Op>&
             case Engine::GraphicKind::RaycastOnly: break;
         }
     }
-    for (auto& op : ops) op.bounds = BoundsOf(op.quad, list.screenWidth, list.screenHeight);
+    for (auto& op : ops) {
+        op.bounds = BoundsOf(op.quad, list.screenWidth, list.screenHeight);
+        op.opaque = OpaqueOf(op.quad, list.screenWidth, list.screenHeight);
+    }
     std::erase_if(ops, [](const Op& op) { return op.bounds.empty(); });
     labels_.EndFrame();
 }
@@ -805,18 +1109,29 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
         const int tx = t % tilesX_, ty = t / tilesX_;
         const PixelRect tile{tx * kTileWidth, ty * kTileHeight, std::min(frame.width, (tx + 1) * kTileWidth),
                              std::min(frame.height, (ty + 1) * kTileHeight)};
-        for (int y = tile.y0; y < tile.y1; ++y) {
-            std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + tile.x0) * 4];
-            for (int x = tile.x0; x < tile.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
+        // The last operation that hides the whole tile: nothing under it (the clear colour
+        // included) can show.
+        std::size_t first = ops_.size();
+        while (first > 0 && !Contains(ops_[first - 1].opaque, tile)) --first;
+        if (first == 0) {
+            for (int y = tile.y0; y < tile.y1; ++y) {
+                std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + tile.x0) * 4];
+                for (int x = tile.x0; x < tile.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
+            }
+        } else {
+            --first;
         }
-        for (const Op& op : ops_)
-            if (Overlaps(op.bounds, tile)) DrawQuad(frame, op.quad, &tile);
+        std::uint64_t drawn = 0;
+        for (std::size_t i = first; i < ops_.size(); ++i)
+            if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
+        opsDrawn_.fetch_add(drawn, std::memory_order_relaxed);
         if (onTileDrawn) onTileDrawn(tile);
     });
 }
 
 const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList& list, Frame& frame) {
     damage_.clear();
+    drewWholeFrame_ = false;
     const bool resized = frame.width != list.screenWidth || frame.height != list.screenHeight;
     if (resized) frame.Resize(list.screenWidth, list.screenHeight);
     BuildOps(list, ops_);
@@ -833,6 +1148,7 @@ const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList&
     for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
         if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
     valid_ = true;
+    drewWholeFrame_ = tileList_.size() == dirtyTiles_.size();
     if (!tileList_.empty()) {
         DrawTiles(frame);
         ++framesDrawn_;

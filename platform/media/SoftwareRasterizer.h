@@ -8,6 +8,7 @@
 // from the same operations in the same order whatever the number of threads, so pictures do not
 // depend on it. Only the tiles that a change between two frames touches are drawn again; a frame
 // in which nothing changed draws nothing. Render is called on the main thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +94,10 @@ public:
     // Counters for tests and benchmarks.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t tilesDrawn() const { return tilesDrawn_; }
+    // The last Render drew every tile of the frame.
+    bool drewWholeFrame() const { return drewWholeFrame_; }
+    // Quads drawn into tiles (one quad over three tiles counts three), over all frames.
+    std::uint64_t opsDrawn() const { return opsDrawn_.load(); }
     int threads() const;
 
     // Draws one quad, limited to `area` when given (the frame otherwise).
@@ -103,6 +108,9 @@ public:
     struct Op {
         QuadDraw quad;
         PixelRect bounds;
+        // Pixels the quad paints with full, opaque coverage (empty when none is certain): whatever was
+        // drawn under them is hidden, so a tile inside starts drawing at this operation.
+        PixelRect opaque;
         std::uint64_t hash = 0;
         std::shared_ptr<Engine::Texture> keep;  // a label bitmap kept alive until the next frame
     };
@@ -124,6 +132,8 @@ private:
     int tilesX_ = 0, tilesY_ = 0;
     bool valid_ = false;
     std::uint64_t framesDrawn_ = 0, tilesDrawn_ = 0;
+    bool drewWholeFrame_ = false;
+    std::atomic<std::uint64_t> opsDrawn_{0};
 };
 
 }  // namespace Media

@@ -50,6 +50,135 @@ std::shared_ptr<Engine::Texture> CardFace(int w, int h) {
     return t;
 }
 
+// Upright quads are drawn from blended texel rows, four pixels at a time; every pixel must equal
+// the bilinear sample of its centre (clamped to the texture), tinted and drawn over the background,
+// within rounding. Widths of 1 to 9 pixels reach every tail of the four-pixel loop.
+TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
+    Engine::Texture t;
+    t.width = 23;
+    t.height = 7;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    for (int i = 0; i < t.width * t.height; ++i) {
+        const std::uint8_t a = i % 5 == 0 ? next() : 255;  // some translucent texels
+        t.pixels.insert(t.pixels.end(), {next(), next(), next(), a});
+    }
+    Media::SoftwareRasterizer::PrepareTexture(t);
+    auto texel = [&](int x, int y, int c) {  // premultiplied, clamped
+        x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
+        const std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
+        return c == 3 ? p[3] / 255.0f : p[c] / 255.0f * (p[3] / 255.0f);
+    };
+    struct Case {
+        const char* name;
+        float left, width, tintA;
+        bool mirrored;
+    };
+    const Case cases[] = {{"magnified", 3.25f, 75.5f, 1, false}, {"minified", 2.3f, 9.0f, 1, false},
+                          {"one to one", 4, 23, 1, false},       {"mirrored", 1.75f, 61.0f, 1, true},
+                          {"translucent", 0.6f, 40, 0.6f, false}, {"strongly minified", 0, 4.25f, 1, false}};
+    for (const Case& c : cases)
+        for (int widthCut = 0; widthCut <= 8; ++widthCut) {
+            const float width = c.width + static_cast<float>(widthCut);
+            SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(widthCut));
+            Media::Frame frame;
+            frame.Resize(120, 30);
+            frame.Clear({0.2f, 0.3f, 0.4f, 1});
+            Media::QuadDraw q;
+            // Mirrored: scale −1 about the quad's own centre, as a right-to-left layout draws it.
+            const float cx = c.left + width / 2;
+            q.world = Engine::Mat4::TRS({cx, 2, 0}, Engine::Quat::Euler({0, 0, 0}), {c.mirrored ? -1.0f : 1.0f, 1, 1});
+            q.local = {-width / 2, 0, width, 21};
+            q.texture = &t;
+            q.tint = {1, 1, 1, c.tintA};
+            q.smoothEdges = 0;
+            Media::SoftwareRasterizer::DrawQuad(frame, q);
+            for (int row = 10; row <= 18; row += 4)  // frame rows from the top; the quad spans y 2..23 up
+                for (int x = 0; x < 120; ++x) {
+                    const float sx = static_cast<float>(x) + 0.5f, sy = 30.0f - static_cast<float>(row) - 0.5f;
+                    const float background[3] = {0.2f, 0.3f, 0.4f};
+                    float want[3];
+                    if (sx < c.left || sx >= c.left + width) {
+                        for (int k = 0; k < 3; ++k) want[k] = background[k];
+                    } else {
+                        float u = (sx - c.left) / width;
+                        if (c.mirrored) u = 1 - u;
+                        const float v = (sy - 2) / 21;
+                        const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
+                        const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
+                        const float fx = tx - ix, fy = ty - iy;
+                        auto sample = [&](int ch) {
+                            const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
+                            const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
+                            return (top * (1 - fy) + bottom * fy) * c.tintA;
+                        };
+                        const float alpha = sample(3);
+                        for (int k = 0; k < 3; ++k) want[k] = sample(k) + background[k] * (1 - alpha);
+                    }
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, want[k], 4.5f / 255) << "pixel " << x << " row " << row << " channel " << k;
+                }
+        }
+}
+
+// Turned quads sample four texels per pixel, four pixels at a time away from the texture's edges
+// and clamped near them; every pixel well inside the quad must equal the bilinear sample of its centre.
+TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
+    Engine::Texture t;
+    t.width = 17;
+    t.height = 11;
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    for (int i = 0; i < t.width * t.height; ++i) {
+        const std::uint8_t a = i % 3 == 0 ? next() : 255;
+        t.pixels.insert(t.pixels.end(), {next(), next(), next(), a});
+    }
+    Media::SoftwareRasterizer::PrepareTexture(t);
+    auto texel = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
+        const std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
+        return c == 3 ? p[3] / 255.0f : p[c] / 255.0f * (p[3] / 255.0f);
+    };
+    for (float degrees : {7.0f, -33.0f, 90.0f, 151.0f, 200.5f}) {
+        for (float scale : {0.6f, 2.7f}) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, scale " + std::to_string(scale));
+            Media::Frame frame;
+            frame.Resize(160, 160);
+            frame.Clear({0.2f, 0.3f, 0.4f, 1});
+            const float w = 17 * 4 * scale, h = 11 * 4 * scale;  // local size, four pixels a texel at scale 1
+            Media::QuadDraw q;
+            q.world = Engine::Mat4::TRS({80.3f, 79.6f, 0}, Engine::Quat::Euler({0, 0, degrees}), {1, 1, 1});
+            q.local = {-w / 2, -h / 2, w, h};
+            q.texture = &t;
+            q.smoothEdges = 0;
+            Media::SoftwareRasterizer::DrawQuad(frame, q);
+            const float c = std::cos(degrees * Engine::kDegToRad), s = std::sin(degrees * Engine::kDegToRad);
+            int checked = 0;
+            for (int row = 0; row < 160; ++row)
+                for (int x = 0; x < 160; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f - 80.3f, py = 160.0f - static_cast<float>(row) - 0.5f - 79.6f;
+                    const float lx = c * px + s * py, ly = -s * px + c * py;  // back into the quad's plane
+                    if (std::fabs(lx) > w / 2 - 1.5f || std::fabs(ly) > h / 2 - 1.5f) continue;  // edges: coverage
+                    const float u = (lx + w / 2) / w, v = (ly + h / 2) / h;
+                    const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
+                    const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
+                    const float fx = tx - ix, fy = ty - iy;
+                    auto sample = [&](int ch) {
+                        const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
+                        const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
+                        return top * (1 - fy) + bottom * fy;
+                    };
+                    const float alpha = sample(3), background[3] = {0.2f, 0.3f, 0.4f};
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, sample(k) + background[k] * (1 - alpha), 5.5f / 255)
+                            << "pixel " << x << " row " << row << " channel " << k;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 200);
+        }
+    }
+}
+
 class DrawingTest : public MediaTest::OffscreenTest {
 protected:
     Engine::Node* root = nullptr;
@@ -368,6 +497,55 @@ TEST_F(DrawingTest, DamageRedrawMatchesAFullRedraw) {
     });
     step([&] { root->Find("CardQ")->SetAsLastSibling(); });  // draw order changes, bounds do not
     step([&] { root->Find("CardK")->Find("Rank")->GetComponent<Engine::TextLabel>()->SetText("Z"); });
+}
+
+// Tiles wholly inside an opaque quad start drawing at that quad. The same scene with the cover
+// at an alpha that draws identically (0.999 rounds to full) but is not known to be opaque is drawn
+// in full; every pixel must agree, wherever the cover sits: off a tile grid, across the frame's
+// edge, inside a clip, as a textured image or a plain colour.
+TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
+    world.screen().SetSize(1920, 1080);  // canvas units are pixels
+    BuildHand();
+    Engine::Node& mask = MediaTest::Place(world, "Mask", root, {-150, 40}, {700, 500});
+    mask.AddComponent<Engine::RectMask>();
+    auto opaqueTexture = Media::MakeSprite(Media::Shapes::Gradient(8, 8, Hex(0x884422), Hex(0x224488)));
+    auto roundedCard = Media::MakeSprite(CardFace(250, 350));  // transparent corners: only its body hides
+    struct Cover {
+        Engine::Node* parent;
+        Vec2 position, size;
+        std::shared_ptr<Engine::Sprite> sprite;
+    };
+    // The first cover's edges lie 0.4 pixels inside and outside tile edges (tiles are 128 × 64): its
+    // left column x = 640 and top row y = 192 are only partly covered.
+    std::vector<Cover> covers{{root, {0, 188}, {639.2f, 319.2f}, opaqueTexture},
+                              {root, {13.3f, -200.6f}, {611.7f, 377.2f}, opaqueTexture},
+                              {root, {-700.25f, 420.5f}, {900, 400}, nullptr},  // runs off the top left
+                              {&mask, {-150, 40}, {1200, 900}, opaqueTexture},   // bigger than its clip
+                              {root, {0, 0}, {1920, 1080}, nullptr}};             // the whole frame
+    // A magnified card stepped through a tile's height, so that its body's top and bottom edges
+    // (below the rounded corners) cross tile edges.
+    for (int step = 0; step < 8; ++step)
+        covers.push_back({root, {20.6f, -60.3f + 8.1f * static_cast<float>(step)}, {700.4f, 980.2f}, roundedCard});
+    for (const Cover& c : covers) {
+        SCOPED_TRACE(c.position.x);
+        Engine::Node& cover = MediaTest::Place(world, "Cover", c.parent, c.position, c.size);
+        auto& image = cover.AddComponent<Engine::Image>();
+        if (c.sprite) image.SetSprite(c.sprite);
+        else image.color = Hex(0x7755AA);
+        auto& over = MediaTest::AddLabel(MediaTest::Place(world, "Over", &cover, {0, 0}, {300, 80}), "on top", 40);
+        over.color = Hex(0xFFFFFF);
+        world.AdvanceFrames(1);
+        Media::OffscreenRenderer culled{labels, 2}, full{labels, 2};
+        culled.Render(Engine::BuildDrawList(world));
+        Color translucent = image.color;
+        translucent.a = 0.999f;
+        image.color = translucent;
+        world.AdvanceFrames(1);
+        full.Render(Engine::BuildDrawList(world));
+        ASSERT_EQ(culled.frame().pixels, full.frame().pixels);
+        EXPECT_LT(culled.rasterizer().opsDrawn(), full.rasterizer().opsDrawn());  // something was skipped
+        cover.DestroyImmediate();
+    }
 }
 
 TEST_F(DrawingTest, PicturesDoNotDependOnTheNumberOfThreads) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,55 @@ TEST_F(WindowTest, SceneOpensInAResizableWindow) {
     EXPECT_EQ(Media::SdlClipboard().GetText(), "copied \u0628\u064a\u062a 42");
 }
 
+
+// What reaches the window is always the whole frame: after a full frame, a change that redraws a
+// few tiles, a full present with nothing changed, and a resize.
+TEST_F(WindowTest, TheWindowSurfaceAlwaysHoldsTheFrame) {
+    if (!Open("Zorva surface test")) GTEST_SKIP() << skipped;
+    Media::SpriteLibrary sprites;
+    labels.SetSpriteLookup([&](const std::string& name) { return sprites.Find(name); });
+    world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+    world.SetRenderer(window.get());
+    MediaTest::BuildScene(world, sprites, Media::MakeSprite(Media::Shapes::RoundedRect(32, 32, 0, {1, 0, 0, 1})));
+    auto matches = [&](const char* when) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window->window());
+        ASSERT_NE(surface, nullptr) << when;
+        const Media::Frame& frame = window->frame();
+        ASSERT_LE(frame.width, surface->w) << when;
+        ASSERT_LE(frame.height, surface->h) << when;
+        std::uint32_t want = 0, got = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const std::uint8_t* p = frame.At(x, y);
+                Uint8 r = 0, g = 0, b = 0;
+                std::memcpy(&got, static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch + x * 4, 4);
+                SDL_GetRGB(got, surface->format, &r, &g, &b);
+                want = p[0] | p[1] << 8 | p[2] << 16;
+                ASSERT_EQ(want, static_cast<std::uint32_t>(r | g << 8 | b << 16)) << when << ": pixel " << x << "," << y;
+            }
+    };
+    auto resized = [&] {
+        int dw = 0, dh = 0;
+        window->DrawableSize(dw, dh);
+        world.screen().SetSize(dw, dh);
+    };
+    resized();
+    world.AdvanceFrames(2);
+    matches("the first frames");
+    world.FindFirst<Engine::Image>()->node().rect().SetAnchoredPosition({40, 30});
+    world.AdvanceFrames(1);
+    matches("a change");
+    window->RequestFullPresent();
+    world.AdvanceFrames(1);
+    matches("a full present");
+    SDL_SetWindowSize(window->window(), 900, 500);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    resized();
+    world.AdvanceFrames(1);
+    matches("a resize");
+}
 
 TEST_F(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
     if (!Open("Zorva host test")) GTEST_SKIP() << skipped;
