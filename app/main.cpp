@@ -28,6 +28,9 @@
 #include "media/DesktopHost.h"
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
+#ifdef ZORVA_WITH_MENU
+#include "menu/main/MenuTemplates.h"
+#endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
 #include "services/net/IoHttpSender.h"
@@ -138,6 +141,11 @@ int main() {
     launcher.adServiceConfig = settings.adServiceConfig;
     launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
     launcher.UseShellTemplates(game->world());
+#ifdef ZORVA_WITH_MENU
+    // The main menu and the screens it leads to.
+    MenuTemplates::Register(game->world());
+    MenuTemplates::Fill(launcher.templates);
+#endif
 
     int status = 0;
     try {
