@@ -30,6 +30,7 @@
 #include "media/TextLayout.h"
 #ifdef ZORVA_WITH_MENU
 #include "menu/main/MenuTemplates.h"
+#include "menu/store/EconomyTemplates.h"
 #endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
@@ -145,6 +146,7 @@ int main() {
     // The main menu and the screens it leads to.
     MenuTemplates::Register(game->world());
     MenuTemplates::Fill(launcher.templates);
+    EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
 #endif
 
     int status = 0;

@@ -11,6 +11,7 @@
 #include "menu/play/PlayView.h"
 #include "menu/play/SingleplayerView.h"
 #include "menu/play/VenueView.h"
+#include "menu/store/EconomyTemplates.h"
 
 namespace Velmo::Frontend::MenuTemplates {
 
@@ -30,6 +31,7 @@ void Register(Engine::World& world) {
     MenuSingleplayerView::RegisterTemplate(world);
     MatchmakingPopup::RegisterTemplate(world);
     InboxPopup::RegisterTemplate(world);
+    EconomyTemplates::Register(world);
 }
 
 void Fill(TemplateAssetsConfig& templates) {
@@ -39,6 +41,7 @@ void Fill(TemplateAssetsConfig& templates) {
     templates.MainMenu.SingleplayerView = TemplateRef(MenuSingleplayerView::kTemplate);
     templates.MainMenu.InboxPopup = TemplateRef(InboxPopup::kTemplate);
     templates.Shared.MatchmakingPopup = TemplateRef(MatchmakingPopup::kTemplate);
+    templates.MainMenu = EconomyTemplates::WithEconomyTemplates(templates.MainMenu);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates

@@ -6,6 +6,7 @@
 #include "app/state/Preferences.h"
 #include "app/state/UserState.h"
 #include "core/Log.h"
+#include "menu/main/MenuStyle.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/views/SceneState.h"
 #include "ui/views/ViewTransition.h"
@@ -25,18 +26,6 @@ bool Shown(const Engine::NodeHandle& handle) {
 }
 std::string TypeName(VirtualGameItemType type) { return Core::EnumNameOrNumber(type); }
 }  // namespace
-
-AvatarRefPtr AvatarReferenceOf(const AvatarGameItem* item) {
-    if (!item) return nullptr;
-    const AvatarSprites& s = item->avatarReference();
-    auto ref = std::make_shared<AvatarRef>();
-    ref->faceSprite = s.faceSprite;
-    ref->sayRestSprite = s.sayRestSprite;
-    ref->saySmallSprite = s.saySmallSprite;
-    ref->sayMediumSprite = s.sayMediumSprite;
-    ref->sayLargeSprite = s.sayLargeSprite;
-    return ref;
-}
 
 // ---- StoreCell
 
@@ -108,7 +97,7 @@ void StoreItemCell::Initialize(IStoreEventListener& listener, const API::Contrac
     SetShown(cardBackImage, isCardBack);
     if (isAvatar) {
         auto avatarItem = catalog.GetAvatarGameItem(game.id);
-        if (AnimatedAvatar* a = avatar.Get()) a->SetAvatar(AvatarReferenceOf(avatarItem.get()));
+        if (AnimatedAvatar* a = avatar.Get()) a->SetAvatar(MenuStyle::AvatarOf(game.id));
         if (Engine::TextLabel* name = nameLabel.Get())
             LanguageExtensions::SetTranslation(*name, avatarItem ? avatarItem->name() : game.name);
     } else if (isCardBack) {

@@ -145,7 +145,4 @@ struct StoreCellPool {
     void PoolAll();
 };
 
-// The framework's avatar picture of a catalogue avatar (none for none).
-AvatarRefPtr AvatarReferenceOf(const AvatarGameItem* item);
-
 }  // namespace Velmo::Frontend
