@@ -5,6 +5,7 @@
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
+#include "menu/main/MenuHooks.h"
 #include "ui/text/Language.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
@@ -31,7 +32,7 @@ void MissionsButton::OnCreate() {
         subscriptions_ += b->onClick.Subscribe([this] { OnToggleMissionsOrSets(); });
         b->SetInteractable(false);
     }
-    if (GameServices::IsOfflineMode() || !GameServices::API()) {
+    if (MenuHooks::IsOfflineMode() || !GameServices::API()) {
         if (TimeLabelIndicator* t = timerLabel.Get()) t->node().SetActive(false);
     } else {
         Core::FireAndForget(LoadActiveSetOrGeneratedSets(), "MissionsButton.Load");

@@ -2,6 +2,7 @@
 // the coin burst.
 #include "app/state/GameAssets.h"
 #include "media/Sprites.h"
+#include "menu/missions/MissionsButton.h"
 #include "menu/rewards/RewardButtons.h"
 #include "menu/store/EconomyStyle.h"
 #include "ui/text/LocalizeLabel.h"
@@ -82,10 +83,24 @@ Engine::Node& BuildRewardButton(Engine::World& w, Engine::Node* parent, const ch
     return root;
 }
 
+// The play tab's row of the missions button and the two reward buttons.
+Engine::Node& BuildPlayRewardButtons(Engine::World& w, Engine::Node* parent) {
+    Kit::B root = Kit::At(w, "PlayRewardButtons", parent).Stretch();
+    const char* buttons[] = {MissionsButton::kTemplate, DailyRewardButton::kTemplate, VideoRewardButton::kTemplate};
+    for (int i = 0; i < 3; ++i) {
+        Kit::B slot = S::Mirrored(root.Child(std::string("Slot") + std::to_string(i)).Anchor({0, 0.5f}).Pivot({0, 0.5f})
+                                      .Pos({static_cast<float>(i) * 186, 0}).Size({168, 105}));
+        Engine::Node& button = w.Instantiate(buttons[i], &slot.node());
+        button.rect().SetLocalScale({0.7f, 0.7f, 1});
+    }
+    return root;
+}
+
 }  // namespace
 
 namespace RewardTemplates {
 void Register(Engine::World& world) {
+    world.RegisterTemplate("PlayRewardButtons", BuildPlayRewardButtons);
     world.RegisterTemplate(DailyRewardButton::kTemplate, [](Engine::World& w, Engine::Node* p) -> Engine::Node& {
         return BuildRewardButton<DailyRewardButton>(w, p, DailyRewardButton::kTemplate, Localizations::Rewards::DailyReward(), false);
     });

@@ -4,6 +4,7 @@
 
 #include "app/state/AppState.h"
 #include "app/state/GameServices.h"
+#include "menu/main/MenuHooks.h"
 #include "app/state/UserState.h"
 #include "engine/TweenShortcuts.h"
 #include "menu/store/EconomyStyle.h"
@@ -82,7 +83,7 @@ void CurrencyNotificationIndicator::OnTeardown() { world().tweens().Kill(this); 
 
 void WalletPanel::OnStart() {
     Element::OnStart();
-    if (GameServices::IsOfflineMode()) {
+    if (MenuHooks::IsOfflineMode()) {
         node().Destroy();
         return;
     }
