@@ -207,7 +207,7 @@ Engine::Node& BuildStoreView(Engine::World& w, Engine::Node* parent) {
                            Localizations::Store::Labels::CardFronts(), Localizations::Store::Labels::Themes(),
                            Localizations::Store::Labels::Coins()};
     for (int i = 0; i < 5; ++i) {
-        Kit::B slot = strip.Child("Tab" + std::to_string(i)).Pos({static_cast<float>((i - 2) * 308), 0}).Size({300, 88});
+        Kit::B slot = S::Mirrored(strip.Child("Tab" + std::to_string(i)).Pos({static_cast<float>((i - 2) * 308), 0}).Size({300, 88}));
         Kit::B hitNode = slot.Child("Hit").Stretch();
         auto& hit = Kit::Image(hitNode, {.color = Engine::Color::Clear()});
         auto& button = hitNode.Add<Engine::Button>();
