@@ -33,8 +33,9 @@
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
 #include "menu/settings/RatingDialogs.h"
+#include "menu/store/EconomyTemplates.h"
 #include "menu/support/SupportPlayer.h"
-#if __has_include("table/game/ZorvaSinglePlayer.h")
+#ifdef ZORVA_WITH_TABLE
 #include "table/game/ZorvaSinglePlayer.h"
 #define ZORVA_WITH_TABLE_GAME 1
 #endif
@@ -167,6 +168,7 @@ int main() {
     // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
     MenuRatingDialogs::ConfigureRatingPrompt();
     SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
+    EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
 #endif

@@ -13,6 +13,7 @@
 #include "menu/play/VenueView.h"
 #include "menu/settings/SettingsTemplates.h"
 #include "menu/support/SupportTemplates.h"
+#include "menu/store/EconomyTemplates.h"
 
 namespace Velmo::Frontend::MenuTemplates {
 
@@ -34,6 +35,7 @@ void Register(Engine::World& world) {
     InboxPopup::RegisterTemplate(world);
     SupportTemplates::Register(world);
     SettingsTemplates::Register(world);
+    EconomyTemplates::Register(world);
 }
 
 void Fill(TemplateAssetsConfig& templates) {
@@ -45,6 +47,7 @@ void Fill(TemplateAssetsConfig& templates) {
     templates.Shared.MatchmakingPopup = TemplateRef(MatchmakingPopup::kTemplate);
     SupportTemplates::Fill(templates);
     SettingsTemplates::Fill(templates);
+    templates.MainMenu = EconomyTemplates::WithEconomyTemplates(templates.MainMenu);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates

@@ -65,9 +65,9 @@ TEST_F(MenuFixture, ATabWithoutItsScreenKeepsItsButtonAndOpensNothing) {
     MainMenuScene& scene = ShowMenu();
     BaseView* play = scene.CurrentNavigationView();
     ASSERT_NE(dynamic_cast<PlayView*>(play), nullptr);
-    EXPECT_TRUE(scene.navigationBar->tabButtons[static_cast<std::size_t>(NavTab::Store)].button->node().activeSelf());
-    EXPECT_FALSE(TabEnabled(scene, NavTab::Store));
-    EXPECT_EQ(scene.NavigateToTab(NavTab::Store), play);
+    EXPECT_TRUE(scene.navigationBar->tabButtons[static_cast<std::size_t>(NavTab::Friends)].button->node().activeSelf());
+    EXPECT_FALSE(TabEnabled(scene, NavTab::Friends));
+    EXPECT_EQ(scene.NavigateToTab(NavTab::Friends), play);
     Seconds(0.5);
     EXPECT_EQ(scene.CurrentNavigationView(), play);
 }
