@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "api/client/Persistence.h"
 #include "app/shell/AuthenticationScene.h"
@@ -28,6 +29,17 @@
 #include "media/DesktopHost.h"
 #include "media/Renderers.h"
 #include "media/TextLayout.h"
+#ifdef ZORVA_WITH_MENU
+#include "menu/main/MenuHooks.h"
+#include "menu/main/MenuTemplates.h"
+#include "menu/settings/RatingDialogs.h"
+#include "menu/store/EconomyTemplates.h"
+#include "menu/support/SupportPlayer.h"
+#ifdef ZORVA_WITH_TABLE
+#include "table/game/ZorvaSinglePlayer.h"
+#define ZORVA_WITH_TABLE_GAME 1
+#endif
+#endif
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/helpdesk/ZendeskService.h"
 #include "services/net/IoHttpSender.h"
@@ -73,6 +85,17 @@ std::unique_ptr<Kit::ClientRoot> BuildGameWorld(Engine::Canvas*& rootCanvas) {
     rootCanvas = Kit::RootCanvas(root->world()).GetComponent<Engine::Canvas>();
     return root;
 }
+
+#ifdef ZORVA_WITH_TABLE_GAME
+// The single-player set-up of the menu starts its games on the card table.
+class TableSingleplayerGame final : public Velmo::Frontend::ISingleplayerGame {
+public:
+    std::vector<int> ScoreOptions() const override { return Velmo::Frontend::ZorvaSinglePlayer::ScoreOptions(); }
+    bool HasSavedGame() const override { return Velmo::Frontend::ZorvaSinglePlayer::HasSavedGame(); }
+    void StartNewGame(int maxScore) override { Velmo::Frontend::ZorvaSinglePlayer::StartNewGame(maxScore); }
+    void ContinueGame() override { Velmo::Frontend::ZorvaSinglePlayer::ContinueGame(); }
+};
+#endif
 
 }  // namespace
 
@@ -138,6 +161,19 @@ int main() {
     launcher.adServiceConfig = settings.adServiceConfig;
     launcher.analyticsServiceConfig = settings.analyticsServiceConfig;
     launcher.UseShellTemplates(game->world());
+#ifdef ZORVA_WITH_MENU
+    // The main menu and the screens it leads to.
+    MenuTemplates::Register(game->world());
+    MenuTemplates::Fill(launcher.templates);
+    // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
+    MenuRatingDialogs::ConfigureRatingPrompt();
+    SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
+    EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
+#ifdef ZORVA_WITH_TABLE_GAME
+    MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
+#endif
+#endif
+    launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };
 
     int status = 0;
     try {

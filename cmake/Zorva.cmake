@@ -1,7 +1,8 @@
 # zorva_test(NAME SOURCES... LIBS libs...): one GoogleTest executable registered with CTest.
 # Tests run from the build tree with ZORVA_SOURCE_DIR pointing at the sources (for assets and fixtures).
 function(zorva_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # LOCK: a resource the tests hold alone while they run (CTest RESOURCE_LOCK), e.g. fixed loopback ports.
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -9,13 +10,18 @@ function(zorva_test name)
                                              ZORVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # NO_PRETTY_VALUES: a parameterised test is named by its instance name alone, not by the printed
   # value (which for a record is its raw bytes, different in every build).
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${lock})
 endfunction()
 
 # zorva_bench(NAME SOURCES... LIBS libs...): one Google Benchmark program.
 function(zorva_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # LOCK: a resource the tests hold alone while they run (CTest RESOURCE_LOCK), e.g. fixed loopback ports.
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -104,9 +104,13 @@ start() {
   exit 4
 }
 
+# One key per run lets the match server report finished matches to the back end (mission progress).
+ZORVA_MATCH_SERVER_KEY="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+export ZORVA_MATCH_SERVER_KEY
 start "back end" "$backend_port" "$build/peers/backend/zorva_backend" --port "$backend_port" --db "$database"
 start "match server" "$match_port" "$build/peers/matchserver/zorva_matchserver" --port "$match_port" \
   --backend "http://127.0.0.1:$backend_port"
+unset ZORVA_MATCH_SERVER_KEY  # the game has no use for it
 start "analytics peer" "$analytics_port" "$build/peers/analytics/zorva_analytics_peer" --port "$analytics_port"
 start "help-desk peer" "$helpdesk_port" "$build/peers/helpdesk/zorva_helpdesk_peer" --port "$helpdesk_port"
 

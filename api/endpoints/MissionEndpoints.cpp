@@ -77,6 +77,11 @@ Core::Task<void> UserMissionsAPI::LoadActiveMissionsOrGeneratedSets() {
     co_await offer;
 }
 
+void UserMissionsAPI::HoldGeneratedMissionSets(std::vector<UserGeneratedMissionSet> sets) {
+    activeMissions_.reset();
+    generatedSets_ = std::move(sets);
+}
+
 void UserMissionsAPI::ResetUserData() {
     activeMissions_.reset();
     generatedSets_.reset();

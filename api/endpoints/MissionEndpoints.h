@@ -28,6 +28,10 @@ public:
     const std::optional<Contracts::UserMissions>& ActiveMissions() const { return activeMissions_; }
     bool HasGeneratedMissionSets() const { return generatedSets_.has_value(); }
     const std::optional<std::vector<Contracts::UserGeneratedMissionSet>>& GeneratedMissionSets() const { return generatedSets_; }
+    // The held active set, for the screens that mark a skip or claim in place.
+    std::optional<Contracts::UserMissions>& EditActiveMissions() { return activeMissions_; }
+    // Holds offers the back end just made (a regeneration), in place of the active set and older offers.
+    void HoldGeneratedMissionSets(std::vector<Contracts::UserGeneratedMissionSet> sets);
 
     // Fetch and hold the active set / the offer (with regenerateSets = false).
     GetOneTask<Contracts::UserMissions> GetActiveMissionSet();

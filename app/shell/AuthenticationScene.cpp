@@ -9,7 +9,13 @@
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
 #include "engine/World.h"
+#include "app/shell/ShellStyle.h"
+#include "kit/Builder.h"
 #include "media/Sprites.h"
+#include "ui/text/Language.h"
+#include "ui/text/LanguageExtensions.h"
+#include "ui/text/Localizations.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/views/DevelopmentAids.h"
 #include "ui/views/ViewSystemAssets.h"
 
@@ -30,6 +36,54 @@ Engine::Node& Centered(Engine::World& world, const char* name, Engine::Node& par
     return node;
 }
 
+// English or Arabic, top right: a pill with both names and a gold knob under the chosen one.
+void BuildLanguageToggle(Kit::B root, AuthenticationScene& scene) {
+    using namespace ShellStyle;
+    const Engine::Vec2 size{360, 72};
+    Kit::B toggle = root.Child("LanguageToggle").Anchor({1, 1}).Pivot({1, 1}).Pos({-32, -28}).Size(size);
+    auto& track = Kit::Image(toggle, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(360, 72, 36, kPanel, 2, kFieldBorder))});
+    auto& button = toggle.Add<Engine::Button>();
+    button.targetGraphic = Engine::Ref<Engine::Graphic>(&track);
+    Kit::B knob = toggle.Child("Knob").Pos({90, 0}).Size({172, 60});
+    Kit::Image(knob, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(172, 60, 30, kGold)), .raycastTarget = false});
+    auto& english = Kit::Label(toggle.Child("English").Pos({-90, 0}).Size({172, 60}), "", {.size = 30, .color = kText, .bold = true});
+    auto& arabic = Kit::Label(toggle.Child("Arabic").Pos({90, 0}).Size({172, 60}), "", {.size = 30, .color = kText, .bold = true});
+    ShellStyle::Translate(english, Localizations::Authentication::Language::English());
+    ShellStyle::Translate(arabic, Localizations::Authentication::Language::Arabic());
+    auto& component = toggle.Add<ToggleButton>();
+    component.button = Engine::Ref<Engine::Button>(&button);
+    component.toggleKnob = knob->Handle();
+    scene.languageToggle = Engine::Ref<ToggleButton>(&component);
+}
+
+// The operator's privacy and terms pages, small and quiet at the bottom.
+void BuildLegalLinks(Kit::B root, AuthenticationScene& scene) {
+    using namespace ShellStyle;
+    Kit::B links = root.Child("LegalLinks").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 24}).Size({760, 56});
+    Engine::NodeHandle self = scene.node().Handle();
+    auto link = [&](const char* name, float x, const Term& caption, void (AuthenticationScene::*member)()) {
+        Kit::B slot = links.Child(name).Pos({x, 0}).Size({360, 56});
+        // A clear plate takes the taps and the press tint; the caption keeps its quiet colour.
+        auto& plate = Kit::Image(slot, {.color = {1, 1, 1, 0}});
+        auto& label = Kit::Label(slot.Child("Caption").Stretch(), "", {.size = 28, .color = kMutedText});
+        ShellStyle::Translate(label, caption);
+        auto& button = slot.Add<ButtonEx>();
+        button.targetGraphic = Engine::Ref<Engine::Graphic>(&plate);
+        button.colors.normalColor = button.colors.selectedColor = button.colors.disabledColor = {1, 1, 1, 0};
+        button.colors.highlightedColor = {1, 1, 1, 0.06f};
+        button.colors.pressedColor = {1, 1, 1, 0.14f};
+        button.AddListener([self, member] {
+            if (Engine::Node* n = self.Get())
+                if (auto* s = n->GetComponent<AuthenticationScene>()) (s->*member)();
+        });
+        return &button;
+    };
+    scene.privacyPolicyButton = *link("PrivacyPolicy", -190, Localizations::Misc::PrivacyPolicy(), &AuthenticationScene::OnNavigateToPrivacyPolicy);
+    scene.termsOfServiceButton = *link("TermsOfUse", 190, Localizations::Misc::TermsOfUse(), &AuthenticationScene::OnNavigateToToS);
+    // Read first on the reading side.
+    links.Add<LocalizedParentLayout>();
+}
+
 Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = world.CreateNode(ViewSystemAssets::kStartingScene, parent);
     root.rect().StretchToParent();
@@ -39,7 +93,7 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     background.color = kMenuTop;
     scene.background = Engine::Ref<Engine::Image>(&background);
 
-    Engine::Node& titleNode = Centered(world, "Title", root, {0, 110}, {1200, 220});
+    Engine::Node& titleNode = Centered(world, "Title", root, {0, 230}, {1200, 220});
     auto& title = titleNode.AddComponent<Engine::TextLabel>();
     title.SetText("Zorva");
     title.SetFontSize(168);
@@ -50,7 +104,7 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     title.raycastTarget = false;
     scene.title = Engine::Ref<Engine::TextLabel>(&title);
 
-    Engine::Node& rule = Centered(world, "Rule", root, {0, -20}, {360, 6});
+    Engine::Node& rule = Centered(world, "Rule", root, {0, 100}, {360, 6});
     auto& ruleImage = rule.AddComponent<Engine::Image>();
     ruleImage.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(360, 6, 3, kGold)));
     ruleImage.raycastTarget = false;
@@ -60,7 +114,7 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     const Engine::Color black{0x1D / 255.0f, 0x1D / 255.0f, 0x1F / 255.0f, 1};
     const char* suits[] = {"\u2665", "\u2660", "\u2666", "\u2663"};
     for (int i = 0; i < 4; ++i) {
-        Engine::Node& pip = Centered(world, "Suit", root, {-150.0f + 100.0f * static_cast<float>(i), -110}, {76, 76});
+        Engine::Node& pip = Centered(world, "Suit", root, {-150.0f + 100.0f * static_cast<float>(i), 10}, {76, 76});
         auto& disc = pip.AddComponent<Engine::Image>();
         disc.SetSprite(Media::MakeSprite(Media::Shapes::Circle(76, {0xFB / 255.0f, 0xFA / 255.0f, 0xF7 / 255.0f, 1})));
         disc.raycastTarget = false;
@@ -89,6 +143,8 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     arcImage.SetFillAmount(0.25f);
     arcImage.raycastTarget = false;
     scene.spinner = Engine::Ref<Engine::Image>(&arcImage);
+    BuildLanguageToggle(root, scene);
+    BuildLegalLinks(root, scene);
     return root;
 }
 
@@ -117,6 +173,36 @@ void AuthenticationScene::SetLegalLinks(std::string privacyPolicyUrl, std::strin
     TermsOfServiceUrl() = std::move(termsOfServiceUrl);
 }
 
+void AuthenticationScene::OnCreate() {
+    Scene::OnCreate();
+    SetToggleLanguage();
+    Engine::NodeHandle self = node().Handle();
+    auto scene = [self]() -> AuthenticationScene* {
+        Engine::Node* n = self.Get();
+        return n ? n->GetComponent<AuthenticationScene>() : nullptr;
+    };
+    if (languageToggle)
+        languageChanged_.push_back(languageToggle->onToggleChanged.Subscribe([scene](bool isArabic) {
+            if (auto* s = scene()) s->OnLanguageToggleChanged(isArabic);
+        }));
+    languageChanged_.push_back(Language::OnLanguageChanged().Subscribe([scene] {
+        if (auto* s = scene()) s->SetToggleLanguageAnimated();
+    }));
+}
+
+void AuthenticationScene::SetToggleLanguage() {
+    if (languageToggle) languageToggle->SetIsOn(Language::Current() == LanguageName::Arabic, false);
+}
+
+void AuthenticationScene::SetToggleLanguageAnimated() {
+    const bool arabic = Language::Current() == LanguageName::Arabic;
+    if (languageToggle && languageToggle->IsOn() != arabic) languageToggle->SetIsOn(arabic, true);
+}
+
+void AuthenticationScene::OnLanguageToggleChanged(bool isArabic) {
+    Language::SetLanguage(isArabic ? LanguageName::Arabic : LanguageName::English);
+}
+
 void AuthenticationScene::OnStart() {
     if (background) {
         if (auto sprite = GameAssets::GameSpecificAssets.gameBackground) {
@@ -139,8 +225,10 @@ void AuthenticationScene::OnStart() {
 }
 
 void AuthenticationScene::OnTeardown() {
-    signedIn_.Unsubscribe();
     Scene::OnTeardown();
+    signedIn_.Unsubscribe();
+    for (auto& s : languageChanged_) s.Unsubscribe();
+    languageChanged_.clear();
 }
 
 void AuthenticationScene::ShowWelcomeView() {

@@ -4,11 +4,14 @@
 // the welcome view; every sign-in, by whichever view, starts one loading run from here.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/shell/SignInLoading.h"
 #include "core/Event.h"
 #include "engine/Graphics.h"
+#include "ui/views/ButtonEx.h"
 #include "ui/views/Scene.h"
+#include "ui/widgets/ToggleControls.h"
 
 namespace Velmo::Frontend {
 
@@ -17,6 +20,10 @@ public:
     Engine::Ref<Engine::Image> background;
     Engine::Ref<Engine::TextLabel> title;
     Engine::Ref<Engine::Image> spinner;
+    // On: Arabic, off: English.
+    Engine::Ref<ToggleButton> languageToggle;
+    Engine::Ref<ButtonEx> privacyPolicyButton;
+    Engine::Ref<ButtonEx> termsOfServiceButton;
 
     // Registers the scene's template under the view system's starting-scene name.
     static void RegisterTemplate(Engine::World& world);
@@ -29,6 +36,9 @@ public:
     static std::function<bool()> isSignedIn;
 
     void ShowWelcomeView();
+    void OnLanguageToggleChanged(bool isArabic);
+    void SetToggleLanguage();
+    void SetToggleLanguageAnimated();
     void OnSignedIn();
     void OnNavigateToPrivacyPolicy();
     void OnNavigateToToS();
@@ -36,6 +46,7 @@ public:
     int RunsStarted() const { return runsStarted_; }
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnTeardown() override;
@@ -45,6 +56,7 @@ private:
     double spinTime_ = 0;
     int runsStarted_ = 0;
     Core::Subscription signedIn_;
+    std::vector<Core::Subscription> languageChanged_;
 };
 
 }  // namespace Velmo::Frontend

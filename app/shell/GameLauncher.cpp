@@ -70,7 +70,8 @@ void GameLauncher::Launch() {
     ViewSystem::Initialize(viewSystemConfig);
     if (!rootCanvas) throw std::logic_error("The launcher has no root canvas");
     AppState::Initialize(*rootCanvas);
-    // 7. The screenshot detector has no desktop counterpart (no system screenshot notification).
+    // 7. The screenshot detector, in development builds (a key stands in for the system's notification).
+    if (appInfo.isDevelopmentBuild) ScreenshotDetector::Initialize(world(), screenFrame);
     // 8. The back key.
     if (!node().GetComponent<AndroidInputUtility>()) node().AddComponent<AndroidInputUtility>();
     // 9. The starting scene.

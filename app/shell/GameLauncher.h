@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/shell/ScreenshotDetector.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
 #include "app/state/Preferences.h"
@@ -33,6 +34,8 @@ public:
     bool apiLogging = false;
     Services::AdsServiceConfig adServiceConfig;
     Services::AnalyticsServiceConfig analyticsServiceConfig;
+    // The drawn screen a development build's screenshot is taken from.
+    ScreenshotDetector::FrameSource screenFrame;
 
     // The environment of this run: the configured one, or with the developer flag (stored 1 only) a
     // stored preferred one. An environment that would send credentials over plain HTTP to a host

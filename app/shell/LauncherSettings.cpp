@@ -84,6 +84,13 @@ LauncherSettings LauncherSettings::Parse(const std::string& text, const std::str
     const json& helpDesk = Object(j, "helpDesk", origin);
     s.helpDesk.ApiUrl = Text(helpDesk, "url", origin, false);
     s.helpDesk.GuestMailDomain = Text(helpDesk, "guestMailDomain", origin, false);
+    if (auto ids = helpDesk.find("agentIds"); ids != helpDesk.end()) {
+        if (!ids->is_array()) Fail(origin, "\"agentIds\" must be a list of help-desk user ids");
+        for (const json& id : *ids) {
+            if (!id.is_number_integer()) Fail(origin, "\"agentIds\" must be a list of help-desk user ids");
+            s.helpDeskAgentIds.push_back(id.get<std::int64_t>());
+        }
+    }
     s.privacyPolicyUrl = Text(j, "privacyPolicyUrl", origin);
     s.termsOfServiceUrl = Text(j, "termsOfServiceUrl", origin);
     return s;

@@ -2,7 +2,9 @@
 // The launcher's authored settings, read from "app/launcher.json" in the package's asset folder, so
 // that a deployment changes them without a rebuild.
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "api/contracts/AuthContracts.h"
 #include "app/state/GameServices.h"
@@ -22,6 +24,7 @@ struct LauncherSettings {
     Services::AnalyticsServiceConfig analyticsServiceConfig;
     Services::PostHogClientOptions analyticsClient;
     Services::ZendeskConfig helpDesk;
+    std::vector<std::int64_t> helpDeskAgentIds;  // whose comments show the agent icon
     std::string privacyPolicyUrl;
     std::string termsOfServiceUrl;
 

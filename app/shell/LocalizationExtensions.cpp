@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/QzCoreAPI.h"
+#include "app/shell/AccountPopups.h"
 #include "app/shell/LinkOpener.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
@@ -55,6 +56,13 @@ DialogPopup& SceneStateExtensions::ShowMessage(SceneState& sceneState, const ITe
 DialogPopup& SceneStateExtensions::ShowConfirmation(SceneState& sceneState, const ITerm& title, const ITerm& message,
                                                     Action onConfirm) {
     return ShowMessage(sceneState, title, message, std::move(onConfirm), nullptr, true, nullptr);
+}
+
+UpgradeGuestAccountPopup& SceneStateExtensions::ShowUpgradeGuestAccountPopup(SceneState& sceneState) {
+    Scene* scene = sceneState.currentScene();
+    if (!scene) throw std::logic_error("A popup needs a current scene");
+    const TemplateRef& tmpl = GameAssets::Templates.Authentication.UpgradeGuestAccountPopup;
+    return scene->ShowPopup(Template<UpgradeGuestAccountPopup>(tmpl.IsSet() ? tmpl : TemplateRef(UpgradeGuestAccountPopup::kTemplate)));
 }
 
 // ---- LocalizationExtensions

@@ -25,6 +25,8 @@ public:
                                     const ITerm* cancelButtonText = nullptr);
     // The same with the cancel button and both default captions.
     static DialogPopup& ShowConfirmation(SceneState& sceneState, const ITerm& title, const ITerm& message, Action onConfirm);
+    // The guest-upgrade popup of the shared template, on the current scene.
+    static class UpgradeGuestAccountPopup& ShowUpgradeGuestAccountPopup(SceneState& sceneState);
 };
 
 // What the dialogs do outside themselves; the shell's connection handling fills them.

@@ -1,6 +1,11 @@
 #include "app/shell/SharedTemplates.h"
 
+#include "app/shell/ShellStyle.h"
 #include "app/state/InfoPanel.h"
+#include "kit/Builder.h"
+#include "media/Sprites.h"
+#include "ui/text/LocalizedLayout.h"
+#include "ui/views/LoadingView.h"
 #include "engine/Graphics.h"
 #include "ui/views/DevelopmentAids.h"
 
@@ -55,9 +60,35 @@ Engine::Node& BuildStagingIndicator(Engine::World& world, Engine::Node* parent) 
     return root;
 }
 
+// The screen dims, the waiting mark turns in the middle and the bar, when asked for, fills from
+// the reading side underneath.
+Engine::Node& BuildLoadingView(Engine::World& world, Engine::Node* parent) {
+    using namespace ShellStyle;
+    Kit::B root = Kit::At(world, kLoadingView, parent).Stretch();
+    auto& group = root.Add<Engine::CanvasGroup>();
+    Kit::Image(root, {.color = {0.02f, 0.04f, 0.08f, 0.82f}});
+    auto& view = root.Add<LoadingView>();
+    view.canvas = Engine::Ref<Engine::CanvasGroup>(&group);
+    view.loadingAnimationTransform = LoadingMark(root, 120, 11).Pos({0, -190})->Handle();
+    Kit::B bar = root.Child("ProgressBar").Pos({0, -320}).Size({720, 26});
+    Kit::Image(bar, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(720, 26, 13, kField, 2, kFieldBorder)),
+                     .raycastTarget = false});
+    Kit::B fill = bar.Child("FillArea").Stretch(3).Child("Fill").Stretch();
+    Kit::Image(fill, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(720, 20, 10, kGold), {}, 10),
+                      .raycastTarget = false, .type = Engine::ImageType::Sliced});
+    auto& slider = bar.Add<Engine::Slider>();
+    slider.fillRect = fill->Handle();
+    slider.SetInteractable(false);
+    bar.Add<LocalizedSlider>()._slider = Engine::Ref<Engine::Slider>(&slider);
+    bar.Active(false);
+    view.progressSlider = Engine::Ref<Engine::Slider>(&slider);
+    return root;
+}
+
 }  // namespace
 
 void Register(Engine::World& world) {
+    world.RegisterTemplate(kLoadingView, BuildLoadingView);
     world.RegisterTemplate(kInfoPanel, BuildInfoPanel);
     world.RegisterTemplate(kStagingIndicator, BuildStagingIndicator);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Builders of the shared templates the shell ships for the framework's own widgets: the info
-// bubble and the environment badge.
+// bubble, the environment badge and the full-screen loading view.
 #include "app/state/GameAssets.h"
 #include "engine/World.h"
 
@@ -8,6 +8,7 @@ namespace Velmo::Frontend::SharedTemplates {
 
 constexpr const char* kInfoPanel = "InfoPanel";
 constexpr const char* kStagingIndicator = "StagingIndicator";
+constexpr const char* kLoadingView = "ShellLoadingView";
 
 void Register(Engine::World& world);
 // The shared group with these two templates filled in.

@@ -17,17 +17,16 @@ namespace {
 using API::Contracts::APIEnvironment;
 using API::Contracts::APIErrorType;
 
-// Until the catalogue installs itself there is nothing to fetch: the run moves straight on.
-class NoGameItemCatalog final : public IGameItemCatalogInitializer {
+// The shared item catalogue, built from the item list the data load fetched.
+class SharedGameItemCatalog final : public IGameItemCatalogInitializer {
 public:
     Core::Task<GameItemCatalogStatus> InitializeGameItems(std::function<void(float)> onProgress) override {
-        if (onProgress) onProgress(1.0f);
-        co_return GameItemCatalogStatus::UpToDate;
+        return GameItemCatalog::Shared().InitializeGameItems(std::move(onProgress));
     }
 };
 
 std::shared_ptr<IGameItemCatalogInitializer>& CatalogSlot() {
-    static std::shared_ptr<IGameItemCatalogInitializer> catalog = std::make_shared<NoGameItemCatalog>();
+    static std::shared_ptr<IGameItemCatalogInitializer> catalog = std::make_shared<SharedGameItemCatalog>();
     return catalog;
 }
 
@@ -48,7 +47,7 @@ void SetBar(const Engine::NodeHandle& view, float value) {
 }  // namespace
 
 void SignInLoading::SetGameItemCatalog(std::shared_ptr<IGameItemCatalogInitializer> catalog) {
-    CatalogSlot() = catalog ? std::move(catalog) : std::make_shared<NoGameItemCatalog>();
+    CatalogSlot() = catalog ? std::move(catalog) : std::make_shared<SharedGameItemCatalog>();
 }
 
 std::shared_ptr<IGameItemCatalogInitializer> SignInLoading::GameItemCatalog() { return CatalogSlot(); }

@@ -8,12 +8,11 @@
 #include <memory>
 
 #include "api/contracts/APIError.h"
+#include "app/state/GameItemCatalog.h"
 #include "core/Task.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
-
-enum class GameItemCatalogStatus : std::int32_t { UpToDate = 0, OutOfDate = 1 };
 
 // The cosmetic-item catalogue's part of the run; the catalogue installs its own.
 class IGameItemCatalogInitializer {
@@ -43,7 +42,7 @@ public:
 
     // The steps over the process-wide services.
     static Steps DefaultSteps();
-    // The catalogue part every later run uses; none: the catalogue is reported up to date at once.
+    // The catalogue part every later run uses; none: the shared item catalogue.
     static void SetGameItemCatalog(std::shared_ptr<IGameItemCatalogInitializer> catalog);
     static std::shared_ptr<IGameItemCatalogInitializer> GameItemCatalog();
 

@@ -18,6 +18,8 @@ public:
     // Registers the shell's templates with the world and fills the view-system configuration, the
     // template groups and the game's own sprites the launcher hands over.
     void UseShellTemplates(Engine::World& world);
+    // The sign-in views, the account popups and the content download, registered and named.
+    static void RegisterSignInTemplates(Engine::World& world, TemplateAssetsConfig& templates);
 
     void Launch() override;
     GameSpecificGameAssets GetGameSpecificGameAssets() override { return assets; }

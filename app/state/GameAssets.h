@@ -66,7 +66,8 @@ struct AuthenticationAssets {
 struct MainMenuAssets {
     TemplateRef Scene, PlayView, StoreView, FriendsView, SingleplayerView, VenueView, SettingsPopup, InboxPopup,
         AudioSettingsPopup, MissionsPopup, MissionSetsPopup, VenueLeaderboardPopup, SeasonLeaderboardPopup,
-        SeasonStartedPopup, ClaimSeasonRewardPopup, SupportTicketsView, SupportChatPopup, MoreGamesView, RatingPopup;
+        SeasonStartedPopup, ClaimSeasonRewardPopup, SupportTicketsView, SupportChatPopup, MoreGamesView, RatingPopup,
+        SeasonView;
 };
 struct GameSceneAssets {
     TemplateRef Scene, TimeOutPopup, GameOverPopup, MissionCompletedNotificationPopup, PreStartMatchView,

@@ -32,6 +32,8 @@ struct Registry {
     Core::Event<const Services::ProfileFacts&> profileFetched;
     std::vector<Core::Subscription> subscriptions;
     bool isOfflineMode = false;
+    std::function<void()> onOfflineBakedItemsLoaded;
+    ConnectionHandlers handlers;
     Core::Event<std::string_view> onInitializeStep;
     bool developerActivator = false;
 };
@@ -74,12 +76,14 @@ void DisposeServices() {
 }
 
 void OnDisconnected(std::uint8_t reason) {
+    if (auto handler = R().handlers.onDisconnected) return handler(reason);
     if (auto* diagnostics = GameServices::Diagnostics())
         diagnostics->AddEvent("Client disconnected",
                               NetworkScopes::ToString(static_cast<NetworkScopes::DisconnectReason>(reason)), std::nullopt);
 }
 
 void OnEnteredMatch() {
+    if (auto handler = R().handlers.onEnteredMatch) return handler();
     if (auto* diagnostics = GameServices::Diagnostics())
         diagnostics->AddEvent("EnteredMatch", "", std::string("Player entered an online match scope"));
 }
@@ -98,6 +102,13 @@ Services::AdsService* GameServices::AdsService() { return R().ads.get(); }
 Services::AnalyticsService* GameServices::Analytics() { return R().analytics.get(); }
 Services::DiagnosticsService* GameServices::Diagnostics() { return R().diagnostics.get(); }
 bool GameServices::IsOfflineMode() { return R().isOfflineMode; }
+void GameServices::SetIsOfflineMode(bool offlineMode) { R().isOfflineMode = offlineMode; }
+void GameServices::SetOfflineMode(bool offlineMode) {
+    if (auto handler = R().handlers.setOfflineMode) return handler(offlineMode);
+    R().isOfflineMode = offlineMode;
+}
+std::function<void()>& GameServices::OnOfflineBakedItemsLoaded() { return R().onOfflineBakedItemsLoaded; }
+void GameServices::SetConnectionHandlers(ConnectionHandlers handlers) { R().handlers = std::move(handlers); }
 
 std::optional<Services::ProfileFacts> GameServices::CurrentProfileFacts() {
     auto* api = API();
@@ -187,6 +198,8 @@ void GameServices::Initialize(API::Contracts::App app, API::Contracts::APIEnviro
 void GameServices::Shutdown() {
     DisposeServices();
     R().isOfflineMode = false;
+    R().onOfflineBakedItemsLoaded = nullptr;
+    R().handlers = {};
     R().developerActivator = false;
 }
 

@@ -68,6 +68,14 @@ struct ServicePlatform {
     std::function<std::string()> viewPath;                               // for exception reports
 };
 
+// What the shell does on the match-server client's events and when offline mode changes; installed
+// once by the shell, read at each event (so a rebuilt client reaches the same handlers).
+struct ConnectionHandlers {
+    std::function<void(std::uint8_t)> onDisconnected;  // the DisconnectReason byte
+    std::function<void()> onEnteredMatch;
+    std::function<void(bool)> setOfflineMode;
+};
+
 class GameServices {
 public:
     static const AppInfo& GetAppInfo();
@@ -79,6 +87,13 @@ public:
     static Services::AnalyticsService* Analytics();
     static Services::DiagnosticsService* Diagnostics();
     static bool IsOfflineMode();
+    // Enters or leaves offline mode through the shell's handler (without one: only the flag).
+    static void SetOfflineMode(bool offlineMode);
+    // The flag alone (the shell's handler sets it).
+    static void SetIsOfflineMode(bool offlineMode);
+    // Run once after the next offline loading instead of showing the main menu; empty: none.
+    static std::function<void()>& OnOfflineBakedItemsLoaded();
+    static void SetConnectionHandlers(ConnectionHandlers handlers);
     // The held profile as the player services read it; none before a profile is fetched.
     static std::optional<Services::ProfileFacts> CurrentProfileFacts();
 
@@ -96,7 +111,8 @@ public:
     // Raised after each step of Initialize with the member just set ("AppInfo", "API", ...).
     static Core::Event<std::string_view>& OnInitializeStep();
 
-    // Disposes every service, newest first, and empties the registry (the end of the process, tests).
+    // Disposes every service, newest first, and empties the registry and the handlers (the end of
+    // the process, tests).
     static void Shutdown();
 };
 

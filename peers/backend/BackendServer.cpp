@@ -43,6 +43,7 @@ BackendServer::BackendServer(BackendOptions options)
     AddProfileRoutes(*this);
     AddSeasonRoutes(*this);
     AddMissionRoutes(*this);
+    AddMissionProgressRoutes(*this);
     AddSocialRoutes(*this);
     AddContentRoutes(*this);
 }

@@ -74,6 +74,8 @@ struct BackendOptions {
     std::string contentFolder;
     // The journal keeps the latest requests only (a long-running double must not grow without end).
     std::size_t journalCapacity = 1000;
+    // The key the match server sends with match results; empty: results are refused.
+    std::string matchServerKey;
 };
 
 class BackendServer {
@@ -151,8 +153,10 @@ void AddProfileRoutes(BackendServer& server);
 void AddSeasonRoutes(BackendServer& server);
 void AddMissionRoutes(BackendServer& server);
 void AddSocialRoutes(BackendServer& server);
-// The match server's session check ("/match-server/session").
+// The match server's session check ("/match-server/session") and its match results
+// ("/match-server/match-result"), which advance the players' missions.
 void AddMatchServerRoutes(BackendServer& server);
+void AddMissionProgressRoutes(BackendServer& server);
 // The content address: "/content/{Type}/{fileGuid}/archive.zip" from the content folder.
 void AddContentRoutes(BackendServer& server);
 

@@ -103,7 +103,7 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
     const struct {
         int id, item, coins, gems;
     } offers[] = {{1, 2, 500, 0},  {2, 3, 1500, 0}, {3, 12, 800, 0}, {4, 32, 0, 15},
-                  {5, 4, 600, 0},  {6, 5, 900, 0},  {7, 6, 1200, 0}, {8, 22, 0, 10}};
+                  {5, 4, 600, 0},  {6, 5, 900, 0},  {7, 6, 1200, 0}, {8, 22, 700, 0}};
     for (const auto& o : offers) {
         Json item;
         for (const auto& g : c["gameItem"])

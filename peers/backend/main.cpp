@@ -23,6 +23,7 @@ std::string DefaultContentFolder() {
 int main(int argc, char** argv) {
     int port = 0;
     Peers::Backend::BackendOptions options;
+    if (const char* key = std::getenv("ZORVA_MATCH_SERVER_KEY")) options.matchServerKey = key;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--port" || arg == "-p") && i + 1 < argc) {

@@ -306,13 +306,14 @@ void HelpdeskPeer::FailNext(std::string method, std::string pathPrefix, int stat
 }
 
 std::int64_t HelpdeskPeer::AddTicket(const std::string& requesterEmail, const std::string& subject,
-                                     const std::string& status, std::vector<std::string> tags) {
+                                     const std::string& status, std::vector<std::string> tags,
+                                     std::optional<std::string> updatedAt) {
     std::lock_guard lock(impl_->mutex);
     auto& impl = *impl_;
     auto id = impl.nextTicket++;
     auto requester = impl.UserId(requesterEmail);
     json ticket = {{"id", id}, {"subject", subject}, {"status", status}, {"requester_id", requester},
-                   {"created_at", Now()}, {"updated_at", Now()}, {"tags", tags}};
+                   {"created_at", Now()}, {"updated_at", updatedAt ? json(*updatedAt) : json(Now())}, {"tags", tags}};
     Impl::TicketState state{ticket, requesterEmail};
     state.comments.push_back(impl.NewComment(subject, requester, json::array()));
     impl.tickets[id] = std::move(state);

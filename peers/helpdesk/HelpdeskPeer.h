@@ -38,9 +38,10 @@ public:
     // The next `count` requests whose method is `method` and whose path starts with `pathPrefix` are
     // answered `status` (0: an answer that is not JSON).
     void FailNext(std::string method, std::string pathPrefix, int status, int count = 1);
-    // A ticket made elsewhere (another requester, another app, a closed one) for search tests.
+    // A ticket made elsewhere (another requester, another app, a closed one) for search tests;
+    // `updatedAt` (ISO 8601) dates its last update (unset: the peer's fixed time).
     std::int64_t AddTicket(const std::string& requesterEmail, const std::string& subject, const std::string& status,
-                           std::vector<std::string> tags);
+                           std::vector<std::string> tags, std::optional<std::string> updatedAt = std::nullopt);
     // An agent's comment on a ticket, with an optional image attachment.
     void AddAgentComment(std::int64_t ticketId, const std::string& body, std::optional<StoredFile> image = std::nullopt);
 

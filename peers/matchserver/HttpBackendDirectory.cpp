@@ -22,8 +22,8 @@ std::unique_ptr<httplib::Client> MakeClient(const std::string& baseUrl, double t
 }
 }  // namespace
 
-HttpBackendDirectory::HttpBackendDirectory(std::string baseUrl, double timeoutSeconds)
-    : baseUrl_(std::move(baseUrl)), timeoutSeconds_(timeoutSeconds) {
+HttpBackendDirectory::HttpBackendDirectory(std::string baseUrl, double timeoutSeconds, std::string serverKey)
+    : baseUrl_(std::move(baseUrl)), serverKey_(std::move(serverKey)), timeoutSeconds_(timeoutSeconds) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
 
@@ -72,6 +72,25 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
         logger.Warning(std::string("Unreadable friends list: ") + e.what());
     }
     return info;
+}
+
+void HttpBackendDirectory::ReportMatchResult(const MatchResultReport& report) {
+    if (serverKey_.empty()) {
+        logger.Info("No server key: match " + std::to_string(report.matchId) + " is not reported.");
+        return;
+    }
+    Core::Json players = Core::Json::array();
+    for (const auto& p : report.players)
+        players.push_back({{"userId", p.userId}, {"seat", p.seat}, {"won", p.won}, {"hokumBids", p.hokumBids},
+                           {"sanHandsWon", p.sanHandsWon}, {"projects", p.projects}});
+    const Core::Json body = {{"matchId", report.matchId}, {"venueId", report.venueId}, {"winnerTeam", report.winnerTeam},
+                             {"players", players}};
+    auto client = MakeClient(baseUrl_, timeoutSeconds_);
+    httplib::Headers headers = {{"X-Match-Server-Key", serverKey_}};
+    auto res = client->Post("/match-server/match-result", headers, body.dump(), "application/json");
+    if (!res || res->status != 200)
+        logger.Warning("The back end did not take the result of match " + std::to_string(report.matchId) + " (" +
+                       (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
 }
 
 }  // namespace Peers::MatchServer

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "online/shared/GameUser.h"
 
@@ -19,11 +20,30 @@ struct SessionInfo {
     std::set<std::int32_t> relatedUsers;
 };
 
+// What one human seat did in a finished match, for the back end's mission progress.
+struct PlayerMatchFacts {
+    std::int32_t userId = 0;
+    int seat = 0;
+    bool won = false;
+    int hokumBids = 0;    // Hokum bids the seat made
+    int sanHandsWon = 0;  // hands played as San that the seat's team won
+    std::vector<std::string> projects;  // names of the declarations the seat made ("Sira", ...)
+};
+
+struct MatchResultReport {
+    std::int32_t matchId = 0;
+    std::int32_t venueId = 0;
+    int winnerTeam = 0;
+    std::vector<PlayerMatchFacts> players;
+};
+
 class IBackendDirectory {
 public:
     virtual ~IBackendDirectory() = default;
     // Thread-safe.
     virtual SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) = 0;
+    // Tells the back end how a match ended; failures are logged. Thread-safe, blocking.
+    virtual void ReportMatchResult(const MatchResultReport&) {}
 };
 
 }  // namespace Peers::MatchServer

@@ -11,6 +11,7 @@
 #include "api/contracts/ConfigContracts.h"
 #include "online/server/NetworkServer.h"
 #include "online/shared/GameUser.h"
+#include "peers/matchserver/IBackendDirectory.h"
 #include "peers/matchserver/MatchPeer.h"
 
 namespace Peers::MatchServer {
@@ -38,6 +39,8 @@ public:
     virtual void OnPlayerLeftMatch(std::int32_t matchId, std::int32_t userId) = 0;
     // The match is over (or failed): its players are free again.
     virtual void OnMatchEnded(std::int32_t matchId) = 0;
+    // A match played to its end: how each human seat did (before OnMatchEnded).
+    virtual void OnMatchResult(const MatchResultReport&) {}
 };
 
 class IServerMatch {

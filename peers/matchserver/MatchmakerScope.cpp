@@ -330,6 +330,15 @@ void MatchmakerScope::OnPlayerLeftMatch(std::int32_t matchId, std::int32_t userI
     if (it != activeMatches_.end() && it->second.match->matchId() == matchId) activeMatches_.erase(it);
 }
 
+void MatchmakerScope::OnMatchResult(const MatchResultReport& report) {
+    if (!backend_) return;
+    auto backend = backend_;
+    runner_.Run<bool>([backend, report] {
+        backend->ReportMatchResult(report);
+        return true;
+    }, [](bool) {});
+}
+
 void MatchmakerScope::OnMatchEnded(std::int32_t matchId) {
     std::erase_if(activeMatches_, [&](const auto& e) { return e.second.match->matchId() == matchId; });
 }

@@ -59,6 +59,7 @@ public:
     // IMatchHost
     void OnPlayerLeftMatch(std::int32_t matchId, std::int32_t userId) override;
     void OnMatchEnded(std::int32_t matchId) override;
+    void OnMatchResult(const MatchResultReport& report) override;
 
     // State, for tests and the process's log.
     std::size_t SessionCount() const { return sessions_.size(); }

@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
             return Usage(argv[0]);
         }
     }
-    options.backend = std::make_shared<HttpBackendDirectory>(backendUrl);
+    // The key of the match-result route comes from the environment, never from the command line
+    // (which other users of the machine can read).
+    const char* serverKey = std::getenv("ZORVA_MATCH_SERVER_KEY");
+    options.backend = std::make_shared<HttpBackendDirectory>(backendUrl, 5.0, serverKey ? serverKey : "");
 #ifdef ZORVA_MATCHSERVER_PLAYS_MATCHES
     if (treeFile.empty()) treeFile = DefaultZorvaTreePath(ExecutablePath(argv[0]));
     try {

@@ -31,12 +31,14 @@ public:
         if (enableLogging) Log("Ad closed");
         OnAdWasClosed.Raise();
     }
+    void TriggerAdFailedToShowEvent() { OnAdFailedToShow.Raise(); }
     void Log(const std::string& message) const { logger_.Info(message); }
     void LogError(const std::string& message) const { logger_.Error(message); }
 
     bool enableLogging;
     Core::Event<> OnAdLoaded;     // a rewarded video has finished loading
     Core::Event<> OnAdWasClosed;  // a rewarded video was watched to the end and closed
+    Core::Event<> OnAdFailedToShow;  // a video that was asked for could not be shown
 
 private:
     Core::Logger logger_{"[AdsService] "};

@@ -38,7 +38,10 @@ SdkAdsService::SdkAdsService(const AdsServiceConfig& config, IAdsSdk& sdk, Core:
         whileAlive([](SdkAdsService& s) { s.LogError("Rewarded video failed to load"); });
     };
     listener.onRewardedVideoFailedToShow = [whileAlive] {
-        whileAlive([](SdkAdsService& s) { s.LogError("Rewarded video failed to show"); });
+        whileAlive([](SdkAdsService& s) {
+            s.LogError("Rewarded video failed to show");
+            s.ToMainThread(&AdsService::TriggerAdFailedToShowEvent);
+        });
     };
     listener.onRewardedVideoClosed = [whileAlive](bool finished) {
         whileAlive([&](SdkAdsService& s) { s.OnRewardedVideoClosed(finished); });

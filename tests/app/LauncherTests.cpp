@@ -202,6 +202,7 @@ TEST(LauncherSettingsTest, TheShippedSettingsReadAndBadValuesAreNamed) {
     EXPECT_EQ(shipped.analyticsClient.apiUrl.rfind("http://127.0.0.1:", 0), 0u);
     EXPECT_EQ(shipped.helpDesk.ApiUrl.rfind("http://127.0.0.1:", 0), 0u);
     EXPECT_EQ(shipped.privacyPolicyUrl.rfind("https://", 0), 0u);
+    EXPECT_EQ(shipped.helpDeskAgentIds, (std::vector<std::int64_t>{900001}));  // the help-desk double's agent
 
     const std::string good = R"({"applicationName":"Zorva","version":"2.0","build":"9","environment":"Production",
         "privacyPolicyUrl":"https://a","termsOfServiceUrl":"https://b"})";
@@ -210,7 +211,9 @@ TEST(LauncherSettingsTest, TheShippedSettingsReadAndBadValuesAreNamed) {
         std::string from, to, named;
     };
     for (const Case& c : {Case{R"("2.0")", R"("1.4.2")", "major.minor"}, Case{R"("Production")", R"("production")", "environment"},
-                          Case{R"("Production")", R"("Test")", "environment"}, Case{R"("build":"9",)", "", "build"}}) {
+                          Case{R"("Production")", R"("Test")", "environment"}, Case{R"("build":"9",)", "", "build"},
+                          Case{R"("environment")", R"("helpDesk":{"agentIds":[1,"two"]},"environment")", "agentIds"},
+                          Case{R"("environment")", R"("helpDesk":{"agentIds":7},"environment")", "agentIds"}}) {
         std::string text = good;
         text.replace(text.find(c.from), c.from.size(), c.to);
         try {

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ProcessWait.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
@@ -37,32 +38,9 @@ namespace {
 
 constexpr int kBackendPort = 6502, kMatchPort = 7988, kAnalyticsPort = 6540, kHelpDeskPort = 6541;
 
-bool Listening(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TestSupport::Listening;
+using TestSupport::Slurp;
+using TestSupport::WaitFor;
 
 // One run of scripts/launch.sh in a process group of its own, its output in a file.
 class PlayRun {

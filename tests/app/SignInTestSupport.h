@@ -16,6 +16,9 @@
 #include "core/Log.h"
 #include "engine/Canvas.h"
 #include "engine/World.h"
+#include "media/Renderers.h"
+#include "media/TextLayout.h"
+#include "ui/text/Language.h"
 #include "ui/views/SceneState.h"
 #include "ui/views/ViewSystemAssets.h"
 
@@ -105,6 +108,29 @@ struct SignInFixture : ::testing::Test {
             if (auto* b = child->GetComponent<Velmo::Frontend::TextButton>(); b && child->activeSelf() && b->Text() == caption)
                 return b;
         return nullptr;
+    }
+};
+
+// A fixture whose world draws offscreen with the installed fonts: pictures for a look as a player sees them.
+template <class Base>
+struct WithPictures : Base {
+    Media::LabelRenderer labels;
+    std::unique_ptr<Media::OffscreenRenderer> renderer;
+    WithPictures() {
+        this->world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
+        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
+        this->world->SetRenderer(renderer.get());
+    }
+    ~WithPictures() override {
+        this->world->SetRenderer(nullptr);
+        Velmo::Frontend::Language::SetLanguage(Velmo::Frontend::LanguageName::English);
+    }
+    // Draws two frames and writes the picture to test/pictures/<name> of the build tree.
+    void Save(const std::string& name) {
+        this->Frames(2);
+        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+        std::filesystem::create_directories(dir);
+        renderer->SavePng(dir / name);
     }
 };
 

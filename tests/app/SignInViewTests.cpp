@@ -1,75 +1,8 @@
-#include "SignInTestSupport.h"
-
-#include <nlohmann/json.hpp>
-
-#include "api/client/APIClient.h"
-#include "api/client/ScriptedHttpClient.h"
-#include "app/shell/SignInViews.h"
-#include "media/Renderers.h"
-#include "media/TextLayout.h"
-#include "ui/text/Language.h"
-#include "ui/views/LoadingView.h"
+#include "SignInViewSupport.h"
 
 using namespace Velmo::Frontend;
 using namespace SignInTest;
 
-namespace {
-
-struct ViewFixture : SignInFixture {
-    std::shared_ptr<API::Client::ScriptedHttpClient> transport = std::make_shared<API::Client::ScriptedHttpClient>();
-    API::Client::ScriptedAnswer answer{401, R"({"errorType":"Unauthorized","message":"Unauthorized"})"};
-    int runs = 0;
-
-    ViewFixture() {
-        API::Client::APIClient::SetHttpClientAdapter(transport);
-        transport->SetResponder([this](const API::Client::ScriptedCall&) -> Core::Task<API::Client::ScriptedAnswer> {
-            co_return answer;
-        });
-        WelcomeView::RegisterTemplate(*world);
-        LoginView::RegisterTemplate(*world);
-        GameAssets::Templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
-        GameAssets::Templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
-        AuthenticationScene::isSignedIn = [] { return false; };
-        // A run that only counts: what it loads is the loading tests' matter.
-        AuthenticationScene::stepsFactory = [this] {
-            SignInLoading::Steps steps;
-            steps.loadData = [this](SignInLoading::ProgressCallback) -> Core::Task<API::Contracts::APIResult> {
-                ++runs;
-                co_return API::Contracts::APIResult::Failure(std::make_shared<API::Contracts::NotConnectedError>());
-            };
-            return steps;
-        };
-    }
-    ~ViewFixture() override { API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>()); }
-
-    AuthenticationScene& Start() {
-        auto& scene = host->ShowScene(Template<AuthenticationScene>(ViewSystemAssets::kStartingScene));
-        Seconds(0.5);
-        return scene;
-    }
-    LoginView& OpenLogin(AuthenticationScene& scene) {
-        scene.FindSubView<WelcomeView>()->loginButton->onClick.Raise();
-        Seconds(0.5);
-        LoginView* login = scene.FindSubView<LoginView>();
-        EXPECT_NE(login, nullptr);
-        return *login;
-    }
-    void PumpRequests() {
-        for (int i = 0; i < 5; ++i) {
-            shell.loop.Tick(0.0);
-            Frames(1);
-        }
-        Seconds(0.1);
-    }
-    nlohmann::json LastBody(const std::string& suffix) const {
-        for (auto it = transport->Calls().rbegin(); it != transport->Calls().rend(); ++it)
-            if (it->url.size() >= suffix.size() && it->url.compare(it->url.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return nlohmann::json::parse(it->body.value_or("{}"));
-        return {};
-    }
-};
-
-}  // namespace
 
 TEST(LoginView, AnAtSignMakesTheIdentifierTheEmailAddress) {
     const struct {
@@ -145,30 +78,6 @@ TEST_F(ViewFixture, ASuccessfulLoginHandsOverToTheLoadingRunWhichLeavesTheLoginV
     EXPECT_FALSE(log.Contains("hunter22"));
 }
 
-namespace {
-
-// The same screens drawn offscreen, for a look as a player sees them.
-struct PictureFixture : ViewFixture {
-    Media::LabelRenderer labels;
-    std::unique_ptr<Media::OffscreenRenderer> renderer;
-    PictureFixture() {
-        world->SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
-        renderer = std::make_unique<Media::OffscreenRenderer>(labels);
-        world->SetRenderer(renderer.get());
-    }
-    ~PictureFixture() override {
-        world->SetRenderer(nullptr);
-        Language::SetLanguage(LanguageName::English);
-    }
-    void Save(const std::string& name) {
-        Frames(2);
-        const auto dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
-        std::filesystem::create_directories(dir);
-        renderer->SavePng(dir / name);
-    }
-};
-
-}  // namespace
 
 TEST_F(PictureFixture, TheWelcomeAndLoginViewsWithAnErrorInBothLanguages) {
     for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
@@ -192,16 +101,62 @@ TEST_F(ViewFixture, AFailedGuestSignInShowsTheSignInErrorOverTheWelcomeView) {
     AuthenticationScene& scene = Start();
     WelcomeView* welcome = scene.FindSubView<WelcomeView>();
     ASSERT_NE(welcome, nullptr);
-    answer = {502, ""};
+    answer = {500, R"({"errorType":"UnknownError","message":"The server failed"})"};
     welcome->guestButton->onClick.Raise();
     PumpRequests();
     EXPECT_EQ(transport->CountCalls("POST", "/auth/login-guest"), 1u);
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
-              Term("Authentication/Messages", "SignInFailed")
-                  .WithArgs(Term("General", "NotConnectedError").Translate() + "\n")
-                  .Translate());
+              Term("Authentication/Messages", "SignInFailed").WithArgs(std::string("The server failed\n")).Translate());
+    EXPECT_EQ(ActiveCaptions(*Dialogs()[0]), std::vector<std::string>{Term("General", "Confirm").Translate()});
     EXPECT_EQ(host->loadingView(), nullptr);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(scene.FindSubView<WelcomeView>(), welcome);
+}
+
+// Nothing answering (a fresh machine without a server): the sign-in views offer the way into
+// offline play instead of a dead end, and Retry sends the very same request again.
+TEST_F(ViewFixture, WithoutAConnectionTheSignInViewsOfferRetryAndPlayOffline) {
+    const struct {
+        int status;
+        bool guest;
+        const char* route;
+    } cases[] = {{0, true, "/auth/login-guest"}, {502, true, "/auth/login-guest"}, {0, false, "/auth/login"}, {502, false, "/auth/login"}};
+    int offline = 0;
+    LocalizationExtensions::Hooks().enterOfflineMode = [&] { ++offline; };
+    const std::string retry = Term("Authentication/Labels", "Retry").Translate(),
+                      cancel = Term("General", "Cancel").Translate(),
+                      playOffline = Term("Authentication/Labels", "PlayOffline").Translate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.route);
+        AuthenticationScene& scene = Start();
+        answer = {c.status, ""};
+        if (c.guest) {
+            scene.FindSubView<WelcomeView>()->guestButton->onClick.Raise();
+        } else {
+            LoginView& login = OpenLogin(scene);
+            login.usernameInput->SetText("ann");
+            login.passwordInput->SetText("hunter22");
+            login.loginButton->onClick.Raise();
+        }
+        const auto before = transport->CountCalls("POST", c.route);
+        PumpRequests();
+        ASSERT_EQ(Dialogs().size(), 1u);
+        EXPECT_EQ(Dialogs()[0]->messageLabel->text(), Term("Authentication/Messages", "SignInFailed_NotConnected").Translate());
+        EXPECT_EQ(ActiveCaptions(*Dialogs()[0]), (std::vector<std::string>{retry, cancel, playOffline}));
+        EXPECT_EQ(host->loadingView(), nullptr);
+
+        ButtonCaptioned(*Dialogs()[0], retry)->onClick.Raise();
+        PumpRequests();
+        EXPECT_EQ(transport->CountCalls("POST", c.route), before + 1) << "Retry sends the request again";
+        if (!c.guest) {
+            EXPECT_EQ(LastBody(c.route).value("username", "?"), "ann");
+        }
+        ASSERT_EQ(Dialogs().size(), 1u) << "still nothing answering: the dialog again";
+        const int entered = offline;
+        ButtonCaptioned(*Dialogs()[0], playOffline)->onClick.Raise();
+        EXPECT_EQ(offline, entered + 1);
+        Seconds(0.5);
+        EXPECT_EQ(runs, 0);
+    }
 }

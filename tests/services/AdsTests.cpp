@@ -72,12 +72,15 @@ TEST_F(AdsTest, AVideoClosedEarlyRaisesNothing) {
     EXPECT_TRUE(log.Contains("[AdsService] Rewarded video closed (finished=False)"));
 }
 
-TEST_F(AdsTest, AFailedShowIsLoggedAndRaisesNothing) {
+TEST_F(AdsTest, AFailedShowIsLoggedAndReportedButCountsAsNoClose) {
     Make(false, false);
+    int failed = 0;
+    auto sub = service->OnAdFailedToShow.Subscribe([&] { ++failed; });
     sdk.FailNextShow();
     ASSERT_TRUE(service->ShowVideoAd());
     Settle();
     EXPECT_EQ(closed, 0);
+    EXPECT_EQ(failed, 1) << "on the main loop, for whoever asked for the video";
     EXPECT_EQ(log.Texts(Core::LogLevel::Error), std::vector<std::string>{"[AdsService] Rewarded video failed to show"});
     sdk.FinishVideo();  // nothing is showing
     Settle();

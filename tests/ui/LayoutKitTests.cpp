@@ -214,7 +214,8 @@ TEST(FrontendExtensionsTest, NamesVectorsAndImageFit) {
     EXPECT_NEAR(fit.y, 415, 0.01);
     EXPECT_EQ(RawImageExtensions::FitSize({100, 50}, 600, 900), Vec2(100, 50));
     EXPECT_TRUE(RawImageExtensions::IsAllowedImageUrl("HTTPS://cdn.example/a.png"));
-    for (const char* bad : {"http://cdn.example/a.png", "file:///etc/passwd", "https://", "ftp://x"})
+    EXPECT_TRUE(RawImageExtensions::IsAllowedImageUrl("http://127.0.0.1:6541/files/a"));  // the loopback peers
+    for (const char* bad : {"http://cdn.example/a.png", "http://127.0.0.1.evil.example/a.png", "file:///etc/passwd", "https://", "ftp://x"})
         EXPECT_FALSE(RawImageExtensions::IsAllowedImageUrl(bad)) << bad;
 }
 

@@ -75,9 +75,11 @@ TEST(ShippedLocalizationFile, CoversEveryKeyInBothLanguagesWithMatchingPlacehold
         ASSERT_TRUE(entry->en && !entry->en->empty());
         ASSERT_TRUE(entry->ar && !entry->ar->empty());
         EXPECT_EQ(placeholders(*entry->en), placeholders(*entry->ar));
+        // A language's own name is shown in its own letters in both languages.
+        const bool ownName = std::string_view(group) == "Authentication/Language";
         bool hasLetters = false;
         for (char32_t c : Media::DecodeUtf8(*entry->ar)) hasLetters = hasLetters || LanguageExtensions::IsLetter(c);
-        if (hasLetters) {
+        if (hasLetters && !ownName) {
             EXPECT_TRUE(LanguageExtensions::ContainsRightToLeft(*entry->ar)) << "Arabic text in Latin letters";
         }
     }

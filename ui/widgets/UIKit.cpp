@@ -110,11 +110,8 @@ Io::HttpService*& RawImageExtensions::Http() {
 }
 
 bool RawImageExtensions::IsAllowedImageUrl(std::string_view url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
+    // https anywhere; plain http only to this machine (the loopback peers).
+    return Io::CheckUrlAllowed(url).empty();
 }
 
 Engine::Vec2 RawImageExtensions::FitSize(Engine::Vec2 texture, float maxAttachmentHeight, float parentWidth) {

@@ -57,7 +57,7 @@ struct FrontendExtensions {
 
 struct RawImageExtensions {
     static constexpr double FadeDuration = 0.2;
-    // Downloads an https image (within the image limits) into the raw image, hosted by the raw image;
+    // Downloads an https image (http only to this machine; within the image limits and time) into the raw image, hosted by the raw image;
     // onFinished gets the texture or none.
     static void DownloadAndSetImage(Engine::RawImage& targetRenderer, std::string fileUrl, float maxAttachmentHeight,
                                     std::function<void(std::shared_ptr<Engine::Texture>)> onFinished);

@@ -11,6 +11,7 @@
 #include "online/shared/CardSerializer.h"
 #include "online/shared/SignalIds.h"
 #include "rules/zorva/ZorvaRevertData.h"
+#include "rules/zorva/ZorvaTypesJson.h"
 
 namespace Peers::MatchServer {
 
@@ -274,6 +275,7 @@ void ZorvaServerMatch::SubscribeGame() {
     subs_ += g.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { AskSeat(p.seatingIndex, Prompt::Bid, Signal(Ids::PlayerShouldBid), Ids::PlayerWillBid); });
     subs_ += g.OnPlayerWillBid.Subscribe(bySeat(Ids::PlayerWillBid));
     subs_ += g.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) {
+        if (bid == ZorvaBidType::Hokum && p.seatingIndex >= 0 && p.seatingIndex < 4) ++facts_[static_cast<std::size_t>(p.seatingIndex)].hokumBids;
         ClearPrompt(p.seatingIndex, Prompt::Bid);
         ClearPrompt(p.seatingIndex, Prompt::PickSuit);
         auto w = Signal(Ids::PlayerDidBid, [&](SignalWriter& x) {
@@ -318,6 +320,10 @@ void ZorvaServerMatch::SubscribeGame() {
     });
     subs_ += g.OnPlayerWillDeclareProject.Subscribe(bySeat(Ids::PlayerWillDeclareProject));
     subs_ += g.OnPlayerDidDeclareProject.Subscribe([this](ZorvaPlayer& p, const ZorvaProject* a, const ZorvaProject* b) {
+        if (p.seatingIndex >= 0 && p.seatingIndex < 4)
+            for (const ZorvaProject* project : {a, b})
+                if (ZorvaProject::IsCommittedDeclaration(project))
+                    facts_[static_cast<std::size_t>(p.seatingIndex)].projects.push_back(Core::EnumNameOrNumber(project->type));
         ClearPrompt(p.seatingIndex, Prompt::Declare);
         auto w = Signal(Ids::PlayerDidDeclareProject, [&](SignalWriter& x) {
             x.Write(std::int32_t{p.seatingIndex});
@@ -384,6 +390,7 @@ void ZorvaServerMatch::SubscribeGame() {
         FlushRoundSummaries();
         auto w = Signal(Ids::GameEnded, [&](SignalWriter& x) { x.Write(std::int32_t{winner}); });
         SendToAll(w);
+        ReportResult(winner);
         Finish();
     });
 }
@@ -547,6 +554,25 @@ bool ZorvaServerMatch::RejoinPlayer(const PeerPtr& peer) {
             SendToSeat(seat, w);
         }
     return true;
+}
+
+void ZorvaServerMatch::ReportResult(int winnerTeam) {
+    MatchResultReport report;
+    report.matchId = matchId_;
+    report.venueId = venueId_;
+    report.winnerTeam = winnerTeam;
+    for (int seat = 0; seat < 4; ++seat) {
+        const SeatLink& link = seats_[static_cast<std::size_t>(seat)];
+        if (!link.human || link.gaveUp) continue;
+        PlayerMatchFacts facts = facts_[static_cast<std::size_t>(seat)];
+        facts.userId = link.user.userId();
+        facts.seat = seat;
+        facts.won = seat % 2 == winnerTeam;
+        for (const auto& round : game_->roundSummaries())
+            if (round.bidType == ZorvaBidType::San && round.winnerTeamIndex == seat % 2) ++facts.sanHandsWon;
+        report.players.push_back(std::move(facts));
+    }
+    if (!report.players.empty()) host_->OnMatchResult(report);
 }
 
 void ZorvaServerMatch::Finish() {

@@ -108,6 +108,8 @@ private:
     void SendTimeoutExit(int seat);
     void GiveSeatToComputer(int seat);
     void Finish();
+    // Hands the host what each human seat did (played to the end only).
+    void ReportResult(int winnerTeam);
     bool Accept(int seat, Prompt kind, const char* operation);
     template <class F>
     void Act(int seat, Prompt kind, const char* operation, F&& act);
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<Game::Zorva::ZorvaGameCore> game_;
     std::shared_ptr<ZorvaServerMatchScope> scope_;
     std::array<SeatLink, 4> seats_;
+    std::array<PlayerMatchFacts, 4> facts_{};  // bids and declarations as they happen
     Core::SubscriptionBag subs_;
     std::size_t summariesSent_ = 0;
     std::size_t ignored_ = 0;

@@ -1,0 +1,13 @@
+#pragma once
+// The menu's templates: registered with the world by name and filled into the asset registry's
+// main-menu and shared groups, as the shell does with its own.
+#include "app/state/GameAssets.h"
+#include "engine/World.h"
+
+namespace Velmo::Frontend::MenuTemplates {
+
+void Register(Engine::World& world);
+// The groups with the menu's templates filled in (other entries are kept).
+void Fill(TemplateAssetsConfig& templates);
+
+}  // namespace Velmo::Frontend::MenuTemplates

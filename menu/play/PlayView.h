@@ -1,0 +1,44 @@
+#pragma once
+// The root page of the Play tab: ranked and friendly venues, the single-player set-up, settings,
+// the inbox with its unread badge, and in offline mode the way back online.
+#include "api/contracts/SocialContracts.h"
+#include "ui/views/NavigationRootView.h"
+#include "ui/views/TextControls.h"
+#include "ui/widgets/UIKit.h"
+
+namespace Velmo::Frontend {
+
+class VenueView;
+
+class PlayView : public NavigationRootView {
+public:
+    static constexpr const char* kTemplate = "PlayView";
+    // Instantiated under rewardButtonsRoot when registered (the daily and video reward buttons).
+    static constexpr const char* kRewardButtonsTemplate = "PlayRewardButtons";
+
+    Engine::Ref<TextButton> rankedVenuesButton, friendlyVenuesButton, singleplayerButton, settingsButton, inboxButton, goOnlineButton;
+    Engine::Ref<LabelImageContainer> unreadMessagesNotificationBadge;
+    Engine::NodeHandle rewardButtonsRoot;
+
+    void OnUpdateNotificationBadge(const std::vector<API::Contracts::MessagePtr>& messages);
+    VenueView* ShowVenuesView(bool isRanked);
+    VenueView* ShowRankedVenuesView() { return ShowVenuesView(true); }
+    VenueView* ShowFriendlyVenuesView() { return ShowVenuesView(false); }
+    void ShowSingleplayerView();
+    void OnShowSettings();
+    void OnShowInbox();
+    void OnGoOnline();
+
+    static void RegisterTemplate(Engine::World& world);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnTeardown() override;
+
+private:
+    Core::SubscriptionBag clicks_;
+    bool online_ = false;
+};
+
+}  // namespace Velmo::Frontend

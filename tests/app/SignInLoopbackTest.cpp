@@ -1,0 +1,253 @@
+// The sign-in scene, its views and the account popups against the back-end double on loopback,
+// driven by pointer presses and typed text as a player would, each step checked in the double's
+// journal.
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "SignInTestSupport.h"
+#include "api/QzCoreAPI.h"
+#include "api/client/EngineHttpClientAdapter.h"
+#include "app/shell/AccountPopups.h"
+#include "app/shell/DownloadingContentPopup.h"
+#include "app/shell/SharedTemplates.h"
+#include "app/shell/SignInViews.h"
+#include "app/shell/ZorvaGameLauncher.h"
+#include "app/state/GameItemCatalog.h"
+#include "app/state/UserState.h"
+#include "engine/TestInput.h"
+#include "io/Http.h"
+#include "peers/backend/BackendServer.h"
+#include "ui/views/LoadingView.h"
+
+using namespace Velmo::Frontend;
+using namespace SignInTest;
+
+namespace {
+
+class MenuStandIn : public Scene {};
+
+struct LoopbackSignIn : SignInFixture {
+    Peers::Backend::BackendServer server;
+    std::optional<Io::CurlHttpService> http;
+    std::shared_ptr<API::Client::EngineHttpClientAdapter> adapter;
+
+    LoopbackSignIn() {
+        // The device a guest account belongs to; the services read it when they are built.
+        GameServices::Platform().device.uniqueId = "device-loopback-1";
+        GameServices::Platform().device.model = "Test machine";
+        GameServices::Platform().loginDevice.uniqueId = "device-loopback-1";
+        shell.Initialize();
+        server.Start(0);
+        http.emplace();
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 300.0);
+        API::Client::APIClient::SetHttpClientAdapter(adapter);
+        GameServices::API()->apiConfigProvider().SetBaseUrl(server.BaseUrl());
+        ZorvaGameLauncher::RegisterSignInTemplates(*world, GameAssets::Templates);
+        SharedTemplates::Register(*world);
+        ViewSystem::Config.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
+        GameAssets::Templates.Shared.LoadingView = ViewSystem::Config.loadingView;
+        GameAssets::Templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
+        world->RegisterTemplate("MenuStandIn", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+            Engine::Node& n = w.CreateNode("MenuStandIn", parent);
+            n.rect().StretchToParent();
+            n.AddComponent<MenuStandIn>();
+            return n;
+        });
+        GameAssets::Templates.MainMenu.Scene = TemplateRef("MenuStandIn");
+    }
+    ~LoopbackSignIn() override {
+        API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>());
+        adapter.reset();
+        http.reset();
+        server.Stop();
+    }
+
+    // Frames until `done`, each waiting briefly for the sockets (the manual clock moves 1/60 s).
+    template <class Done>
+    bool Until(Done done, int maxFrames = 6000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            http->WaitForActivity(2);
+            shell.loop.Tick(0.0);
+            world->RunFrame(kFrame);
+        }
+        return done();
+    }
+    void Settle() { Seconds(0.7); }
+    // What the screen shows, for a failure message.
+    std::string Where() const {
+        std::string out = "scene " + (host->currentScene() ? host->currentScene()->node().name : std::string("none"));
+        out += host->loadingView() ? ", loading" : "";
+        for (auto* d : Dialogs()) out += ", dialog \"" + d->messageLabel->text() + "\"";
+        for (const auto& line : log.Texts(Core::LogLevel::Warning)) out += "\n  warning: " + line;
+        for (const auto& line : log.Texts(Core::LogLevel::Error)) out += "\n  error: " + line;
+        return out;
+    }
+
+    void Tap(const Engine::Node& node) {
+        const auto p = Engine::Testing::VisiblePoint(*world, node);
+        ASSERT_TRUE(p.has_value()) << node.name << " is covered";
+        Engine::Testing::Tap(*world, *p);
+    }
+    void Type(const Engine::Ref<Engine::InputField>& field, const std::string& text) {
+        ASSERT_TRUE(field);
+        Tap(field->node());
+        Engine::Testing::TypeText(*world, text);
+        ASSERT_EQ(field->text(), text) << field->node().name;
+    }
+    template <class V>
+    V* View() const {
+        Scene* scene = host->currentScene();
+        return scene ? scene->FindSubView<V>() : nullptr;
+    }
+    bool AtMenu() const { return dynamic_cast<MenuStandIn*>(host->currentScene()) != nullptr && !host->loadingView(); }
+    bool AtWelcome() const { return View<WelcomeView>() != nullptr; }
+    std::size_t Count(const std::string& method, const std::string& path) const { return server.Count(method, path); }
+    int LastStatus(const std::string& method, const std::string& path) const {
+        const auto journal = server.Journal();
+        for (auto it = journal.rbegin(); it != journal.rend(); ++it)
+            if (it->method == method && it->path == path) return it->status;
+        return -1;
+    }
+    void SignOut() {
+        DeleteAccountPopup::DefaultSignOut();
+        ASSERT_TRUE(Until([&] { return AtWelcome(); }));
+        Settle();
+    }
+    void LogIn(const std::string& identifier, const std::string& password) {
+        Tap(View<WelcomeView>()->loginButton->node());
+        Settle();
+        LoginView* login = View<LoginView>();
+        ASSERT_NE(login, nullptr);
+        Type(login->usernameInput, identifier);
+        Type(login->passwordInput, password);
+        Tap(login->loginButton->node());
+    }
+    void DismissDialog() {
+        ASSERT_FALSE(Dialogs().empty());
+        Tap(Dialogs().back()->confirmButton->node());
+        Settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(LoopbackSignIn, AGuestRegistersLogsInResetsChangesItsPasswordAndDeletesTheAccount) {
+    host->ShowScene(Template<AuthenticationScene>(ViewSystemAssets::kStartingScene));
+    ASSERT_TRUE(Until([&] { return AtWelcome(); }));
+    Settle();
+
+    // A guest sign-in runs the whole loading run to the main menu.
+    Tap(View<WelcomeView>()->guestButton->node());
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
+    EXPECT_EQ(LastStatus("POST", "/auth/login-guest"), 200);
+    EXPECT_GE(Count("GET", "/profile/current"), 1u);
+    ASSERT_TRUE(UserState::Profile().value().has_value());
+    EXPECT_EQ(UserState::Profile().value()->userType, API::Contracts::UserType::Guest);
+    // This package ships no item content, so the catalogue is out of date: the content popup asked
+    // the content address for every item's archive before the main menu.
+    EXPECT_TRUE(log.Contains("Catalog status OutOfDate")) << Where();
+    std::size_t archives = 0;
+    for (const auto& e : server.Journal())
+        if (e.method == "GET" && e.path.rfind("/content/", 0) == 0 && e.path.size() > 12 &&
+            e.path.compare(e.path.size() - 12, 12, "/archive.zip") == 0)
+            ++archives;
+    EXPECT_EQ(archives, GameItemCatalog::Shared().gameItems().size());
+    EXPECT_GT(archives, 0u);
+
+    SignOut();
+
+    // Registration with an e-mail address signs in.
+    Tap(View<WelcomeView>()->signUpButton->node());
+    Settle();
+    SignUpPanel& form = *View<SignUpView>()->signUpPanel;
+    EXPECT_FALSE(form.confirmButton->interactable());
+    Type(form.emailInput, "anne@example.com");
+    Type(form.usernameInput, "AnneB");
+    Type(form.passwordInput, "first-pass");
+    Type(form.passwordConfirmInput, "first-pass");
+    ASSERT_TRUE(form.confirmButton->interactable());
+    Tap(form.confirmButton->node());
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
+    EXPECT_EQ(LastStatus("POST", "/auth/register-email"), 200);
+    EXPECT_EQ(UserState::Profile().value()->username.value_or(""), "AnneB");
+
+    SignOut();
+
+    // Log in by user name.
+    LogIn("AnneB", "first-pass");
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
+    EXPECT_EQ(LastStatus("POST", "/auth/login"), 200);
+    {
+        const auto journal = server.Journal();
+        std::string body;
+        for (const auto& e : journal)
+            if (e.path == "/auth/login") body = e.body;
+        EXPECT_NE(body.find("\"AnneB\""), std::string::npos) << body;
+    }
+
+    SignOut();
+
+    // A reset link for the e-mail address; the view stays open.
+    Tap(View<WelcomeView>()->loginButton->node());
+    Settle();
+    Tap(View<LoginView>()->forgotPasswordButton->node());
+    Settle();
+    ForgotPasswordView* forgot = View<ForgotPasswordView>();
+    ASSERT_NE(forgot, nullptr);
+    Type(forgot->emailInput, "anne@example.com");
+    Tap(forgot->resetPasswordButton->node());
+    ASSERT_TRUE(Until([&] { return !Dialogs().empty(); }));
+    EXPECT_EQ(LastStatus("POST", "/auth/forgot-password"), 200);
+    EXPECT_EQ(Dialogs().back()->titleLabel->text(), Term("Misc", "Success").Translate());
+    DismissDialog();
+    ASSERT_EQ(View<ForgotPasswordView>(), forgot);
+    Tap(forgot->backButton->node());
+    Settle();
+    Tap(View<LoginView>()->backButton->node());
+    Settle();
+
+    // Change the password from the menu, then sign in with the new one only.
+    LogIn("anne@example.com", "first-pass");
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
+    auto& change = host->currentScene()->ShowPopup(Template<ChangePasswordPopup>(ChangePasswordPopup::kTemplate));
+    Settle();
+    Type(change.currentPasswordInput, "first-pass");
+    Type(change.newPasswordInput, "second-pass");
+    Type(change.confirmNewPasswordInput, "second-pass");
+    Tap(change.confirmButton->node());
+    ASSERT_TRUE(Until([&] { return !Dialogs().empty(); }));
+    EXPECT_EQ(LastStatus("POST", "/auth/change-password"), 200);
+    EXPECT_EQ(Dialogs().back()->titleLabel->text(), Term("Authentication/Labels", "PasswordChangeSuccessTitle").Translate());
+    DismissDialog();
+    EXPECT_EQ(View<ChangePasswordPopup>(), nullptr);
+
+    SignOut();
+    LogIn("AnneB", "first-pass");
+    ASSERT_TRUE(Until([&] { return !Dialogs().empty(); })) << "the old password is refused";
+    EXPECT_GE(LastStatus("POST", "/auth/login"), 400);
+    DismissDialog();
+    LoginView* login = View<LoginView>();
+    ASSERT_NE(login, nullptr) << "the login view stays after the failure";
+    login->passwordInput->SetText("");
+    Type(login->passwordInput, "second-pass");
+    Tap(login->loginButton->node());
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
+
+    // Delete the account by typing its name in another case; the sign-in scene follows.
+    auto& remove = host->currentScene()->ShowPopup(Template<DeleteAccountPopup>(DeleteAccountPopup::kTemplate));
+    Settle();
+    EXPECT_FALSE(remove.deleteButton->interactable());
+    Type(remove.usernameInput, "anneb");
+    ASSERT_TRUE(remove.deleteButton->interactable());
+    Tap(remove.deleteButton->node());
+    ASSERT_TRUE(Until([&] { return AtWelcome(); })) << "deleted, signed out: " << LastStatus("POST", "/auth/delete") << " " << Where();
+    EXPECT_EQ(LastStatus("POST", "/auth/delete"), 200);
+
+    Settle();
+    LogIn("AnneB", "second-pass");
+    ASSERT_TRUE(Until([&] { return !Dialogs().empty(); })) << "the deleted account cannot sign in";
+    EXPECT_NE(LastStatus("POST", "/auth/login"), 200);
+    for (const char* secret : {"first-pass", "second-pass"}) EXPECT_FALSE(log.Contains(secret)) << secret;
+}

@@ -1,0 +1,321 @@
+// The store against the back-end double: listing order and filters, equipping, buying with the
+// confirmation, the refusals, and the coin offers.
+#include "EconomyTestSupport.h"
+#include "api/client/NetworkTime.h"
+#include "menu/store/StoreView.h"
+#include "ui/text/LanguageExtensions.h"
+#include "ui/widgets/UIKit.h"
+
+namespace EconomyTest {
+namespace {
+
+using namespace Velmo::Frontend;
+using API::Contracts::VirtualGameItemType;
+using API::Contracts::VirtualStoreCoins;
+using API::Contracts::VirtualStoreItem;
+using Tab = StoreView::StoreTab;
+
+class StoreViewTest : public EconomyFixture {
+protected:
+    StoreView& OpenStore(Tab tab = Tab::Avatars) {
+        StoreView& view = scene().ShowSubView(Template<StoreView>(StoreView::kTemplate));
+        screen.Seconds(0.5);
+        view.SelectTabButton(tab);
+        screen.Frames(2);
+        return view;
+    }
+    static VirtualStoreItem Offer(int id, int gameItemId, int coins, int gems, Core::DateTime from) {
+        VirtualStoreItem item;
+        item.id = id;
+        item.gameItemId = gameItemId;
+        item.price = {coins, gems};
+        item.availableFrom = from;
+        return item;
+    }
+    static std::vector<int> OfferIds(const StoreView& view) {
+        std::vector<int> ids;
+        for (auto* cell : view.cellPool.storeItemCells.ActiveObjects()) ids.push_back(cell->storeItem.id);
+        return ids;
+    }
+    StoreItemCell* CellFor(StoreView& view, int gameItemId) {
+        for (auto* cell : view.cellPool.storeItemCells.ActiveObjects())
+            if (cell->gameItem.id == gameItemId) return cell;
+        return nullptr;
+    }
+    void GiveItem(int itemId) {
+        server.Game().Transaction([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO owned_items (user_id, item_id) VALUES (?1, ?2)", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, UserId());
+            sqlite3_bind_int(s, 2, itemId);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+        });
+    }
+    void RefetchOwned() { Await(UserState::UserItems().Fetch(true)); }
+    void ConfirmLastDialog() {
+        DialogPopup* dialog = LastDialog();
+        ASSERT_NE(dialog, nullptr);
+        screen.Seconds(0.4);
+        ASSERT_TRUE(screen.Tap(dialog->confirmButton->node()));
+    }
+};
+
+TEST_F(StoreViewTest, ItemsAreNewestFirstThenFewerGemsThenFewerCoinsAndFutureItemsHidden) {
+    using API::Client::NetworkTime;
+    const Core::DateTime now = NetworkTime::ServerTime();
+    const Core::DateTime older{now.ticks - 100 * Core::DateTime::TicksPerSecond, now.kind};
+    const Core::DateTime newer{now.ticks - 10 * Core::DateTime::TicksPerSecond, now.kind};
+    const Core::DateTime future{now.ticks + 3600 * Core::DateTime::TicksPerSecond, now.kind};
+    // Avatars 2 to 6; one card back that the avatar tab leaves out.
+    GameServices::API()->StoreItems().VirtualStoreItems().OverrideValue({
+        Offer(10, 2, 500, 0, older),
+        Offer(11, 3, 300, 2, newer),   // newest: first
+        Offer(12, 4, 900, 0, newer),   // same date, fewer gems than 11: before it
+        Offer(13, 5, 200, 0, newer),   // same date and gems as 12, fewer coins: before it
+        Offer(14, 6, 200, 0, future),  // not yet on sale
+        Offer(15, 12, 100, 0, newer),  // a card back
+        Offer(16, 5, 200, 0, newer),   // a complete tie with 13: after it
+        Offer(17, 999, 1, 0, newer),   // no such game item: left out
+    });
+    StoreView& view = OpenStore(Tab::Avatars);
+    EXPECT_EQ(OfferIds(view), (std::vector<int>{13, 16, 12, 11, 10}));
+    EXPECT_TRUE(screen.log.Contains("Could not find game item matching the VirtualStoreItem with the key 999 and price 1 / 0"));
+
+    view.SelectTabButton(Tab::CardBacks);
+    screen.Frames(1);
+    EXPECT_EQ(OfferIds(view), (std::vector<int>{15}));
+}
+
+TEST_F(StoreViewTest, CoinOffersAreOrderedByGemCostAndTheirPicturesFollowTheOrder) {
+    auto offer = [](int id, int gems) {
+        VirtualStoreCoins c;
+        c.id = id;
+        c.costInGems = gems;
+        c.coins = gems * 100;
+        c.availableFrom = Core::DateTime::FromCivil(2999, 1, 1);  // ignored for coin offers
+        return c;
+    };
+    GameServices::API()->StoreCoins().VirtualStoreCoins().OverrideValue(
+        {offer(1, 30), offer(2, 10), offer(3, 20), offer(4, 50), offer(5, 40), offer(6, 60)});
+    StoreView& view = OpenStore(Tab::Coins);
+    std::vector<int> costs, pictures;
+    for (auto* cell : view.cellPool.coinItemCells.ActiveObjects()) {
+        costs.push_back(cell->storeCoins.costInGems);
+        pictures.push_back(cell->ShownBundleImage());
+        EXPECT_EQ(cell->cellState, StoreCellState::Purchaseable);
+    }
+    EXPECT_EQ(costs, (std::vector<int>{10, 20, 30, 40, 50, 60}));
+    // Four pictures: the fifth and sixth offers show the first and second again.
+    EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2, 3, 0, 1}));
+    EXPECT_TRUE(view.cellPool.storeItemCells.ActiveObjects().empty());
+}
+
+TEST_F(StoreViewTest, CellStatesFollowPriceOwnershipAndSelection) {
+    StoreView& view = OpenStore(Tab::Avatars);
+    StoreItemCell* cell = CellFor(view, 2);
+    ASSERT_NE(cell, nullptr);
+    const struct {
+        const char* name;
+        API::Contracts::CurrencyAmount price;
+        bool owned, selected;
+        StoreCellState state;
+        bool selectedShown, ownedShown, availableShown;
+    } cases[] = {
+        {"for sale", {500, 0}, false, false, StoreCellState::Purchaseable, false, false, true},
+        {"free", {0, 0}, false, false, StoreCellState::Selectable, false, true, false},
+        {"owned", {500, 0}, true, false, StoreCellState::Selectable, false, true, false},
+        {"owned and chosen", {500, 0}, true, true, StoreCellState::Selectable, true, false, false},
+        // Chosen but neither free nor owned: shown as chosen, and a tap still offers to buy it.
+        {"chosen, not owned", {500, 0}, false, true, StoreCellState::Purchaseable, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> owned = {1, 11, 21, 31};
+        if (c.owned) owned.push_back(2);
+        UserState::UserItems().OverrideValue(owned);
+        API::Contracts::UpdateProfileRequest request;
+        if (c.selected) request.avatarId = 2;
+        VirtualStoreItem item = cell->storeItem;
+        item.price = c.price;
+        cell->Initialize(view, item, cell->gameItem, request);
+        EXPECT_EQ(cell->cellState, c.state);
+        EXPECT_EQ(cell->IsSelectedShown(), c.selectedShown);
+        EXPECT_EQ(cell->IsOwnedShown(), c.ownedShown);
+        EXPECT_EQ(cell->IsAvailableShown(), c.availableShown);
+    }
+}
+
+TEST_F(StoreViewTest, AGemPriceShowsOnlyTheGems) {
+    StoreView& view = OpenStore(Tab::Avatars);
+    StoreItemCell* cell = CellFor(view, 2);
+    ASSERT_NE(cell, nullptr);
+    VirtualStoreItem item = cell->storeItem;
+    item.price = {300, 7};
+    cell->Initialize(view, item, cell->gameItem, view.updateProfileRequest);
+    EXPECT_EQ(cell->purchasePriceLabel->text(), TextUtility::MakeGemText(7));
+}
+
+TEST_F(StoreViewTest, EquippingAnOwnedAvatarShowsAtOnceAndSendsTheProfileUpdate) {
+    GiveItem(2);
+    RefetchOwned();
+    StoreView& view = OpenStore(Tab::Avatars);
+    StoreItemCell* cell = CellFor(view, 2);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->cellState, StoreCellState::Selectable);
+    ASSERT_TRUE(screen.Tap(cell->node()));
+    // On the device at once, before the back end answers.
+    EXPECT_EQ(UserState::Profile().value()->avatarId, 2);
+    EXPECT_TRUE(cell->IsSelectedShown());
+    ASSERT_TRUE(FramesUntil([&] { return !Diagnostics("Profile").empty(); }));
+    const auto sent = server.Journal();
+    auto put = std::find_if(sent.rbegin(), sent.rend(), [](const auto& e) { return e.path == "/profile/current/update"; });
+    ASSERT_NE(put, sent.rend());
+    EXPECT_EQ(Core::Json::parse(put->body).value("avatarId", 0), 2);
+    EXPECT_EQ(Diagnostics("Profile").back(), "Avatar ID: 2 Cardback ID: 11 Cardfront ID: 21 Theme ID: 31 Language: en|Profile updated");
+
+    // A tap on the avatar the profile already has withdraws the pending change.
+    ASSERT_TRUE(screen.Tap(cell->node()));
+    EXPECT_FALSE(view.updateProfileRequest.avatarId.has_value());
+}
+
+TEST_F(StoreViewTest, LeavingTheStoreSendsTheAccumulatedSelectionAgain) {
+    GiveItem(12);
+    RefetchOwned();
+    StoreView& view = OpenStore(Tab::CardBacks);
+    ASSERT_FALSE(view.cellPool.storeItemCells.ActiveObjects().empty());
+    ASSERT_TRUE(screen.Tap(view.cellPool.storeItemCells.ActiveObjects().front()->node()));
+    ASSERT_TRUE(FramesUntil([&] { return Requests("PUT", "/profile/current/update") == 1; }));
+    screen.Frames(5);
+    view.node().SetActive(false);
+    ASSERT_TRUE(FramesUntil([&] { return Requests("PUT", "/profile/current/update") == 2; }));
+}
+
+TEST_F(StoreViewTest, SelectingTheShownTabAgainDoesNotRefill) {
+    StoreView& view = OpenStore(Tab::Avatars);
+    auto before = view.cellPool.storeItemCells.ActiveObjects();
+    view.SelectTabButton(Tab::Avatars);
+    screen.Frames(1);
+    EXPECT_EQ(view.cellPool.storeItemCells.ActiveObjects(), before);
+}
+
+TEST_F(StoreViewTest, BuyingAnItemAsksFirstThenOwnsItAndReadsTheWalletAgain) {
+    StoreView& view = OpenStore(Tab::Avatars);
+    StoreItemCell* cell = CellFor(view, 2);  // 500 coins
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->cellState, StoreCellState::Purchaseable);
+    const std::size_t walletReads = Requests("GET", "/wallet/current");
+    ASSERT_TRUE(screen.Tap(cell->node()));
+    screen.Frames(2);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Requests("POST", "/store/items/purchase"), 0u);  // nothing bought before the confirmation
+    EXPECT_EQ(Diagnostics("StorePurchase").back(), "Pearl Diver|Avatar item");
+    ConfirmLastDialog();
+    ASSERT_TRUE(FramesUntil([&] { return Requests("GET", "/wallet/current") > walletReads && HeldWallet().balance.coins == 500; }));
+    screen.Frames(2);
+    EXPECT_EQ(cell->cellState, StoreCellState::Selectable);
+    EXPECT_TRUE(cell->IsOwnedShown());
+    EXPECT_FALSE(cell->IsSelectedShown());  // bought, not worn
+    const auto& owned = *UserState::UserItems().value();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), 2), owned.end());
+}
+
+TEST_F(StoreViewTest, ARefusedPurchaseShowsItsDialogAndRecordsTheTypedError) {
+    const struct {
+        const char* name;
+        int gameItem;
+        bool ownedInDouble;
+        int coins;
+        const char* error;
+    } cases[] = {
+        {"owned elsewhere", 3, true, 5000, "StorePurchaseError.ItemAlreadyOwned"},
+        {"too dear", 6, false, 10, "StorePurchaseError.InsufficientCurrency"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedInDouble) GiveItem(c.gameItem);
+        SetBalance(c.coins, 0);
+        StoreView& view = OpenStore(Tab::Avatars);
+        StoreItemCell* cell = CellFor(view, c.gameItem);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->cellState, StoreCellState::Purchaseable);  // the client does not know yet
+        ASSERT_TRUE(screen.Tap(cell->node()));
+        screen.Frames(2);
+        ConfirmLastDialog();
+        ASSERT_TRUE(FramesUntil([&] {
+            const auto errors = Diagnostics("API Error");
+            return !errors.empty() && errors.back() == c.error;
+        }));
+        screen.Frames(2);
+        ASSERT_NE(LastDialog(), nullptr);
+        if (c.ownedInDouble) {
+            EXPECT_EQ(LastDialog()->messageLabel->text(), LanguageExtensions::Shape("You already own this item."));
+        }
+        EXPECT_EQ(cell->cellState, StoreCellState::Purchaseable);  // nothing local changed
+        EXPECT_EQ(HeldWallet().balance.coins, 1000);
+        LastDialog()->Hide(false);
+        view.Hide(false);
+        screen.Frames(2);
+    }
+}
+
+TEST_F(StoreViewTest, BuyingCoinsSpendsGemsAndReadsTheWalletAgain) {
+    StoreView& view = OpenStore(Tab::Coins);
+    auto cells = view.cellPool.coinItemCells.ActiveObjects();
+    ASSERT_EQ(cells.size(), 3u);
+    ASSERT_EQ(cells.front()->storeCoins.costInGems, 5);
+    ASSERT_TRUE(screen.Tap(cells.front()->node()));
+    screen.Frames(2);
+    EXPECT_EQ(Diagnostics("StorePurchase").back(), "500|Coin item");
+    ConfirmLastDialog();
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 1500; }));
+    EXPECT_EQ(HeldWallet().balance.gems, 15);
+}
+
+}  // namespace
+}  // namespace EconomyTest
+
+namespace EconomyTest {
+namespace {
+
+using namespace Velmo::Frontend;
+
+TEST_F(StoreViewTest, AGuestBuysACardFaceSetWithCoinsAndWearsIt) {
+    StoreView& view = OpenStore(StoreView::StoreTab::CardFronts);
+    auto cells = view.cellPool.cardFrontCells.ActiveObjects();
+    ASSERT_EQ(cells.size(), 1u);
+    StoreCardFrontCell& cell = *cells.front();
+    ASSERT_EQ(cell.gameItem.id, 22);
+    ASSERT_EQ(cell.storeItem.price.coins, 700);
+    ASSERT_NE(cell.cardFrontImage->sprite(), nullptr);  // its queen of hearts, from the content address
+
+    ASSERT_TRUE(screen.Tap(cell.node()));
+    screen.Frames(2);
+    ConfirmLastDialog();
+    ASSERT_TRUE(FramesUntil([&] { return cell.cellState == StoreCellState::Selectable; }));
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 300; }));
+    screen.Seconds(0.5);
+    ASSERT_TRUE(screen.Tap(cell.node()));  // now owned: a tap wears it
+    EXPECT_TRUE(cell.IsSelectedShown());
+    EXPECT_EQ(UserState::Profile().value()->cardFrontId, 22);
+    ASSERT_TRUE(FramesUntil([&] { return !Diagnostics("Profile").empty(); }));
+
+    // The double: the price taken exactly once, the set owned and worn.
+    server.Game().Transaction([&](sqlite3* db) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT w.coins, w.gems, p.card_front, (SELECT COUNT(*) FROM owned_items o WHERE o.user_id = ?1 AND o.item_id = 22)"
+                           " FROM wallets w JOIN profiles p ON p.user_id = w.user_id WHERE w.user_id = ?1",
+                           -1, &s, nullptr);
+        sqlite3_bind_int(s, 1, UserId());
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 1000 - 700);
+        EXPECT_EQ(sqlite3_column_int(s, 1), 20);
+        EXPECT_EQ(sqlite3_column_int(s, 2), 22);
+        EXPECT_EQ(sqlite3_column_int(s, 3), 1);
+        sqlite3_finalize(s);
+    });
+}
+
+}  // namespace
+}  // namespace EconomyTest
