@@ -156,6 +156,7 @@ int main() {
     launcher.appInfo = settings.appInfo;
     AuthenticationScene::SetLegalLinks(settings.privacyPolicyUrl, settings.termsOfServiceUrl);
     launcher.rootCanvas = Engine::Ref<Engine::Canvas>(rootCanvas);
+    launcher.gameAssetConfig = LoadShippedGameAssets(game->paths().assets);
     launcher.apiEnvironment = settings.apiEnvironment;
     launcher.apiLogging = settings.apiLogging;
     launcher.adServiceConfig = settings.adServiceConfig;

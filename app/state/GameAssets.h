@@ -2,6 +2,7 @@
 // The registry of the configuration assets the authors prepared: static sprites, the view
 // templates every screen opens, the named sounds and the game's own sprites. Filled once at
 // start-up; main thread only.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,5 +104,10 @@ public:
     static void SetVenueMaxScoreResolver(std::function<int(const API::Contracts::Venue&)> resolver);
     static void Reset();
 };
+
+// The shipped static sprites (Static/static-assets.json) and sound effects (Sounds/sounds.json) under
+// an asset folder. A file that is missing or unreadable leaves its entry empty with a warning, so the
+// screens draw nothing there (and play nothing) rather than fail.
+GameAssetsConfig LoadShippedGameAssets(const std::filesystem::path& assets);
 
 }  // namespace Velmo::Frontend

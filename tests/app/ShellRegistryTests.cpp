@@ -136,3 +136,43 @@ TEST(GameAssetsTest, InitializeFillsTheRegistry) {
     GameAssets::Reset();
     EXPECT_FALSE(GameAssets::SFX.has_value());
 }
+
+// The game's static sprites and sounds come from the art the build draws; a missing or hostile
+// manifest leaves entries empty with a warning and reads nothing outside its folder.
+TEST(ShippedGameAssetsTest, TheBuildsArtFillsEveryStaticSpriteAndSound) {
+    const auto config = LoadShippedGameAssets(std::filesystem::path(ZORVA_BINARY_DIR) / "assets");
+    const StaticGameAssets& s = config.staticAssets;
+    EXPECT_TRUE(s.coinSprite && s.gemSprite);
+    ASSERT_EQ(s.cardSuits.size(), 4u);
+    ASSERT_EQ(s.cardSuitsWhite.size(), 4u);
+    for (const auto& suit : s.cardSuits) EXPECT_TRUE(suit && suit->texture && suit->texture->width > 0);
+    for (const auto& suit : s.cardSuitsWhite) EXPECT_TRUE(suit);
+    EXPECT_FALSE(s.rankBadges.rankBadges.empty());
+    EXPECT_TRUE(s.rankBadges.GetBadgeSprite(1));
+    const auto& kinds = s.gameItemTypeSprites;
+    EXPECT_TRUE(kinds.avatarSprite && kinds.cardBackSprite && kinds.cardFrontSprite && kinds.gameThemeSprite);
+    const GameSFX& f = config.gameSFX;
+    for (const ClipRef& clip : {f.buttonClick, f.alert, f.matchInviteReceived, f.matchInviteAccepted, f.matchFound, f.coinReward,
+                                f.cardDeal, f.pileEat, f.pileCardLeaving, f.turnIndicator, f.turnTimerTicking, f.playerExit,
+                                f.roundWin, f.roundLoss, f.matchWin, f.matchLoss})
+        EXPECT_TRUE(clip && clip->length() > 0);
+    EXPECT_EQ(f.cardPlay.size(), 3u);
+}
+
+TEST(ShippedGameAssetsTest, AMissingOrHostileManifestLeavesEntriesEmpty) {
+    const auto root = std::filesystem::temp_directory_path() / ("zorva-shipped-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "assets" / "Static");
+    // A sprite beside the asset folder that a manifest must not reach.
+    std::filesystem::copy_file(std::filesystem::path(ZORVA_BINARY_DIR) / "assets" / "Static" / "coin.png", root / "coin.png");
+    std::ofstream(root / "assets" / "Static" / "static-assets.json")
+        << R"({"coinSprite": "../../coin.png", "gemSprite": "missing.png", "cardSuits": "not a list"})";
+    Core::LogCapture log;
+    const auto config = LoadShippedGameAssets(root / "assets");
+    EXPECT_FALSE(config.staticAssets.coinSprite);
+    EXPECT_FALSE(config.staticAssets.gemSprite);
+    EXPECT_TRUE(config.staticAssets.cardSuits.empty());
+    EXPECT_FALSE(config.gameSFX.buttonClick);  // no Sounds folder at all
+    EXPECT_GE(log.Count(Core::LogLevel::Warning), 1u);
+    std::filesystem::remove_all(root);
+}
