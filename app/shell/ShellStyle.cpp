@@ -47,6 +47,15 @@ void Translate(Engine::TextLabel& label, const Term& term) {
     LanguageExtensions::SetTranslationTerm(label, term);
 }
 
+Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::string& term, const Kit::LabelSpec& spec) {
+    Engine::TextLabel& label = Kit::Label(on, "", spec);
+    auto& binding = on->AddComponent<LocalizeLabel>();
+    binding.label = Engine::Ref<Engine::TextLabel>(&label);
+    binding._group = group;
+    binding._term = term;
+    return label;
+}
+
 Engine::TextLabel& AddLabel(Engine::Node& node, float size, Engine::Color color, bool bold) {
     return Kit::Label(node, "", {.size = size, .color = color, .bold = bold});
 }

@@ -39,6 +39,8 @@ std::function<void(A...)> Bound(const V& component, void (V::*member)(A...)) {
 
 // Shows `term` on the label and keeps it translated when the language changes.
 void Translate(Engine::TextLabel& label, const Term& term);
+// A label on `on` whose text comes from the key group/term and follows the language.
+Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::string& term, const Kit::LabelSpec& spec);
 
 // A centred, non-interactive label on `node`.
 Engine::TextLabel& AddLabel(Engine::Node& node, float size, Engine::Color color, bool bold);

@@ -39,12 +39,6 @@ void BindKey(Engine::TextLabel& label, const std::string& group, const std::stri
     binding._term = term;
 }
 
-Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::string& term, const Kit::LabelSpec& spec) {
-    Engine::TextLabel& label = Kit::Label(on, "", spec);
-    BindKey(label, group, term);
-    return label;
-}
-
 LocalizedLayout& Mirror(Kit::B on) { return on.Add<LocalizedLayout>(); }
 
 LocalizedTextLayout& MirrorText(Kit::B on) {

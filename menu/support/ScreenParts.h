@@ -4,6 +4,7 @@
 // mirror a part for right-to-left languages.
 #include <string>
 
+#include "app/shell/ShellStyle.h"
 #include "engine/Graphics.h"
 #include "kit/Builder.h"
 #include "menu/main/MenuStyle.h"
@@ -27,7 +28,7 @@ Engine::Image& Plate(Kit::B on, Engine::Vec2 size, Engine::Color fill, float rad
 // A pill button of `size` under `parent`, placed by the caller; `primary` is gold.
 TextButton& Pill(Kit::B parent, const std::string& name, Engine::Vec2 size, bool primary, float captionSize = 32);
 // A label whose text follows the key and the language.
-Engine::TextLabel& KeyLabel(Kit::B on, const std::string& group, const std::string& term, const Kit::LabelSpec& spec);
+using ShellStyle::KeyLabel;
 // Binds an existing label to a key.
 void BindKey(Engine::TextLabel& label, const std::string& group, const std::string& term);
 // The node's horizontal placement mirrors in right-to-left languages.

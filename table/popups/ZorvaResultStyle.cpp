@@ -30,15 +30,6 @@ Engine::Image& Panel(Kit::B on, Engine::Color fill, float radius) {
     return image;
 }
 
-Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec) {
-    Engine::TextLabel& label = Kit::Label(on, "", spec);
-    auto& binding = on->AddComponent<LocalizeLabel>();
-    binding.label = label;
-    binding._group = group;
-    binding._term = term;
-    return label;
-}
-
 std::string BidLabel(ZorvaBidType bid) {
     switch (bid) {
         case ZorvaBidType::Hokum: return Term("Games/Zorva/Bid", "Hokum").Translate();

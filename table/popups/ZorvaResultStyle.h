@@ -3,6 +3,7 @@
 // bid captions and the avatars of seated players.
 #include <string>
 
+#include "app/shell/ShellStyle.h"
 #include "engine/Graphics.h"
 #include "kit/Builder.h"
 #include "rules/zorva/ZorvaPlayer.h"
@@ -30,7 +31,7 @@ Engine::Color TeamColorDark(int teamIndex);
 Engine::Image& Panel(Kit::B on, Engine::Color fill = kPanel, float radius = 24);
 
 // A label whose text is the key's, following language changes.
-Engine::TextLabel& KeyLabel(Kit::B on, const char* group, const char* term, const Kit::LabelSpec& spec);
+using ShellStyle::KeyLabel;
 
 // "Hokum", "San", "Ashkal" or the pass caption, in the current language.
 std::string BidLabel(Game::Zorva::ZorvaBidType bid);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/shell/ShellStyle.h"
 #include "engine/Canvas.h"
 #include "engine/Layout.h"
 #include "kit/Builder.h"
@@ -103,15 +104,7 @@ Engine::Image& Disc(B on, float diameter, Color color, std::shared_ptr<Engine::S
     return img;
 }
 
-// A label whose text comes from a key and follows the language.
-Engine::TextLabel& KeyLabel(B on, const char* group, const char* term, Kit::LabelSpec spec) {
-    auto& text = Kit::Label(on, "", spec);
-    auto& loc = on.Add<LocalizeLabel>();
-    loc.label = &text;
-    loc._group = group;
-    loc._term = term;
-    return text;
-}
+using ShellStyle::KeyLabel;
 
 struct StyledButton {
     Engine::Button& button;
