@@ -117,6 +117,19 @@ Engine::Node& BuildUpgradeGuest(Engine::World& world, Engine::Node* parent) {
     return root;
 }
 
+Engine::Node& BuildSetUsername(Engine::World& world, Engine::Node* parent) {
+    Kit::B root = PopupRoot(world, SetUsernamePopup::kTemplate, parent);
+    auto& popup = root.Add<SetUsernamePopup>();
+    FormCard card(root, {880, 460}, L::Authentication::Messages::ChooseUsernameTitle(), false, false);
+    popup.usernameInput = FormField(card, "Username", L::Authentication::NewUsernameLabel(), false, 40);
+    card.Gap(10);
+    auto [ok, back] = ButtonRow(card, L::General::Confirm(), Look::Primary);
+    popup.confirmButton = *ok;
+    popup.cancelButton = *back;
+    ShellStyle::Translate(*back->TextComponent(), L::General::Cancel());
+    return root;
+}
+
 }  // namespace
 
 // ---- ChangePasswordPopup
@@ -310,6 +323,36 @@ void UpgradeGuestAccountPopup::OnConfirmClicked(const SignUpPanel::Form& form) {
                 if (auto* p = n->GetComponent<UpgradeGuestAccountPopup>()) p->Hide(true);
         }(node().Handle(), auth->UpgradeGuestAccount(email, username, password)),
         "guest upgrade");
+}
+
+// ---- SetUsernamePopup
+
+void SetUsernamePopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildSetUsername); }
+
+void SetUsernamePopup::OnCreate() {
+    Popup::OnCreate();
+    UsePopUpTransition(*this);
+    if (cancelButton) clicks_.push_back(cancelButton->onClick.Subscribe(HideOf(*this)));
+    if (confirmButton) clicks_.push_back(confirmButton->onClick.Subscribe(Bound(*this, &SetUsernamePopup::OnConfirmClicked)));
+    if (usernameInput)
+        clicks_.push_back(usernameInput->onValueChanged.Subscribe(Bound(*this, &SetUsernamePopup::OnUsernameChanged)));
+}
+
+void SetUsernamePopup::OnStart() {
+    Popup::OnStart();
+    OnUsernameChanged(usernameInput ? usernameInput->text() : std::string());
+}
+
+void SetUsernamePopup::OnUsernameChanged(const std::string& text) {
+    if (confirmButton) confirmButton->SetInteractable(API::Client::UserValidations::IsValidUsername(text));
+}
+
+void SetUsernamePopup::OnConfirmClicked() {
+    if (!usernameInput || !API::Client::UserValidations::IsValidUsername(usernameInput->text())) return;
+    const std::string name = usernameInput->text();
+    auto then = onConfirm;
+    Hide(true);
+    if (then) then(name);
 }
 
 }  // namespace Velmo::Frontend

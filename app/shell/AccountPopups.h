@@ -94,4 +94,26 @@ private:
     std::vector<Core::Subscription> subscriptions_;
 };
 
+// The choice of a user name for a platform sign-in that needs one: confirm is enabled while the typed
+// name is a valid user name; it hides the popup and hands the name on.
+class SetUsernamePopup : public Popup {
+public:
+    static constexpr const char* kTemplate = "SetUsernamePopup";
+    Engine::Ref<Engine::InputField> usernameInput;
+    Engine::Ref<TextButton> cancelButton;
+    Engine::Ref<TextButton> confirmButton;
+    std::function<void(const std::string&)> onConfirm;
+
+    void OnUsernameChanged(const std::string& text);
+    void OnConfirmClicked();
+    static void RegisterTemplate(Engine::World& world);
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    std::vector<Core::Subscription> clicks_;
+};
+
 }  // namespace Velmo::Frontend

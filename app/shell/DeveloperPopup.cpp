@@ -175,13 +175,20 @@ void DeveloperPopup::SwitchEnvironment(Engine::World& world, APIEnvironment env)
     Preferences::Instance().Save();
 }
 
+bool DeveloperPopupHotkey::DetectOpenInputCommand(const Engine::Input& input) {
+    return input.touchCount() == 3 && input.touchesEndedThisFrame() == 3;
+}
+
 void DeveloperPopupHotkey::OnUpdate() {
-    if (!world().input().KeyPressedThisFrame(kKey) || !DeveloperPopupActivator::CanOpenPopup()) return;
+    if (popup_.Get()) return;
+    const Engine::Input& input = world().input();
+    const bool asked = input.KeyPressedThisFrame(kKey) || DetectOpenInputCommand(input);
+    if (!asked || !DeveloperPopupActivator::CanOpenPopup()) return;
     SceneState* host = AppState::scene();
     Scene* scene = host ? host->currentScene() : nullptr;
     if (!scene || scene->IsPopupActive<DeveloperPopup>()) return;
     const TemplateRef& tmpl = GameAssets::Templates.Shared.DeveloperPopup;
-    scene->ShowPopup(Template<DeveloperPopup>(tmpl ? tmpl : TemplateRef(DeveloperPopup::kTemplate)));
+    popup_ = Engine::Ref<DeveloperPopup>(&scene->ShowPopup(Template<DeveloperPopup>(tmpl ? tmpl : TemplateRef(DeveloperPopup::kTemplate))));
 }
 
 }  // namespace Velmo::Frontend

@@ -2,7 +2,8 @@
 // The developer popup: switches the back-end environment at run time. Choosing another environment
 // and closing rebuilds every service for it (the replaced ones disposed), empties the item catalogue,
 // returns to the starting scene and stores the choice for the next start. Local is not offered.
-// On this desktop the activator's gesture is a key (F10), taken only while access is granted.
+// The activator opens it on three fingers lifted together from a touch screen or on a key (F10, for
+// the keyboard), taken only while access is granted.
 #include <optional>
 #include <string>
 
@@ -43,14 +44,19 @@ private:
     std::vector<Core::Subscription> clicks_;
 };
 
-// The desktop stand-in of the developer gesture: F10 opens the popup over the current scene when the
-// activator is on and access is still granted, and never a second one.
+// The developer gesture: exactly three fingers on the screen, all lifted in one frame, or F10, opens
+// the popup over the current scene when the activator is on and access is still granted. It does
+// not listen while its popup is open, and again once that popup is gone.
 class DeveloperPopupHotkey : public Element {
 public:
     static constexpr Engine::Key kKey = Engine::Key::F10;
+    static bool DetectOpenInputCommand(const Engine::Input& input);
 
 protected:
     void OnUpdate() override;
+
+private:
+    Engine::Ref<DeveloperPopup> popup_;
 };
 
 }  // namespace Velmo::Frontend

@@ -5,8 +5,10 @@
 #include "api/QzCoreAPI.h"
 #include "app/shell/AccountPopups.h"
 #include "app/shell/LinkOpener.h"
+#include "app/shell/ScreenshotDetector.h"
 #include "app/state/GameAssets.h"
 #include "app/state/GameServices.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
@@ -56,6 +58,11 @@ DialogPopup& SceneStateExtensions::ShowMessage(SceneState& sceneState, const ITe
 DialogPopup& SceneStateExtensions::ShowConfirmation(SceneState& sceneState, const ITerm& title, const ITerm& message,
                                                     Action onConfirm) {
     return ShowMessage(sceneState, title, message, std::move(onConfirm), nullptr, true, nullptr);
+}
+
+ReportScreenshotPopup& SceneStateExtensions::ShowReportScreenshotMessage(SceneState& sceneState, const std::string& message,
+                                                                         Action onConfirm) {
+    return ReportScreenshotPopup::ShowReportScreenshotMessage(sceneState, message, std::move(onConfirm), std::nullopt);
 }
 
 UpgradeGuestAccountPopup& SceneStateExtensions::ShowUpgradeGuestAccountPopup(SceneState& sceneState) {
@@ -169,6 +176,50 @@ DialogPopup& LocalizationExtensions::ShowSearchProfilesNotFoundError(SceneState&
 DialogPopup& LocalizationExtensions::ShowFriendsConfirmation(SceneState& scene, const ITerm& message, Action confirmAction) {
     return SceneStateExtensions::ShowMessage(scene, L::Friends::Messages::FriendsConfirmationTitle(), message,
                                              std::move(confirmAction), nullptr, true);
+}
+
+DialogPopup& LocalizationExtensions::ShowInviteReceivedPopup(SceneState& scene, const std::string& userName, std::int32_t userId,
+                                                             std::int32_t avatarId, std::int32_t level, std::int32_t venueId,
+                                                             Multiplayer::Shared::TeamPreference teamPreference) {
+    std::optional<API::Contracts::Venue> venue;
+    if (auto* api = GameServices::API())
+        if (const auto& venues = api->Venues().Venues().value())
+            for (const auto& v : *venues)
+                if (v.id == venueId) {
+                    venue = v;
+                    break;
+                }
+    if (!venue) Core::Log::Info("Could not find venue with id " + std::to_string(venueId));
+    API::Contracts::PublicUserProfile inviter;
+    inviter.id = inviter.userId = userId;
+    inviter.username = userName;
+    inviter.level = level;
+    inviter.avatarId = avatarId;
+    inviter.userType = API::Contracts::UserType::User;
+    inviter.xp = 0;
+    Record("GameInvite", std::to_string(venueId), Core::Format("Invite received from {0} with ID {1}", userName, userId));
+    auto accept = [venue, inviter, teamPreference] {
+        auto& hooks = Hooks();
+        if (hooks.hideFriendlyLobby) hooks.hideFriendlyLobby();
+        if (hooks.acceptMatchInvite) hooks.acceptMatchInvite(inviter.userId, teamPreference);
+        else if (auto* client = GameServices::GameClient(); client && client->Matchmaker)
+            client->Matchmaker->SendToServer().AcceptMatchInvite(inviter.userId, teamPreference);
+        Record("GameInvite", std::to_string(inviter.userId), "Invite accepted");
+        if (hooks.showReceivedInviteLobby) hooks.showReceivedInviteLobby(venue, inviter, teamPreference);
+        else Core::Log::Warning("The friendly-match lobby is not part of this build");
+    };
+    auto reject = [userId] {
+        auto& hooks = Hooks();
+        if (hooks.rejectMatchInvite) hooks.rejectMatchInvite(userId);
+        else if (auto* client = GameServices::GameClient(); client && client->Matchmaker)
+            client->Matchmaker->SendToServer().RejectMatchInvite(userId);
+        Record("GameInvite", std::to_string(userId), "Invite rejected");
+    };
+    DialogPopup& dialog = SceneStateExtensions::ShowMessage(scene, L::Friends::InviteReceived(),
+                                                            L::Friends::Messages::InviteReceived().WithArgs(userName),
+                                                            std::move(accept), nullptr, true);
+    dialog.SetCancelAction(std::move(reject));
+    return dialog;
 }
 
 DialogPopup& LocalizationExtensions::ShowInvitePlayerErrorPopup(SceneState& scene, Multiplayer::Client::InviteResult error) {

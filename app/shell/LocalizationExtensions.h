@@ -2,7 +2,9 @@
 // The dialog catalogue: one operation per error or confirmation a screen can raise, each fixing its
 // title and message keys, its buttons and what they do, and the diagnostics record it leaves. Screens
 // pass the failed result's error here and never compose an error dialog themselves. Main thread only.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "api/contracts/APIError.h"
@@ -12,6 +14,7 @@
 #include "app/shell/DialogPopup.h"
 #include "online/client/MatchmakingTypes.h"
 #include "online/scopes/DisconnectReason.h"
+#include "online/shared/TeamPreferenceUtility.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -25,6 +28,10 @@ public:
                                     const ITerm* cancelButtonText = nullptr);
     // The same with the cancel button and both default captions.
     static DialogPopup& ShowConfirmation(SceneState& sceneState, const ITerm& title, const ITerm& message, Action onConfirm);
+    // The offer to open a support ticket with a screenshot, on the current scene (it closes itself
+    // after a few seconds).
+    static class ReportScreenshotPopup& ShowReportScreenshotMessage(SceneState& sceneState, const std::string& message,
+                                                                    Action onConfirm);
     // The guest-upgrade popup of the shared template, on the current scene.
     static class UpgradeGuestAccountPopup& ShowUpgradeGuestAccountPopup(SceneState& sceneState);
 };
@@ -35,6 +42,15 @@ struct DialogHooks {
     std::function<void()> enterOfflineMode;
     // Starts a new match-server connection ("Play here").
     std::function<void()> reconnectGameClient;
+    // The friendly-match lobby of an accepted invitation (the venue is none when the list lacks it),
+    // and the hiding of a lobby already open; the lobby screen fills them.
+    std::function<void(const std::optional<API::Contracts::Venue>& venue, const API::Contracts::PublicUserProfile& inviter,
+                       Multiplayer::Shared::TeamPreference team)>
+        showReceivedInviteLobby;
+    std::function<void()> hideFriendlyLobby;
+    // The answers to an invitation; the match-server client's matchmaker when not set.
+    std::function<void(std::int32_t inviterUserId, Multiplayer::Shared::TeamPreference team)> acceptMatchInvite;
+    std::function<void(std::int32_t inviterUserId)> rejectMatchInvite;
 };
 
 class LocalizationExtensions {
@@ -61,6 +77,10 @@ public:
                                                const API::Contracts::APIErrorOf<API::Contracts::UpdateProfileError>& error);
     static DialogPopup& ShowSearchProfilesNotFoundError(SceneState& scene, const APIError& error);
     static DialogPopup& ShowFriendsConfirmation(SceneState& scene, const ITerm& message, Action confirmAction);
+    // An invitation to a friendly match: confirm accepts it and opens the lobby, cancel declines it.
+    static DialogPopup& ShowInviteReceivedPopup(SceneState& scene, const std::string& userName, std::int32_t userId,
+                                                std::int32_t avatarId, std::int32_t level, std::int32_t venueId,
+                                                Multiplayer::Shared::TeamPreference teamPreference);
     static DialogPopup& ShowInvitePlayerErrorPopup(SceneState& scene, Multiplayer::Client::InviteResult error);
     static DialogPopup& ShowPurchaseItemConfirmation(SceneState& scene, const API::Contracts::VirtualStoreItem& storeItem,
                                                      const API::Contracts::VirtualGameItem& gameItem, Action onPurchase);

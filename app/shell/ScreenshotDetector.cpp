@@ -1,6 +1,7 @@
 #include "app/shell/ScreenshotDetector.h"
 
 #include "app/shell/CardTableScene.h"
+#include "app/shell/LocalizationExtensions.h"
 #include "app/shell/ShellStyle.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
@@ -136,7 +137,7 @@ Core::Task<void> ScreenshotDetector::HandleScreenshot(Engine::NodeHandle self) {
     }
     Core::Log::Info("AppScreenCaptureDetector: OnScreenshotTaken");
     const std::optional<std::string> ticketText = GetScreenshotTicketText();
-    ReportScreenshotPopup& popup = ReportScreenshotPopup::ShowReportScreenshotMessage(*host, ReportScreenshotPopup::kMessage, [self, path = *path, ticketText] {
+    ReportScreenshotPopup& popup = SceneStateExtensions::ShowReportScreenshotMessage(*host, ReportScreenshotPopup::kMessage, [self, path = *path, ticketText] {
         OpenTicket(path, ticketText);
         if (auto* d = Resolve<ScreenshotDetector>(self)) d->StartDetection();
     });

@@ -17,17 +17,11 @@
 #include "media/SoftwareRasterizer.h"
 #include "ui/views/Element.h"
 #include "ui/views/Popup.h"
+#include "app/shell/TicketScreenshotReceiver.h"
 #include "ui/views/SceneState.h"
 #include "ui/views/TextControls.h"
 
 namespace Velmo::Frontend {
-
-// The support chat popup takes the screenshot for its next ticket (the ticket screens implement it).
-class ITicketScreenshotReceiver {
-public:
-    virtual ~ITicketScreenshotReceiver() = default;
-    virtual void SetTicketScreenshotFromPath(const std::string& path, const std::optional<std::string>& ticketText) = 0;
-};
 
 class ScreenshotDetector : public Element {
 public:

@@ -1,6 +1,8 @@
 #include "app/shell/SignInViews.h"
 
 #include "api/QzCoreAPI.h"
+#include "api/client/AppleSignIn.h"
+#include "app/shell/AccountPopups.h"
 #include "app/shell/ConnectionHandling.h"
 #include "app/shell/LocalizationExtensions.h"
 #include "app/shell/ShellStyle.h"
@@ -45,8 +47,10 @@ Engine::Node& BuildWelcome(Engine::World& world, Engine::Node* parent) {
                                        L::Authentication::SignIn());
     view.signUpButton = CaptionedButton(column.Child("SignUpSlot").Pos({0, -106}).Size(size), "SignUp", size,
                                         Look::Secondary, L::Authentication::SignUp());
-    Kit::B more = root.Child("MoreSignInOptions").Pos({0, -500}).Size({560, 60});
+    Kit::B more = root.Child("MoreSignInOptions").Pos({0, -470}).Size(size);
     view.moreSignInOptionsRoot = more->Handle();
+    view.signInAppleButton = CaptionedButton(more.Child("AppleSlot").Size(size), "SignInApple", size, Look::Secondary,
+                                             L::Authentication::SignInWithApple());
     return root;
 }
 
@@ -173,6 +177,8 @@ void WelcomeView::OnCreate() {
     if (guestButton) clicks_.push_back(guestButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnGuestButtonClicked)));
     if (signUpButton) clicks_.push_back(signUpButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnRegisterButtonClicked)));
     if (loginButton) clicks_.push_back(loginButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnLoginButtonClicked)));
+    if (signInAppleButton)
+        clicks_.push_back(signInAppleButton->onClick.Subscribe(Bound(*this, &WelcomeView::OnSignInAppleButtonClicked)));
     // The further options hold the platform sign-in, which this platform does not offer.
     if (Engine::Node* more = moreSignInOptionsRoot.Get())
         more->SetActive(GameServices::GetAppInfo().CurrentPlatform() == API::Contracts::Platform::iOS);
@@ -184,6 +190,71 @@ void WelcomeView::OnGuestButtonClicked() {
         node().Handle(),
         [device](API::Client::AuthenticationService& auth) { return auth.LoginAsGuest(device.uniqueId, device.model); },
         LocalizationExtensions::ShowSignInError);
+}
+
+void WelcomeView::OnSignInAppleButtonClicked() {
+    Core::FireAndForget(
+        [](Engine::NodeHandle self) -> Core::Task<void> {
+            API::Client::AppleSignInService service;
+            auto signingIn = service.SignInAsync();
+            const API::Client::AppleSignInResult result = co_await signingIn;
+            service.Dispose();
+            SceneState* host = AppState::scene();
+            if (!self.Get() || !host) co_return;
+            if (!result.first) {
+                const int code = result.second.value_or(API::Client::AppleSignInManager::UnknownErrorCode);
+                const std::string name = code == API::Client::AppleSignInManager::UnknownErrorCode ? "Unknown" : std::to_string(code);
+                LocalizationExtensions::ShowSignInError(*host, API::Contracts::APIError(name));
+                co_return;
+            }
+            DoSignInWithApple(result.first->identityToken, result.first->authorizationCode, std::string());
+        }(node().Handle()),
+        "platform sign-in");
+}
+
+void WelcomeView::DoSignInWithApple(std::string identityToken, std::string authCode, std::string username) {
+    SceneState* host = AppState::scene();
+    auto* auth = GameServices::AuthenticationService();
+    if (!host || !auth) return;
+    host->ShowLoading();
+    Core::FireAndForget(
+        [](API::Client::AuthenticationService& auth, std::string token, std::string code, std::string name) -> Core::Task<void> {
+            auto request = auth.LoginWithApple(token, code, name);
+            auto result = co_await request;
+            // A success leaves the loading view to the scene's loading run.
+            if (!result.IsError()) co_return;
+            SceneState* host = AppState::scene();
+            if (!host) co_return;
+            host->HideLoading();
+            const auto error = result.Error();
+            if (!error) co_return;
+            using API::Contracts::SignInAppleResult;
+            const bool nameProblem = !error->IsBasicAPIError() && error->errorEnum != SignInAppleResult::Unauthorized;
+            if (nameProblem && error->errorEnum == SignInAppleResult::ChooseUsername) {
+                ShowSetUsernamePopup(token, code);
+            } else if (nameProblem) {
+                const Term message = error->errorEnum == SignInAppleResult::DuplicateUsername
+                                         ? L::Authentication::Messages::DuplicateUsernameError()
+                                         : L::Authentication::Messages::InvalidUsernameError();
+                const Term caption = L::Authentication::NewUsernameLabel();
+                SceneStateExtensions::ShowMessage(*host, L::Authentication::NewUsernameLabel(), message,
+                                                  [token, code] { ShowSetUsernamePopup(token, code); }, &caption, true);
+            } else {
+                LocalizationExtensions::ShowSignInError(*host, *error);
+            }
+        }(*auth, std::move(identityToken), std::move(authCode), std::move(username)),
+        "platform sign-in request");
+}
+
+void WelcomeView::ShowSetUsernamePopup(std::string identityToken, std::string authCode) {
+    SceneState* host = AppState::scene();
+    Scene* scene = host ? host->currentScene() : nullptr;
+    const TemplateRef& tmpl = GameAssets::Templates.Authentication.SetUsernamePopup;
+    if (!scene || !tmpl) return;
+    auto& popup = scene->ShowPopup(Template<SetUsernamePopup>(tmpl));
+    popup.onConfirm = [token = std::move(identityToken), code = std::move(authCode)](const std::string& name) {
+        DoSignInWithApple(token, code, name);
+    };
 }
 
 void WelcomeView::OnRegisterButtonClicked() { Replace(*this, GameAssets::Templates.Authentication.SignUpView); }

@@ -31,10 +31,17 @@ public:
     Engine::Ref<TextButton> loginButton;
     // Further sign-in buttons; the platform sign-in is not offered on this platform.
     Engine::NodeHandle moreSignInOptionsRoot;
+    Engine::Ref<TextButton> signInAppleButton;
 
     void OnGuestButtonClicked();
     void OnRegisterButtonClicked();
     void OnLoginButtonClicked();
+    // The platform sign-in: its credential goes to the back end; the platform's refusal is shown.
+    void OnSignInAppleButtonClicked();
+    // Sends the platform credential (with a chosen user name once the back end asked for one); a
+    // missing, invalid or taken name leads to the user-name popup, as often as the user tries.
+    static void DoSignInWithApple(std::string identityToken, std::string authCode, std::string username);
+    static void ShowSetUsernamePopup(std::string identityToken, std::string authCode);
 
     static void RegisterTemplate(Engine::World& world);
 

@@ -37,6 +37,7 @@ void ZorvaGameLauncher::RegisterSignInTemplates(Engine::World& world, TemplateAs
     ChangeUsernamePopup::RegisterTemplate(world);
     DeleteAccountPopup::RegisterTemplate(world);
     UpgradeGuestAccountPopup::RegisterTemplate(world);
+    SetUsernamePopup::RegisterTemplate(world);
     DownloadingContentPopup::RegisterTemplate(world);
     templates.Authentication.WelcomeView = TemplateRef(WelcomeView::kTemplate);
     templates.Authentication.LoginView = TemplateRef(LoginView::kTemplate);
@@ -46,6 +47,7 @@ void ZorvaGameLauncher::RegisterSignInTemplates(Engine::World& world, TemplateAs
     templates.Authentication.ChangeUsernamePopup = TemplateRef(ChangeUsernamePopup::kTemplate);
     templates.Authentication.DeleteAccountPopup = TemplateRef(DeleteAccountPopup::kTemplate);
     templates.Authentication.UpgradeGuestAccountPopup = TemplateRef(UpgradeGuestAccountPopup::kTemplate);
+    templates.Authentication.SetUsernamePopup = TemplateRef(SetUsernamePopup::kTemplate);
     templates.Shared.DownloadingContentPopup = TemplateRef(DownloadingContentPopup::kTemplate);
 }
 

@@ -233,8 +233,8 @@ void SupportChatPopup::OnCreate() {
         });
 }
 
-void SupportChatPopup::SetTicketScreenshotFromPath(const std::string& filePath, std::optional<std::string> ticketText) {
-    if (supportChatView && loader_) supportChatView->SetNewScreenshotTicket(filePath, *loader_, std::move(ticketText));
+void SupportChatPopup::SetTicketScreenshotFromPath(const std::string& filePath, const std::optional<std::string>& ticketText) {
+    if (supportChatView && loader_) supportChatView->SetNewScreenshotTicket(filePath, *loader_, ticketText);
 }
 
 }  // namespace Velmo::Frontend

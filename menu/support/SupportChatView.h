@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/TicketScreenshotReceiver.h"
 #include "engine/Graphics.h"
 #include "engine/InputField.h"
 #include "engine/ScrollRect.h"
@@ -73,13 +74,14 @@ private:
     bool loaded_ = false;
 };
 
-class SupportChatPopup : public Popup {
+// Also where the shell's screenshot offer hands its picture.
+class SupportChatPopup : public Popup, public ITicketScreenshotReceiver {
 public:
     Engine::Ref<SupportChatView> supportChatView;
     Engine::Ref<Engine::Button> backButton;
 
     // A new conversation about a saved screenshot, with a prepared text.
-    void SetTicketScreenshotFromPath(const std::string& filePath, std::optional<std::string> ticketText);
+    void SetTicketScreenshotFromPath(const std::string& filePath, const std::optional<std::string>& ticketText) override;
     Texture2DLoader* textureLoader() const { return loader_.Get(); }
 
 protected:

@@ -121,6 +121,10 @@ void EventSystem::Process() {
             case InputEvent::Type::KeyUp: break;
             case InputEvent::Type::Text:
             case InputEvent::Type::Composition: ProcessText(e); break;
+            // Touch gestures are read from the input's touch state; a tap reaches the views
+            // through the pointer events the platform makes of it.
+            case InputEvent::Type::TouchDown:
+            case InputEvent::Type::TouchUp: break;
         }
     }
 }

@@ -58,7 +58,30 @@ void Input::Composition(std::string utf8, int cursor) {
     Push(std::move(e));
 }
 
+void Input::TouchDown(std::int64_t finger, Vec2 p) {
+    InputEvent e;
+    e.type = InputEvent::Type::TouchDown;
+    e.finger = finger;
+    e.position = p;
+    Push(std::move(e));
+}
+void Input::TouchUp(std::int64_t finger, Vec2 p) {
+    InputEvent e;
+    e.type = InputEvent::Type::TouchUp;
+    e.finger = finger;
+    e.position = p;
+    Push(std::move(e));
+}
+
+int Input::touchesEndedThisFrame() const {
+    int n = 0;
+    for (const Touch& t : touches_) n += t.ended;
+    return n;
+}
+
 void Input::BeginFrame() {
+    // Fingers that lifted last frame are gone now.
+    std::erase_if(touches_, [](const Touch& t) { return t.ended; });
     frame_.clear();
     frame_.swap(pending_);
     pressed_.fill(false);
@@ -97,6 +120,17 @@ void Input::BeginFrame() {
                 break;
             case InputEvent::Type::Text: text_ += e.text; break;
             case InputEvent::Type::Composition: break;
+            case InputEvent::Type::TouchDown: {
+                bool known = false;
+                for (Touch& t : touches_)
+                    if (t.finger == e.finger) known = true, t.ended = false;
+                if (!known) touches_.push_back({e.finger, false});
+                break;
+            }
+            case InputEvent::Type::TouchUp:
+                for (Touch& t : touches_)
+                    if (t.finger == e.finger) t.ended = true;
+                break;
         }
     }
 }

@@ -32,7 +32,9 @@ enum class PointerButton { Left, Right, Middle };
 
 struct InputEvent {
     // Composition: an input method's pending text (replaces the previous one; empty ends it).
-    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, Composition };
+    // TouchDown/TouchUp: a finger of a touch screen, told apart by `finger` (the pointer events
+    // carry what the platform makes of the first finger).
+    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, Composition, TouchDown, TouchUp };
     Type type = Type::PointerMove;
     Vec2 position;  // screen pixels, origin bottom-left
     Vec2 wheel;
@@ -41,6 +43,7 @@ struct InputEvent {
     Modifiers modifiers;
     std::string text;  // UTF-8, for Text and Composition
     int compositionCursor = 0;  // code points into the composition
+    std::int64_t finger = 0;    // for touches
 };
 
 class Input {
@@ -56,6 +59,8 @@ public:
     void KeyPress(Key k, Modifiers m = {}) { KeyDown(k, m); KeyUp(k, m); }
     void Text(std::string utf8);
     void Composition(std::string utf8, int cursor = -1);  // cursor -1: at its end
+    void TouchDown(std::int64_t finger, Vec2 p);
+    void TouchUp(std::int64_t finger, Vec2 p);
 
     // Per-frame queries.
     bool KeyPressedThisFrame(Key k) const { return Index(k) < pressed_.size() && pressed_[Index(k)]; }
@@ -73,6 +78,11 @@ public:
     Vec2 wheelThisFrame() const { return wheel_; }
     const std::string& textThisFrame() const { return text_; }
     Modifiers modifiers() const { return modifiers_; }
+    // The fingers on the screen this frame: those held since earlier frames and those that touched
+    // down this frame, whether or not they lifted again in it.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // How many of them lifted this frame.
+    int touchesEndedThisFrame() const;
 
     // Called by the frame loop: takes the pending events as this frame's.
     void BeginFrame();
@@ -88,6 +98,11 @@ private:
     Vec2 pointerPosition_, wheel_;
     std::string text_;
     Modifiers modifiers_;
+    struct Touch {
+        std::int64_t finger;
+        bool ended;
+    };
+    std::vector<Touch> touches_;
 };
 
 }  // namespace Engine

@@ -99,6 +99,13 @@ std::optional<Engine::InputEvent> TranslateEvent(const SDL_Event& event, int win
             e.text = event.editExt.text ? event.editExt.text : "";
             e.compositionCursor = event.editExt.start;
             return e;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+            // Normalised to the touch surface; only the count and the lifts are read.
+            e.type = event.type == SDL_FINGERDOWN ? Type::TouchDown : Type::TouchUp;
+            e.finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+            e.position = {event.tfinger.x, 1.0f - event.tfinger.y};
+            return e;
         default:
             return std::nullopt;
     }

@@ -185,6 +185,68 @@ TEST_F(ToolsFixture, TheHotkeyOpensOnePopupOnlyWhileAccessIsGranted) {
     EXPECT_EQ(popups, 1);
 }
 
+// The touch gesture: three fingers, all lifted in one frame; other patterns leave the popup shut.
+TEST_F(ToolsFixture, ThreeFingersLiftedTogetherOpenThePopupAndNothingElseDoes) {
+    Show<MenuStandIn>("MenuStandIn");
+    launcherNode->AddComponent<DeveloperPopupHotkey>();
+    launcherNode->SetActive(true);
+    launcherNode->GetComponent<ZorvaGameLauncher>()->SetEnabled(false);
+    Preferences::Instance().SetAllowDeveloperView(true);
+    DeveloperPopupActivator::EnableDeveloperPopupActivator();
+    // Each step is one frame: the fingers that touch down and those that lift in it.
+    struct Step {
+        std::vector<int> down, up;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"three down, three up together", {{{1, 2, 3}, {}}, {{}, {1, 2, 3}}}, true},
+        {"three touching and lifting in one frame", {{{1, 2, 3}, {1, 2, 3}}}, true},
+        {"lifted in different frames", {{{1, 2, 3}, {}}, {{}, {1}}, {{}, {2, 3}}}, false},
+        {"four touches lifted together", {{{1, 2, 3, 4}, {}}, {{}, {1, 2, 3, 4}}}, false},
+        {"four touches, three lifted", {{{1, 2, 3, 4}, {}}, {{}, {1, 2, 3}}, {{}, {4}}}, false},
+        {"two fingers", {{{1, 2}, {}}, {{}, {1, 2}}}, false},
+        {"a fourth finger lands as three lift", {{{1, 2, 3}, {}}, {{4}, {1, 2, 3}}, {{}, {4}}}, false},
+    };
+    auto popupOpen = [&] { return host->currentScene()->FindSubView<DeveloperPopup>() != nullptr; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opened = false;
+        for (const auto& step : c.steps) {
+            for (int f : step.down) world->input().TouchDown(f, {100.0f * static_cast<float>(f), 200});
+            for (int f : step.up) world->input().TouchUp(f, {100.0f * static_cast<float>(f), 200});
+            Frames(1);
+            opened = opened || popupOpen();
+        }
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(world->input().touchCount() - world->input().touchesEndedThisFrame(), 0) << "no finger left down";
+        Frames(1);
+        if (auto* popup = host->currentScene()->FindSubView<DeveloperPopup>()) {
+            // While it is open the gesture does nothing; once it is gone the gesture works again.
+            world->input().TouchDown(7, {}), world->input().TouchDown(8, {}), world->input().TouchDown(9, {});
+            Frames(1);
+            world->input().TouchUp(7, {}), world->input().TouchUp(8, {}), world->input().TouchUp(9, {});
+            Frames(1);
+            int popups = 0;
+            for (auto* p : host->currentScene()->ActivePopups()) popups += dynamic_cast<DeveloperPopup*>(p) ? 1 : 0;
+            EXPECT_EQ(popups, 1);
+            popup->closeButton->onClick.Raise();
+            Seconds(1);
+            ASSERT_FALSE(popupOpen());
+        }
+    }
+    // Without developer access the gesture is ignored.
+    DeveloperPopupActivator::Disable();
+    world->input().TouchDown(1, {}), world->input().TouchDown(2, {}), world->input().TouchDown(3, {});
+    Frames(1);
+    world->input().TouchUp(1, {}), world->input().TouchUp(2, {}), world->input().TouchUp(3, {});
+    Frames(2);
+    EXPECT_FALSE(popupOpen());
+}
+
 TEST_F(ToolsFixture, AScreenshotIsSavedAndOfferedThenDetectionResumesAfterFiveSeconds) {
     Show<MenuStandIn>("MenuStandIn");
     ScreenshotDetector& detector = Detector();

@@ -337,3 +337,60 @@ TEST_F(DialogFixture, TheInfoPanelFadesInAndGoesAtTheNextPressAnywhere) {
     EXPECT_FALSE(handle);
     EXPECT_EQ(willHide, 1);
 }
+
+// An invitation to a friendly match: the inviter's values travel with the dialog; confirm closes
+// an open lobby, accepts on the matchmaker and opens the lobby for the invitee; cancel declines.
+TEST_F(DialogFixture, AnInvitationAcceptsIntoTheLobbyOrDeclines) {
+    using namespace API::Contracts;
+    using Multiplayer::Shared::TeamPreference;
+    Venue friendly;
+    friendly.id = 40;
+    GameServices::API()->Venues().Venues().OverrideValue({friendly});
+    std::vector<std::string> trace;
+    std::optional<Venue> lobbyVenue;
+    PublicUserProfile lobbyInviter;
+    auto& hooks = LocalizationExtensions::Hooks();
+    hooks.hideFriendlyLobby = [&] { trace.push_back("lobby hidden"); };
+    hooks.acceptMatchInvite = [&](std::int32_t id, TeamPreference team) {
+        trace.push_back("accept " + std::to_string(id) + " team " + std::to_string(static_cast<int>(team)));
+    };
+    hooks.rejectMatchInvite = [&](std::int32_t id) { trace.push_back("reject " + std::to_string(id)); };
+    hooks.showReceivedInviteLobby = [&](const std::optional<Venue>& venue, const PublicUserProfile& inviter, TeamPreference team) {
+        trace.push_back("lobby shown team " + std::to_string(static_cast<int>(team)));
+        lobbyVenue = venue;
+        lobbyInviter = inviter;
+    };
+    auto lastEvent = [] {
+        auto events = GameServices::Diagnostics()->GetRecentEvents(1).ReadAll();
+        return events.empty() ? std::string() : events[0]->ToString();
+    };
+
+    DialogPopup& invite = LocalizationExtensions::ShowInviteReceivedPopup(*host, "Layla", 77, 3, 12, 40, TeamPreference::Team2);
+    EXPECT_EQ(invite.titleLabel->text(), T("Friends", "InviteReceived"));
+    EXPECT_EQ(invite.messageLabel->text(), Term("Friends/Messages", "InviteReceived").WithArgs(std::string("Layla")).Translate());
+    EXPECT_NE(invite.messageLabel->text().find("Layla"), std::string::npos);
+    EXPECT_EQ(ActiveCaptions(invite), (std::vector<std::string>{T("General", "Confirm"), T("General", "Cancel")}));
+    EXPECT_NE(lastEvent().find("Invite received from Layla with ID 77"), std::string::npos) << lastEvent();
+    EXPECT_TRUE(trace.empty()) << "nothing is answered before the player chooses";
+    invite.confirmButton->onClick.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"lobby hidden", "accept 77 team 2", "lobby shown team 2"}));
+    EXPECT_NE(lastEvent().find("Invite accepted"), std::string::npos) << lastEvent();
+    ASSERT_TRUE(lobbyVenue.has_value());
+    EXPECT_EQ(lobbyVenue->id, 40);
+    EXPECT_EQ(lobbyInviter.id, 77);
+    EXPECT_EQ(lobbyInviter.userId, 77);
+    EXPECT_EQ(lobbyInviter.username.value_or(""), "Layla");
+    EXPECT_EQ(lobbyInviter.level, 12);
+    EXPECT_EQ(lobbyInviter.avatarId, 3);
+    EXPECT_EQ(lobbyInviter.userType, UserType::User);
+    EXPECT_TRUE(Closed(invite));
+
+    // An unlisted venue is logged and the lobby gets none; declining sends only the rejection.
+    trace.clear();
+    DialogPopup& unknown = LocalizationExtensions::ShowInviteReceivedPopup(*host, "Omar", 81, 1, 4, 99, TeamPreference::None);
+    EXPECT_TRUE(log.Contains("Could not find venue with id 99"));
+    unknown.cancelButton->onClick.Raise();
+    EXPECT_EQ(trace, std::vector<std::string>{"reject 81"});
+    EXPECT_NE(lastEvent().find("Invite rejected"), std::string::npos) << lastEvent();
+    EXPECT_TRUE(Closed(unknown));
+}

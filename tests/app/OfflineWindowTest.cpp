@@ -1,6 +1,7 @@
 // A fresh machine with no server at all, as a player meets it: the real game under a virtual display
 // of its own, from empty data folders, driven by mouse clicks. The guest sign-in finds nothing
-// answering, the dialog offers offline play, and choosing it loads the shipped items.
+// answering, the dialog offers offline play, and choosing it loads the shipped items; a
+// single-player game left by closing the window mid-hand is offered again at the next start.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -17,11 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GameWindowSupport.h"
 #include "support/ProcessWait.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
@@ -52,14 +55,6 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, const s
     return pid;
 }
 
-int RunToEnd(std::vector<std::string> args, std::vector<std::string> env, const std::filesystem::path& output) {
-    const pid_t pid = Spawn(std::move(args), std::move(env), output);
-    if (pid <= 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct OfflineWindowTest : ::testing::Test {
     TestSupport::TempDir home{"zorva-offline-"};
     TestSupport::VirtualDisplay display;
@@ -79,7 +74,6 @@ struct OfflineWindowTest : ::testing::Test {
                        "DISPLAY=" + display.name,
                        "SDL_AUDIODRIVER=dummy",
                        "ASAN_OPTIONS=detect_leaks=0"};
-        if (RunToEnd({"xdotool", "version"}, environment, home / "xdotool.log") != 0) GTEST_SKIP() << "xdotool is not installed";
     }
     void TearDown() override {
         if (game > 0) {
@@ -90,21 +84,50 @@ struct OfflineWindowTest : ::testing::Test {
     }
     // A left click at a point of the game's window (1280 x 720: the 1920 x 1080 canvas at 2/3).
     bool Click(int x, int y) {
-        return RunToEnd({"xdotool", "search", "--name", "^Zorva$", "mousemove", "--window", "%1", std::to_string(x), std::to_string(y),
-                    "click", "1"},
-                   environment, home / "xdotool.log") == 0;
+        TestSupport::GameWindow window(display.name);
+        return window.Find() && window.Click(x, y);
     }
-    std::string Log() const { return Slurp(home / "game.log"); }
+    std::string Log() const { return Slurp(home / log); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    // Starts the game with its output in `file`, and waits for its first scene.
+    ::testing::AssertionResult StartGame(const std::string& file) {
+        log = file;
+        game = Spawn({std::string(ZORVA_BINARY_DIR) + "/app/zorva"}, environment, home / log);
+        if (game <= 0) return ::testing::AssertionFailure() << "zorva did not start";
+        if (!WaitFor([&] { return LogHas("Showing the starting scene AuthenticationScene"); }, 60))
+            return ::testing::AssertionFailure() << Log();
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the welcome view pops in
+        return ::testing::AssertionSuccess();
+    }
+    // Guest sign-in with nothing answering, then the dialog's Play offline, to the offline menu.
+    ::testing::AssertionResult PlayOffline() {
+        if (!Click(640, 447)) return ::testing::AssertionFailure() << "no window for Play as guest";
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!Click(858, 498)) return ::testing::AssertionFailure() << "no window for Play offline";
+        if (!WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }, 60) || LogHas("Offline loading failed"))
+            return ::testing::AssertionFailure() << Log();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return ::testing::AssertionSuccess();
+    }
+    // The card table's felt covers much of the window.
+    bool AtTable() {
+        TestSupport::GameWindow window(display.name);
+        return window.Find() && window.ShareNear(0x156040, 36) > 0.3;
+    }
+    std::optional<int> WaitExit(double seconds) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return ::waitpid(game, &status, WNOHANG) == game; }, seconds);
+        if (!ended) return std::nullopt;
+        game = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log = "game.log";
 };
 
 }  // namespace
 
 TEST_F(OfflineWindowTest, AFreshMachineWithNothingListeningReachesOfflinePlay) {
-    game = Spawn({std::string(ZORVA_BINARY_DIR) + "/app/zorva"}, environment, home / "game.log");
-    ASSERT_GT(game, 0);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Showing the starting scene AuthenticationScene"); }, 60)) << Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the welcome view pops in
+    ASSERT_TRUE(StartGame("game.log"));
     ASSERT_TRUE(Click(640, 447)) << "Play as guest";
     // Nothing answers at once (a refused connection); the not-connected dialog's third button.
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -114,4 +137,47 @@ TEST_F(OfflineWindowTest, AFreshMachineWithNothingListeningReachesOfflinePlay) {
     EXPECT_TRUE(LogHas("[BakedItems] Copying baked items")) << Log();
     EXPECT_TRUE(std::filesystem::exists(home / "data" / "zorva" / "GameAssets" / "BakedGameAssets" / "_game-items.json"));
     EXPECT_FALSE(LogHas(" 0 shipped items loaded")) << Log();
+}
+
+TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAgainAtTheNextStart) {
+    const auto saved = home / "data" / "zorva" / "zorva-last-saved-game.history";
+    ASSERT_TRUE(StartGame("first.log"));
+    ASSERT_TRUE(PlayOffline());
+    ASSERT_TRUE(Click(1020, 400)) << "Single player";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A fresh profile has no saved game: the set-up offers only a new one.
+    {
+        TestSupport::GameWindow window(display.name);
+        ASSERT_TRUE(window.Find());
+        EXPECT_TRUE(TestSupport::GameWindow::Near(window.PixelAt(480, 520), 0x222b3d, 12)) << std::hex << window.PixelAt(480, 520);
+    }
+    ASSERT_TRUE(Click(640, 430)) << "New game";
+    ASSERT_TRUE(WaitFor([&] { return AtTable(); }, 30)) << Log();
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // dealt, the bidding under way
+    EXPECT_FALSE(std::filesystem::exists(saved));
+
+    {
+        TestSupport::GameWindow window(display.name);
+        ASSERT_TRUE(window.Find());
+        window.Close();
+    }
+    const auto status = WaitExit(60);
+    ASSERT_TRUE(status.has_value()) << "the game did not end after its window closed\n" << Log();
+    EXPECT_EQ(*status, 0) << Log();
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "closing the window mid-hand keeps the game";
+    EXPECT_GT(std::filesystem::file_size(saved), 0u);
+
+    // The next start: offline again, and the set-up offers to continue the game left behind.
+    ASSERT_TRUE(StartGame("second.log"));
+    ASSERT_TRUE(PlayOffline());
+    ASSERT_TRUE(Click(1020, 400)) << "Single player";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    {
+        TestSupport::GameWindow window(display.name);
+        ASSERT_TRUE(window.Find());
+        EXPECT_TRUE(TestSupport::GameWindow::Near(window.PixelAt(480, 520), 0x3a465e, 12))
+            << "no Continue game button: " << std::hex << window.PixelAt(480, 520);
+    }
+    ASSERT_TRUE(Click(640, 520)) << "Continue game";
+    EXPECT_TRUE(WaitFor([&] { return AtTable(); }, 30)) << Log();
 }

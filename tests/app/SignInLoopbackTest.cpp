@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "SignInTestSupport.h"
+#include "LoopbackClientSupport.h"
 #include "api/QzCoreAPI.h"
 #include "api/client/EngineHttpClientAdapter.h"
 #include "app/shell/AccountPopups.h"
@@ -25,95 +25,25 @@ using namespace SignInTest;
 
 namespace {
 
-class MenuStandIn : public Scene {};
-
-struct LoopbackSignIn : SignInFixture {
+struct LoopbackSignIn : LoopbackClient {
     Peers::Backend::BackendServer server;
-    std::optional<Io::CurlHttpService> http;
-    std::shared_ptr<API::Client::EngineHttpClientAdapter> adapter;
 
     LoopbackSignIn() {
-        // The device a guest account belongs to; the services read it when they are built.
-        GameServices::Platform().device.uniqueId = "device-loopback-1";
-        GameServices::Platform().device.model = "Test machine";
-        GameServices::Platform().loginDevice.uniqueId = "device-loopback-1";
-        shell.Initialize();
         server.Start(0);
-        http.emplace();
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 300.0);
-        API::Client::APIClient::SetHttpClientAdapter(adapter);
-        GameServices::API()->apiConfigProvider().SetBaseUrl(server.BaseUrl());
-        ZorvaGameLauncher::RegisterSignInTemplates(*world, GameAssets::Templates);
-        SharedTemplates::Register(*world);
-        ViewSystem::Config.loadingView = Template<LoadingView>(SharedTemplates::kLoadingView);
-        GameAssets::Templates.Shared.LoadingView = ViewSystem::Config.loadingView;
-        GameAssets::Templates.Authentication.Scene = TemplateRef(ViewSystemAssets::kStartingScene);
-        world->RegisterTemplate("MenuStandIn", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
-            Engine::Node& n = w.CreateNode("MenuStandIn", parent);
-            n.rect().StretchToParent();
-            n.AddComponent<MenuStandIn>();
-            return n;
-        });
-        GameAssets::Templates.MainMenu.Scene = TemplateRef("MenuStandIn");
+        UseBackend(server.BaseUrl());
     }
     ~LoopbackSignIn() override {
+        // No request of the client may be in flight when the server goes.
         API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>());
-        adapter.reset();
-        http.reset();
         server.Stop();
     }
 
-    // Frames until `done`, each waiting briefly for the sockets (the manual clock moves 1/60 s).
-    template <class Done>
-    bool Until(Done done, int maxFrames = 6000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            http->WaitForActivity(2);
-            shell.loop.Tick(0.0);
-            world->RunFrame(kFrame);
-        }
-        return done();
-    }
-    void Settle() { Seconds(0.7); }
-    // What the screen shows, for a failure message.
-    std::string Where() const {
-        std::string out = "scene " + (host->currentScene() ? host->currentScene()->node().name : std::string("none"));
-        out += host->loadingView() ? ", loading" : "";
-        for (auto* d : Dialogs()) out += ", dialog \"" + d->messageLabel->text() + "\"";
-        for (const auto& line : log.Texts(Core::LogLevel::Warning)) out += "\n  warning: " + line;
-        for (const auto& line : log.Texts(Core::LogLevel::Error)) out += "\n  error: " + line;
-        return out;
-    }
-
-    void Tap(const Engine::Node& node) {
-        const auto p = Engine::Testing::VisiblePoint(*world, node);
-        ASSERT_TRUE(p.has_value()) << node.name << " is covered";
-        Engine::Testing::Tap(*world, *p);
-    }
-    void Type(const Engine::Ref<Engine::InputField>& field, const std::string& text) {
-        ASSERT_TRUE(field);
-        Tap(field->node());
-        Engine::Testing::TypeText(*world, text);
-        ASSERT_EQ(field->text(), text) << field->node().name;
-    }
-    template <class V>
-    V* View() const {
-        Scene* scene = host->currentScene();
-        return scene ? scene->FindSubView<V>() : nullptr;
-    }
-    bool AtMenu() const { return dynamic_cast<MenuStandIn*>(host->currentScene()) != nullptr && !host->loadingView(); }
-    bool AtWelcome() const { return View<WelcomeView>() != nullptr; }
     std::size_t Count(const std::string& method, const std::string& path) const { return server.Count(method, path); }
     int LastStatus(const std::string& method, const std::string& path) const {
         const auto journal = server.Journal();
         for (auto it = journal.rbegin(); it != journal.rend(); ++it)
             if (it->method == method && it->path == path) return it->status;
         return -1;
-    }
-    void SignOut() {
-        DeleteAccountPopup::DefaultSignOut();
-        ASSERT_TRUE(Until([&] { return AtWelcome(); }));
-        Settle();
     }
     void LogIn(const std::string& identifier, const std::string& password) {
         Tap(View<WelcomeView>()->loginButton->node());
@@ -123,11 +53,6 @@ struct LoopbackSignIn : SignInFixture {
         Type(login->usernameInput, identifier);
         Type(login->passwordInput, password);
         Tap(login->loginButton->node());
-    }
-    void DismissDialog() {
-        ASSERT_FALSE(Dialogs().empty());
-        Tap(Dialogs().back()->confirmButton->node());
-        Settle();
     }
 };
 

@@ -160,3 +160,91 @@ TEST_F(ViewFixture, WithoutAConnectionTheSignInViewsOfferRetryAndPlayOffline) {
         EXPECT_EQ(runs, 0);
     }
 }
+
+// The platform sign-in, reached through its flow (its button stays hidden here): the back end's
+// answer decides between the user-name popup, a dialog that leads to it, and the sign-in error; a
+// chosen name goes out with the same identity token and code, as often as the user tries.
+TEST_F(ViewFixture, ThePlatformSignInAsksForAUserNameUntilTheBackEndTakesOne) {
+    const std::string unauthorized = R"({"errorType":"EnumError","message":"Unauthorized","errorEnum":"Unauthorized"})";
+    auto enumError = [](const char* value) {
+        return API::Client::ScriptedAnswer{400, std::string(R"({"errorType":"EnumError","message":")") + value +
+                                                    R"(","errorEnum":")" + value + R"("})"};
+    };
+    struct Case {
+        const char* name;
+        API::Client::ScriptedAnswer answer;
+        bool popup;            // the user-name popup opens at once
+        const char* message;   // else the dialog's message key (group/term), or the sign-in error
+    };
+    const Case cases[] = {
+        {"choose", enumError("ChooseUsername"), true, nullptr},
+        {"invalid", enumError("InvalidUsername"), false, "InvalidUsernameError"},
+        {"duplicate", enumError("DuplicateUsername"), false, "DuplicateUsernameError"},
+        {"unauthorized", {400, unauthorized}, false, nullptr},
+        {"server fault", {500, R"({"errorType":"UnknownError","message":"The server failed"})"}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const auto before = transport->CountCalls("POST", "/auth/login-apple");
+        routes["POST /auth/login-apple"] = c.answer;
+        WelcomeView::DoSignInWithApple("identity-token-1", "code-1", "");
+        PumpRequests();
+        ASSERT_EQ(transport->CountCalls("POST", "/auth/login-apple"), before + 1);
+        EXPECT_EQ(host->loadingView(), nullptr);
+        auto* scene = host->currentScene();
+        if (c.popup) {
+            EXPECT_TRUE(Dialogs().empty());
+            EXPECT_NE(scene->FindSubView<SetUsernamePopup>(), nullptr);
+        } else if (c.message) {
+            ASSERT_EQ(Dialogs().size(), 1u);
+            EXPECT_EQ(Dialogs()[0]->messageLabel->text(), Term("Authentication/Messages", c.message).Translate());
+            EXPECT_EQ(ActiveCaptions(*Dialogs()[0]),
+                      (std::vector<std::string>{Term("Authentication", "NewUsernameLabel").Translate(), Term("General", "Cancel").Translate()}));
+            EXPECT_EQ(scene->FindSubView<SetUsernamePopup>(), nullptr);
+            Dialogs()[0]->confirmButton->onClick.Raise();
+            Seconds(0.5);
+            EXPECT_NE(scene->FindSubView<SetUsernamePopup>(), nullptr) << "the dialog's confirm opens the popup";
+        } else {
+            ASSERT_EQ(Dialogs().size(), 1u);
+            EXPECT_EQ(Dialogs()[0]->titleLabel->text(), Term("Authentication", "SignIn").Translate());
+            EXPECT_EQ(scene->FindSubView<SetUsernamePopup>(), nullptr);
+            continue;
+        }
+        SetUsernamePopup* popup = scene->FindSubView<SetUsernamePopup>();
+        ASSERT_NE(popup, nullptr);
+        Seconds(0.5);
+        // Only a valid user name can be confirmed.
+        EXPECT_FALSE(popup->confirmButton->interactable());
+        popup->usernameInput->SetText("ab");
+        EXPECT_FALSE(popup->confirmButton->interactable());
+        popup->usernameInput->SetText("Sami_77");
+        ASSERT_TRUE(popup->confirmButton->interactable());
+        routes["POST /auth/login-apple"] = enumError("DuplicateUsername");
+        popup->confirmButton->onClick.Raise();
+        PumpRequests();
+        ASSERT_EQ(transport->CountCalls("POST", "/auth/login-apple"), before + 2);
+        const auto body = LastBody("/auth/login-apple");
+        EXPECT_EQ(body.value("newUsername", ""), "Sami_77");
+        EXPECT_EQ(body.value("authCode", ""), "code-1");
+        // A taken name: the dialog again, which leads to a new popup.
+        ASSERT_FALSE(Dialogs().empty());
+        EXPECT_EQ(Dialogs().back()->messageLabel->text(), Term("Authentication/Messages", "DuplicateUsernameError").Translate());
+        Seconds(0.5);
+        EXPECT_EQ(scene->FindSubView<SetUsernamePopup>(), nullptr) << "the confirmed popup closed";
+    }
+}
+
+// The platform's own refusal never reaches the back end: the sign-in error names the platform's code.
+TEST_F(ViewFixture, ThePlatformSignInsRefusalShowsTheSignInError) {
+    AuthenticationScene& scene = Start();
+    WelcomeView* welcome = scene.FindSubView<WelcomeView>();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(welcome->signInAppleButton);
+    welcome->signInAppleButton->onClick.Raise();
+    PumpRequests();
+    EXPECT_EQ(transport->CountCalls("POST", "/auth/login-apple"), 0u);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
+              Term("Authentication/Messages", "SignInFailed").WithArgs(std::string("Unknown\n")).Translate());
+}

@@ -89,3 +89,20 @@ TEST(DesktopInput, TextInputCarriesUtf8AndWindowEventsGiveNothing) {
     quit.type = SDL_QUIT;
     EXPECT_FALSE(Media::TranslateEvent(quit, 720));
 }
+
+// Fingers of a touch screen keep their identity from down to up, so the input can count them.
+TEST(DesktopInput, FingersBecomeTouchesThatKeepTheirFinger) {
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 42;
+        e.tfinger.x = 0.25f;
+        e.tfinger.y = 0.75f;
+        auto touch = Media::TranslateEvent(e, 720);
+        ASSERT_TRUE(touch);
+        EXPECT_EQ(touch->type, type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown : InputEvent::Type::TouchUp);
+        EXPECT_EQ(touch->finger, 42);
+        EXPECT_FLOAT_EQ(touch->position.x, 0.25f);
+        EXPECT_FLOAT_EQ(touch->position.y, 0.25f);
+    }
+}

@@ -189,6 +189,32 @@ TEST_F(ChatTest, AFailedTicketKeepsTextPicturesAndScreenshotAndRetrySendsIt) {
     EXPECT_EQ(RequestsTo("POST", "/api/v2/tickets.json").size(), 2u);
 }
 
+// The shell's screenshot offer opens the chat popup and hands it the picture through the receiver
+// interface alone: the new conversation starts with the screenshot attached and the ticket text typed.
+TEST_F(ChatTest, TheChatPopupTakesTheShellsScreenshotForANewTicket) {
+    const std::string shot = WritePng(ScreenshotFolder() / "Screenshot_offer.png", 160, 90, 30, 60, 90);
+    auto& popup = scene->ShowPopup(Template<Popup>(SupportTemplates::kChatPopup));
+    screen.Seconds(0.5);
+    auto* receiver = dynamic_cast<ITicketScreenshotReceiver*>(&popup);
+    ASSERT_NE(receiver, nullptr);
+    receiver->SetTicketScreenshotFromPath(shot, std::string("Game ID: 812"));
+    screen.Seconds(0.5);
+    SupportChatView& page = *static_cast<SupportChatPopup&>(popup).supportChatView;
+    EXPECT_EQ(page.inputField->text(), "Game ID: 812");
+    ASSERT_EQ(page.AttachedTextures().size(), 1u);
+    EXPECT_FALSE(page.ticket());
+    // Without a ticket text only the picture is attached.
+    const std::string second = WritePng(ScreenshotFolder() / "Screenshot_menu.png", 80, 60, 90, 60, 30);
+    auto& again = scene->ShowPopup(Template<Popup>(SupportTemplates::kChatPopup));
+    screen.Seconds(0.5);
+    dynamic_cast<ITicketScreenshotReceiver&>(again).SetTicketScreenshotFromPath(second, std::nullopt);
+    screen.Seconds(0.5);
+    SupportChatView& other = *static_cast<SupportChatPopup&>(again).supportChatView;
+    EXPECT_EQ(other.inputField->text(), "");
+    EXPECT_EQ(other.AttachedTextures().size(), 1u);
+    EXPECT_TRUE(peer.Requests().empty()) << "nothing is sent before the player sends it";
+}
+
 TEST_F(ChatTest, AFailedCommentIsNotShownAsSentAndKeepsWhatWasWritten) {
     const auto id = peer.AddTicket(kEmail, "Old problem", "open", {"app:zorva"});
     SupportChatView& page = ExistingChat(id);

@@ -33,6 +33,9 @@ std::map<std::string, std::vector<std::uint8_t>> DrawItemFiles(const Catalogue::
             const auto images = DrawAvatar(item.style);
             files[names[0]] = images.face.EncodePng();
             for (std::size_t i = 0; i < 4; ++i) files[names[i + 1]] = images.mouths[i].EncodePng();
+            if (item.voice >= 0)
+                for (const auto& cue : Catalogue::VoiceCueNames())
+                    files[Catalogue::VoiceCueFileName(cue)] = EncodeWav(SynthesizeVoiceCue(item.voice, cue));
             break;
         }
         case Kind::CardBack: files[names[0]] = DrawCardBack(item.style).EncodePng(); break;

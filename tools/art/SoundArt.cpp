@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <iterator>
 #include <numbers>
+#include <string_view>
 
 namespace Art {
 
@@ -172,6 +175,122 @@ std::vector<SoundClip> SynthesizeSounds() {
         clips.push_back(Clip("matchLoss", std::move(s)));
     }
     return clips;
+}
+
+namespace {
+
+struct Voice {
+    float pitch;        // Hz at the start of a line
+    float formantScale; // vocal tract: below 1 a longer one, above 1 a shorter one
+    float syllable;     // seconds per syllable
+    float breath;       // noise mixed into the voiced sound
+};
+constexpr Voice Voices[] = {
+    {128, 1.0f, 0.15f, 0.04f},   // light male
+    {104, 0.94f, 0.17f, 0.06f},  // warm male, slower
+    {215, 1.16f, 0.14f, 0.05f},  // female
+    {86, 0.9f, 0.18f, 0.08f},    // deep, gravelly
+};
+
+struct Formants {
+    float f1, f2, f3;
+};
+Formants VowelFormants(char vowel) {
+    switch (vowel) {
+        case 'e': return {480, 1850, 2550};
+        case 'i': return {310, 2250, 2950};
+        case 'o': return {500, 880, 2400};
+        case 'u': return {350, 780, 2300};
+        default: return {780, 1220, 2550};  // a
+    }
+}
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+struct Syllable {
+    char vowel;
+    char onset;  // the consonant before the vowel, or 0
+};
+
+// The syllables of a line's name: each run of vowels is one syllable (its first vowel), with the
+// consonant before it as onset. A taunt is a laugh: as many "ha"s as its number, plus one.
+std::vector<Syllable> SyllablesOf(const std::string& cue) {
+    std::vector<Syllable> out;
+    if (cue.rfind("Taunt", 0) == 0 && cue.size() > 5 && std::isdigit(static_cast<unsigned char>(cue[5]))) {
+        for (int i = 0; i <= cue[5] - '0'; ++i) out.push_back({'a', 'h'});
+        return out;
+    }
+    std::string name = cue.rfind("Suit_", 0) == 0 ? cue.substr(5) : cue;
+    char onset = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        if (IsVowel(c)) {
+            out.push_back({c, onset});
+            onset = 0;
+            while (i + 1 < name.size() && IsVowel(static_cast<char>(std::tolower(static_cast<unsigned char>(name[i + 1]))))) ++i;
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            onset = c;
+        }
+    }
+    if (out.empty()) out.push_back({'a', 0});
+    if (out.size() > 4) out.resize(4);
+    return out;
+}
+
+std::uint32_t Seed(int voice, const std::string& cue) {
+    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(voice);
+    for (char c : cue) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return h;
+}
+}  // namespace
+
+std::vector<float> SynthesizeVoiceCue(int voice, const std::string& cue) {
+    const Voice& v = Voices[static_cast<std::size_t>(voice) % std::size(Voices)];
+    const auto syllables = SyllablesOf(cue);
+    const bool laugh = cue.rfind("Taunt", 0) == 0;
+    const bool question = cue == "ScoreInquiry";
+    const float length = v.syllable * (laugh ? 0.75f : 1.0f);
+    const float total = length * static_cast<float>(syllables.size()) + 0.08f;
+    auto s = Silence(total);
+    Noise noise(Seed(voice, cue));
+    BandPass f1(9), f2(11), f3(13), hiss(2.5f);
+    float phase = 0;
+    for (std::size_t k = 0; k < syllables.size(); ++k) {
+        const auto& syl = syllables[k];
+        const Formants target = VowelFormants(syl.vowel);
+        const float start = length * static_cast<float>(k);
+        const auto first = static_cast<std::size_t>(start * SampleRate);
+        const auto n = static_cast<std::size_t>(length * SampleRate);
+        const bool sibilant = syl.onset == 's' || syl.onset == 'h' || syl.onset == 'f' || syl.onset == 'z';
+        const bool plosive = syl.onset && !sibilant && std::string_view("pbtdkgqc").find(syl.onset) != std::string_view::npos;
+        const float onset = sibilant ? 0.045f : plosive ? 0.012f : 0.0f;
+        for (std::size_t i = 0; i < n && first + i < s.size(); ++i) {
+            const float t = static_cast<float>(i) / SampleRate;
+            const float u = static_cast<float>(first + i) / (total * SampleRate);
+            // Intonation: a line falls, a question rises at its end, a laugh steps down.
+            float contour = question ? 0.92f + 0.35f * u * u : 1.12f - 0.25f * u;
+            if (laugh) contour = 1.2f - 0.06f * static_cast<float>(k);
+            const float f0 = v.pitch * contour * (1 + 0.012f * std::sin(2 * Pi * 5.5f * (start + t)));
+            phase += f0 / SampleRate;
+            if (phase >= 1) phase -= 1;
+            // A glottal pulse: a sawtooth softened at its reset, with some breath.
+            const float pulse = (1 - 2 * phase) * (1 - std::exp(-40 * phase)) + v.breath * noise.Next();
+            float voiced = 0;
+            if (t >= onset) {
+                const float vt = t - onset, vlen = length - onset;
+                const float env = std::min(1.0f, vt / 0.02f) * std::min(1.0f, std::max(0.0f, (vlen - vt) / 0.045f));
+                const float fs = v.formantScale;
+                voiced = env * (f1.Process(pulse, target.f1 * fs) + 0.55f * f2.Process(pulse, target.f2 * fs) +
+                                0.25f * f3.Process(pulse, target.f3 * fs));
+            }
+            float consonant = 0;
+            if (t < onset + 0.01f && onset > 0) {
+                const float env = std::min(1.0f, t / 0.004f) * std::max(0.0f, 1 - t / (onset + 0.01f));
+                consonant = (sibilant ? 0.35f : 0.6f) * env * hiss.Process(noise.Next(), sibilant ? 5200.0f : 2400.0f);
+            }
+            s[first + i] += voiced + consonant;
+        }
+    }
+    return Normalized(std::move(s));
 }
 
 std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples) {

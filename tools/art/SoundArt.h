@@ -14,6 +14,10 @@ struct SoundClip {
 constexpr int SampleRate = 44100;
 
 std::vector<SoundClip> SynthesizeSounds();
+// A seat's spoken line in one of the avatars' voices (0 .. Catalogue::VoiceCount - 1): a babble of
+// voiced syllables with the vowels of the line's name, so each line sounds distinct and each voice
+// keeps its pitch and timbre. Normalised like the effects.
+std::vector<float> SynthesizeVoiceCue(int voice, const std::string& cue);
 std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples);
 
 }  // namespace Art

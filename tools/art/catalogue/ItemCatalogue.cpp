@@ -4,12 +4,12 @@ namespace Art::Catalogue {
 
 const std::vector<ItemDef>& Items() {
     static const std::vector<ItemDef> items = {
-        {1, Kind::Avatar, "Falcon", "الصقر", "avatar-falcon", true, 0},
+        {1, Kind::Avatar, "Falcon", "الصقر", "avatar-falcon", true, 0, 0},
         {2, Kind::Avatar, "Pearl Diver", "غواص اللؤلؤ", "avatar-diver", true, 1},
-        {3, Kind::Avatar, "Merchant", "التاجر", "avatar-merchant", true, 2},
-        {4, Kind::Avatar, "Poet", "الشاعرة", "avatar-poet", true, 3},
+        {3, Kind::Avatar, "Merchant", "التاجر", "avatar-merchant", true, 2, 1},
+        {4, Kind::Avatar, "Poet", "الشاعرة", "avatar-poet", true, 3, 2},
         {5, Kind::Avatar, "Navigator", "الملاحة", "avatar-navigator", false, 4},
-        {6, Kind::Avatar, "Captain", "القبطان", "avatar-captain", false, 5},
+        {6, Kind::Avatar, "Captain", "القبطان", "avatar-captain", false, 5, 3},
         {11, Kind::CardBack, "Crimson Lattice", "الشبكة القرمزية", "back-crimson", true, 0},
         {12, Kind::CardBack, "Night Star", "نجمة الليل", "back-nightstar", false, 1},
         {21, Kind::CardFront, "Classic", "كلاسيكي", "fronts-classic", true, 0},
@@ -19,6 +19,18 @@ const std::vector<ItemDef>& Items() {
     };
     return items;
 }
+
+const std::vector<std::string>& VoiceCueNames() {
+    static const std::vector<std::string> names = {
+        "Pass",   "Hokum",  "San",         "Ashkal",       "Suit_Hearts", "Suit_Spades", "Suit_Diamonds", "Suit_Clubs",
+        "Double", "Triple", "Quad",        "Gahwa",        "Awwal",       "Thani",       "Wala",          "SecondHokum",
+        "AnnounceIkka",     "ScoreInquiry", "LeaveGame",   "Sira",        "Fifty",       "Hundred",       "FourHundred",
+        "Zorva",  "Taunt1", "Taunt2",      "Taunt3",       "Taunt4",      "Taunt5",
+    };
+    return names;
+}
+
+std::string VoiceCueFileName(const std::string& cue) { return "voice-" + cue + ".wav"; }
 
 const ItemDef* Find(int id) {
     for (const auto& item : Items())
@@ -51,7 +63,12 @@ constexpr int ThemeTilt[] = {0, 6};
 
 std::vector<std::string> Files(const ItemDef& item) {
     switch (item.kind) {
-        case Kind::Avatar: return {std::begin(AvatarFiles), std::end(AvatarFiles)};
+        case Kind::Avatar: {
+            std::vector<std::string> files(std::begin(AvatarFiles), std::end(AvatarFiles));
+            if (item.voice >= 0)
+                for (const auto& cue : VoiceCueNames()) files.push_back(VoiceCueFileName(cue));
+            return files;
+        }
         case Kind::CardBack: return {"back.png"};
         case Kind::Theme: return {"background.png", "table.png"};
         case Kind::CardFront: {
@@ -76,6 +93,8 @@ Core::Json ConfigOf(const ItemDef& item) {
                                           {"mouthMedium", AvatarFiles[3]},
                                           {"mouthLarge", AvatarFiles[4]}};
             config["voiceCuesFiles"] = Core::Json::object();
+            if (item.voice >= 0)
+                for (const auto& cue : VoiceCueNames()) config["voiceCuesFiles"][cue] = VoiceCueFileName(cue);
             break;
         case Kind::CardBack: config["cardBackFile"] = "back.png"; break;
         case Kind::CardFront: {

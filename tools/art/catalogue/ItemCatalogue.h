@@ -18,7 +18,14 @@ struct ItemDef {
     std::string fileGuid;
     bool shipped = false;  // in the package's shipped set; the others are only on the content server
     int style = 0;         // which design of its kind the generator draws
+    int voice = -1;        // an avatar's speaking voice (see VoiceCount); -1: the avatar does not speak
 };
+
+// The speaking voices of the avatars, and the lines each voice says: the seats' voice cues, by name.
+constexpr int VoiceCount = 4;
+const std::vector<std::string>& VoiceCueNames();
+// The file of a line in a speaking avatar's folder.
+std::string VoiceCueFileName(const std::string& cue);
 
 // Every item, in catalogue order (avatars, card backs, card fronts, themes).
 const std::vector<ItemDef>& Items();
