@@ -120,7 +120,7 @@ Engine::Node& BuildUpgradeGuest(Engine::World& world, Engine::Node* parent) {
 Engine::Node& BuildSetUsername(Engine::World& world, Engine::Node* parent) {
     Kit::B root = PopupRoot(world, SetUsernamePopup::kTemplate, parent);
     auto& popup = root.Add<SetUsernamePopup>();
-    FormCard card(root, {880, 460}, L::Authentication::Messages::ChooseUsernameTitle(), false, false);
+    FormCard card(root, {880, 400}, L::Authentication::Messages::ChooseUsernameTitle(), false, false);
     popup.usernameInput = FormField(card, "Username", L::Authentication::NewUsernameLabel(), false, 40);
     card.Gap(10);
     auto [ok, back] = ButtonRow(card, L::General::Confirm(), Look::Primary);

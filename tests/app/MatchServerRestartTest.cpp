@@ -6,6 +6,7 @@
 
 #include "LoopbackClientSupport.h"
 #include "PeerProcessSupport.h"
+#include "app/shell/ConnectionHandling.h"
 #include "app/shell/ReconnectingPopup.h"
 #include "online/client/GameClient.h"
 
@@ -25,6 +26,9 @@ struct MatchServerRestart : LoopbackClient {
     std::unique_ptr<TestSupport::PeerProcess> match;
 
     MatchServerRestart() {
+        ConnectionHandling::Install();
+        ReconnectingPopup::RegisterTemplate(*world);
+        GameAssets::Templates.Shared.ReconnectingPopup = TemplateRef(ReconnectingPopup::kTemplate);
         if (backend.Port() > 0) UseBackend(backend.BaseUrl());
         StartMatchServer(0);
     }
@@ -45,6 +49,15 @@ struct MatchServerRestart : LoopbackClient {
             for (auto* p : scene->ActivePopups()) n += dynamic_cast<ReconnectingPopup*>(p) ? 1 : 0;
         return n;
     }
+    // The client's connection lines, for a failure message.
+    static std::string Client(const Core::LogCapture& log) {
+        std::string out;
+        for (const auto& line : log.Texts(Core::LogLevel::Info))
+            if (line.find("Tcp") != std::string::npos || line.find("isconnect") != std::string::npos ||
+                line.find("onnect") != std::string::npos)
+                out += "\n  " + line;
+        return out;
+    }
     std::string Peers() const { return "\nback end:\n" + backend.Output() + "\nmatch server:\n" + (match ? match->Output() : ""); }
 };
 
@@ -63,7 +76,7 @@ TEST_F(MatchServerRestart, StoppingTheServerMidMenuShowsOneReconnectingPopupAndI
     EXPECT_EQ(Popups(), 0);
 
     match->Stop();
-    ASSERT_TRUE(Until([&] { return Popups() > 0; })) << Where();
+    ASSERT_TRUE(Until([&] { return Popups() > 0; })) << Where() << Client(log);
     // Refused attempts every few seconds for a while: still one popup, and its offline button
     // after ten seconds.
     auto* popup = dynamic_cast<ReconnectingPopup*>(host->currentScene()->ActivePopups().back());

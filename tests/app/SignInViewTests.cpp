@@ -248,3 +248,31 @@ TEST_F(ViewFixture, ThePlatformSignInsRefusalShowsTheSignInError) {
     EXPECT_EQ(Dialogs()[0]->messageLabel->text(),
               Term("Authentication/Messages", "SignInFailed").WithArgs(std::string("Unknown\n")).Translate());
 }
+
+// The user-name popup of the platform sign-in and the invitation to a friendly match, for a look.
+TEST_F(PictureFixture, TheUserNamePopupAndTheInvitationInBothLanguages) {
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        const std::string suffix = language == LanguageName::Arabic ? "ar" : "en";
+        Language::SetLanguage(language);
+        Start();
+        routes["POST /auth/login-apple"] = {400, R"({"errorType":"EnumError","message":"ChooseUsername","errorEnum":"ChooseUsername"})"};
+        WelcomeView::DoSignInWithApple("identity-token-1", "code-1", "");
+        PumpRequests();
+        SetUsernamePopup* popup = host->currentScene()->FindSubView<SetUsernamePopup>();
+        ASSERT_NE(popup, nullptr);
+        Seconds(0.5);
+        popup->usernameInput->SetText("Sami_77");
+        Seconds(0.3);
+        EXPECT_TRUE(popup->confirmButton->interactable());
+        Save("app-signin-username-" + suffix + ".png");
+        popup->cancelButton->onClick.Raise();
+        Seconds(0.5);
+        EXPECT_EQ(host->currentScene()->FindSubView<SetUsernamePopup>(), nullptr);
+        LocalizationExtensions::Hooks().rejectMatchInvite = [](std::int32_t) {};
+        LocalizationExtensions::ShowInviteReceivedPopup(*host, "Layla", 77, 3, 12, 40, Multiplayer::Shared::TeamPreference::Team1);
+        Seconds(0.5);
+        Save("app-invitation-" + suffix + ".png");
+        Dialogs().back()->cancelButton->onClick.Raise();
+        Seconds(0.5);
+    }
+}

@@ -13,6 +13,8 @@
 #include "io/ZipExtractor.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ArtSetSupport.h"
+#include "table/voice/ZorvaVoiceCue.h"
+#include "tools/art/SoundArt.h"
 #include "tools/art/catalogue/ItemCatalogue.h"
 
 namespace {
@@ -59,6 +61,11 @@ TEST(ArtSet, EveryItemsArchiveHoldsExactlyTheFilesItsConfigNames) {
             EXPECT_TRUE(API::Contracts::IsPlainPathSegment(name));
             std::vector<std::uint8_t> bytes;
             ASSERT_NO_THROW(bytes = Io::Files::ReadAllBytes(folder / name));
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) {
+                ASSERT_GT(bytes.size(), 44u) << name;
+                EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF") << name;
+                continue;
+            }
             auto header = Io::ProbeImage(bytes);
             ASSERT_TRUE(header) << name;
             EXPECT_EQ(header->format, Io::ImageFormat::Png);
@@ -173,6 +180,52 @@ TEST(ArtSet, SoundsAreShortAudibleAndUnclipped) {
         EXPECT_GT(seconds, 0.02);
         EXPECT_LT(seconds, 2.5);
     }
+}
+
+// A speaking avatar has a line for every seat voice cue under the cue's own name (the table asks by
+// it), each a distinct short clip in that avatar's voice; a silent avatar has none.
+TEST(ArtSet, SpeakingAvatarsHaveEveryLineInTheirOwnVoice) {
+    const auto& set = SharedSet();
+    std::set<std::string> cues;
+    for (const auto& entry : NSJsonEnumTable(static_cast<Velmo::Frontend::ZorvaVoiceCue*>(nullptr))) cues.insert(std::string(entry.name));
+    ASSERT_EQ(cues.size(), 29u);
+    EXPECT_EQ(std::set<std::string>(Catalogue::VoiceCueNames().begin(), Catalogue::VoiceCueNames().end()), cues);
+    std::set<int> voices;
+    int silent = 0;
+    for (const auto& item : Catalogue::Items()) {
+        if (item.kind != Catalogue::Kind::Avatar) continue;
+        SCOPED_TRACE(item.fileGuid);
+        const auto config = Core::NSJson::Deserialize<API::Contracts::GenericAvatarConfig>(
+            Catalogue::RecordOf(item).at("config").get<std::string>());
+        ASSERT_TRUE(config);
+        if (item.voice < 0) {
+            EXPECT_TRUE(config->voiceCuesFiles.empty());
+            ++silent;
+            continue;
+        }
+        EXPECT_TRUE(voices.insert(item.voice).second) << "two avatars share a voice";
+        std::set<std::string> named;
+        const auto* zip = FindFile(set.content, std::string("Avatar/") + item.fileGuid + "/archive.zip");
+        ASSERT_TRUE(zip);
+        TestSupport::TempDir temp;
+        Io::Zip::ExtractFromMemory(zip->bytes, temp.Path());
+        std::set<std::vector<std::uint8_t>> clips;
+        for (const auto& [cue, file] : config->voiceCuesFiles) {
+            named.insert(cue);
+            const auto bytes = Io::Files::ReadAllBytes(temp / file);
+            const double seconds = static_cast<double>(bytes.size() - 44) / 2 / Art::SampleRate;
+            EXPECT_GT(seconds, 0.15) << cue;
+            EXPECT_LT(seconds, 1.2) << cue;
+            clips.insert(bytes);
+        }
+        EXPECT_EQ(named, cues);
+        EXPECT_EQ(clips.size(), config->voiceCuesFiles.size()) << "every line sounds different";
+    }
+    EXPECT_GE(voices.size(), 2u);
+    EXPECT_GE(silent, 1);
+    // The same line in two voices differs; drawing it again gives the same samples.
+    EXPECT_NE(Art::SynthesizeVoiceCue(0, "Pass"), Art::SynthesizeVoiceCue(2, "Pass"));
+    EXPECT_EQ(Art::SynthesizeVoiceCue(1, "Taunt3"), Art::SynthesizeVoiceCue(1, "Taunt3"));
 }
 
 }  // namespace
