@@ -25,12 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "GameWindowSupport.h"
 #include "support/ProcessWait.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -101,72 +100,7 @@ private:
     std::optional<int> status_;
 };
 
-// The game's window on the display, found by its title.
-class GameWindow {
-public:
-    explicit GameWindow(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~GameWindow() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool Find(const char* title) {
-        if (!display_) return false;
-        window_ = Search(DefaultRootWindow(display_), title);
-        return window_ != 0;
-    }
-    // The share of sampled pixels near a colour, over the window.
-    double ShareNear(unsigned rgb, int tolerance) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display_, window_, &attributes);
-        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!image) return 0;
-        int near = 0, all = 0;
-        for (int y = 0; y < attributes.height; y += 4)
-            for (int x = 0; x < attributes.width; x += 4) {
-                const unsigned long p = XGetPixel(image, x, y);
-                const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
-                ++all;
-                if (std::abs(r - static_cast<int>((rgb >> 16) & 0xFF)) <= tolerance &&
-                    std::abs(g - static_cast<int>((rgb >> 8) & 0xFF)) <= tolerance &&
-                    std::abs(b - static_cast<int>(rgb & 0xFF)) <= tolerance)
-                    ++near;
-            }
-        XDestroyImage(image);
-        return all ? static_cast<double>(near) / all : 0;
-    }
-    // What the window manager's close button sends.
-    void Close() {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
-    }
-
-private:
-    Window Search(Window at, const char* title) {
-        char* name = nullptr;
-        if (XFetchName(display_, at, &name) && name) {
-            const bool match = std::string(name) == title;
-            XFree(name);
-            if (match) return at;
-        }
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, at, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) found = Search(children[i], title);
-            if (children) XFree(children);
-        }
-        return found;
-    }
-    ::Display* display_;
-    Window window_ = 0;
-};
+using TestSupport::GameWindow;
 
 struct PlayCommandTest : ::testing::Test {
     TestSupport::TempDir home{"zorva-play-"};
