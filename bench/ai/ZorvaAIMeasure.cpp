@@ -172,7 +172,7 @@ struct Counts {
     long tenLeadsAceOut = 0, tenLeadsAceOutLost = 0;
     long tenOnPartnersAce = 0;
     long voidLeads = 0, voidLeadsTrumped = 0;
-    long cashBeforeSetUp = 0;     // a short suit's master led while a long suit still needs setting up
+    long cashBeforeSetUp = 0;     // without trumps, a short suit's master led while a long suit still needs setting up
     long clearHokumPasses = 0;    // first-round passes with a clear Hokum hand in sight
     long sanOneAce = 0;           // San over a standing bid with one ace or none in the eight cards it would play
     long doublesFailed = 0;       // doubled contracts that the doubling side lost
@@ -310,8 +310,15 @@ struct MistakeWatch {
             const Card ace(CardRank::Ace, card.Suit);
             if (card.Rank == CardRank::Num10 && !(played & M(ace)) && !p.HasCard(ace)) lead = Lead::TenAceOut;
             if (trump && card.Suit != *trump) {
-                // An opponent that showed it lacks the suit and has not shown it lacks trumps.
+                // An opponent that showed it lacks the suit and has not shown it lacks trumps, while
+                // trumps are still out (neither played nor in the leader's hand).
+                int trumpsOut = 0;
+                for (int r = static_cast<int>(CardRank::Num7); r <= static_cast<int>(CardRank::Ace); ++r) {
+                    const Card t(static_cast<CardRank>(r), *trump);
+                    trumpsOut += (played & M(t)) || p.HasCard(t) ? 0 : 1;
+                }
                 const auto opp = [&](CardSuit s) {
+                    if (trumpsOut == 0) return false;
                     for (const ZorvaPlayer* o : {&p.nextPlayer(), &p.previousPlayer()}) {
                         const auto& v = shownVoid[static_cast<std::size_t>(o->seatingIndex)];
                         if (v[static_cast<std::size_t>(s)] && !v[static_cast<std::size_t>(*trump)]) return true;
@@ -322,11 +329,12 @@ struct MistakeWatch {
                 for (const Card& h : p.cards) other |= h.Suit != *trump && !opp(h.Suit);
                 if (opp(card.Suit) && other) lead = Lead::IntoVoid;
             }
-            if (card.Suit != trump && count(card.Suit) <= 1 && IsMaster(p, card, trump)) {
-                // A short suit's master cashed while a long plain suit still has no master of its own.
+            if (!trump && count(card.Suit) <= 1 && IsMaster(p, card, trump)) {
+                // Without trumps: a short suit's master cashed while a long suit still has no master
+                // of its own (under Hokum a side master is cashed before it can be trumped).
                 for (int s = 0; s < 4; ++s) {
                     const auto suit = static_cast<CardSuit>(s);
-                    if (suit == card.Suit || suit == trump || count(suit) < 4) continue;
+                    if (suit == card.Suit || count(suit) < 4) continue;
                     bool master = false;
                     for (const Card& h : p.cards) master |= h.Suit == suit && IsMaster(p, h, trump);
                     if (!master) {
@@ -351,7 +359,9 @@ struct MistakeWatch {
                     best = trick->cards[i];
                     winner = trick->players[i];
                 }
-            if (winner == &p.teammatePlayer() && best.Rank == CardRank::Ace && best.Suit == suit &&
+            // In a plain suit the Ten is the next master once the Ace is down (not so in trumps,
+            // where the 9 and the Jack outrank the Ace).
+            if (winner == &p.teammatePlayer() && best.Rank == CardRank::Ace && best.Suit == suit && suit != trump &&
                 card == Card(CardRank::Num10, suit) && count(suit) > 0) {
                 ++c.tenOnPartnersAce;
                 if (why) ++(*why)["ten on ace " + *lastAction];
@@ -409,7 +419,7 @@ int Mistakes(const Args& a) {
                 c.tenOnPartnersAce / g);
     std::printf("Hokum leads by choice into a suit an opponent showed void in: %ld (%.2f a game), trumped %ld (%.0f %%)\n",
                 c.voidLeads, c.voidLeads / g, c.voidLeadsTrumped, 100.0 * c.voidLeadsTrumped / std::max<long>(1, c.voidLeads));
-    std::printf("short-suit master cashed before setting up a long suit: %ld (%.2f a game)\n", c.cashBeforeSetUp,
+    std::printf("San and Ashkal: short-suit master cashed before setting up a long suit: %ld (%.2f a game)\n", c.cashBeforeSetUp,
                 c.cashBeforeSetUp / g);
     std::printf("passed-out deals: %ld of %ld (%.1f %%)\n", c.passedOut, c.deals, 100.0 * c.passedOut / std::max<long>(1, c.deals));
     std::printf("first-round passes of clear Hokum hands: %ld (%.2f a game)\n", c.clearHokumPasses, c.clearHokumPasses / g);
