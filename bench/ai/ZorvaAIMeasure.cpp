@@ -22,6 +22,7 @@
 #include "ai/behaviors/BehaviorTreeDebug.h"
 #include "ai/behaviors/BehaviorTreeSource.h"
 #include "ai/zorva/ZorvaBehaviorTypes.h"
+#include "ai/zorva/ZorvaCardTracker.h"
 #include "core/Log.h"
 #include "rules/zorva/CardRanking.h"
 
@@ -67,6 +68,16 @@ void PrintRate(const char* what, int wins, int games) {
     std::printf("%s: %d/%d = %.1f %% (95 %% interval %.1f-%.1f %%)\n", what, wins, games, 100 * p,
                 100 * (centre - half), 100 * (centre + half));
 }
+
+// The engine records a hand's summary just after it announces the new totals: summaries are read
+// at the next deal or at the end of the game.
+struct SummaryFeed {
+    std::size_t seen = 0;
+    template <class F>
+    void Drain(ZorvaGameCore& g, F f) {
+        for (; seen < g.roundSummaries().size(); ++seen) f(g.roundSummaries()[seen]);
+    }
+};
 
 int Strength(const Args& a) {
     auto tree = Policy::Tree(LoadTree(a.tree));
@@ -119,16 +130,20 @@ int Strength(const Args& a) {
     Parallel(a.pairs, a.threads, [&](int i) {
         for (int side = 0; side < 2; ++side) {
             auto watch = [&, side](ZorvaGameCore& g, Core::SubscriptionBag& bag) {
-                bag += g.OnTotalScoresChanged.Subscribe([&g, &hands, i, side](const std::array<int, 2>&) {
-                    if (g.roundSummaries().empty()) return;
-                    const auto& s = g.roundSummaries().back();
-                    const auto& pts = s.totalRoundScores;
-                    const std::string key = std::string(s.callerTeamIndex == side ? "tree " : "other ") + ToString(s.bidType) +
-                                            (s.doublingType > ZorvaDoublingType::None ? " doubled" : "");
-                    auto& h = hands[static_cast<std::size_t>(i)].byContract[key];
-                    ++h.first;
-                    h.second += pts[side] - pts[1 - side];
-                });
+                auto feed = std::make_shared<SummaryFeed>();
+                const auto drain = [&g, &hands, i, side, feed] {
+                    feed->Drain(g, [&](const ZorvaRoundSummary& s) {
+                        const auto& pts = s.totalRoundScores;
+                        const std::string key = std::string(s.callerTeamIndex == side ? "tree " : "other ") +
+                                                ToString(s.bidType) +
+                                                (s.doublingType > ZorvaDoublingType::None ? " doubled" : "");
+                        auto& h = hands[static_cast<std::size_t>(i)].byContract[key];
+                        ++h.first;
+                        h.second += pts[side] - pts[1 - side];
+                    });
+                };
+                bag += g.OnDealCardsPhase1.Subscribe([drain](const Card&) { drain(); });
+                bag += g.OnGameEnded.Subscribe([drain](int) { drain(); });
             };
             auto r = side == 0 ? ZorvaMatch::Play(first + i, tree, other, watch) : ZorvaMatch::Play(first + i, other, tree, watch);
             if (!r.finished) ++unfinished[static_cast<std::size_t>(i)];
@@ -157,11 +172,17 @@ struct Counts {
     long tenLeadsAceOut = 0, tenLeadsAceOutLost = 0;
     long tenOnPartnersAce = 0;
     long voidLeads = 0, voidLeadsTrumped = 0;
+    long cashBeforeSetUp = 0;     // without trumps, a short suit's master led while a long suit still needs setting up
+    long clearHokumPasses = 0;    // first-round passes with a clear Hokum hand in sight
+    long sanOneAce = 0;           // San over a standing bid with one ace or none in the eight cards it would play
+    long doublesFailed = 0;       // doubled contracts that the doubling side lost
     std::map<ZorvaBidType, std::pair<long, long>> contracts;  // played, failed
     void Add(const Counts& o) {
         games += o.games, deals += o.deals, passedOut += o.passedOut, doubles += o.doubles, doublingSteps += o.doublingSteps;
         tenLeadsAceOut += o.tenLeadsAceOut, tenLeadsAceOutLost += o.tenLeadsAceOutLost, tenOnPartnersAce += o.tenOnPartnersAce;
         voidLeads += o.voidLeads, voidLeadsTrumped += o.voidLeadsTrumped;
+        cashBeforeSetUp += o.cashBeforeSetUp, clearHokumPasses += o.clearHokumPasses, sanOneAce += o.sanOneAce;
+        doublesFailed += o.doublesFailed;
         for (auto& [k, v] : o.contracts) contracts[k].first += v.first, contracts[k].second += v.second;
     }
 };
@@ -177,34 +198,102 @@ struct MistakeWatch {
     enum class Lead { None, TenAceOut, IntoVoid };
     Lead lead = Lead::None;
     int leadSeat = -1;
+    bool standing = false;             // a non-pass bid stands in this hand
+    ZorvaCardTracker tracker;
+    int doublerTeam = -1;              // the last team to raise the doubling ladder this hand
+    SummaryFeed feed;
 
     static std::uint64_t M(const Card& c) { return c.Mask(); }
 
     void Watch(ZorvaGameCore& g, Core::SubscriptionBag& bag) {
-        bag += g.OnDealCardsPhase1.Subscribe([this](const Card&) {
+        bag += g.OnDealCardsPhase1.Subscribe([this, &g](const Card&) {
+            feed.Drain(g, [&](const ZorvaRoundSummary& s) { Scored(s); });
             if (dealt && !bidMade) ++c.passedOut;
             ++c.deals;
             dealt = true;
             bidMade = false;
             played = 0;
             shownVoid = {};
+            standing = false;
+            doublerTeam = -1;
         });
-        bag += g.OnPlayerDidBid.Subscribe([this](ZorvaPlayer&, ZorvaBidType b) { bidMade |= b != ZorvaBidType::Pass; });
-        bag += g.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer&, ZorvaDoublingType t) {
+        bag += g.OnPlayerDidBid.Subscribe([this, &g](ZorvaPlayer& p, ZorvaBidType b) { Bid(g, p, b); });
+        bag += g.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer& p, ZorvaDoublingType t) {
             ++c.doublingSteps;
             if (t == ZorvaDoublingType::Double) ++c.doubles;
+            doublerTeam = p.seatingIndex % 2;
         });
         bag += g.OnPlayerDidPlayCard.Subscribe([this, &g](ZorvaPlayer& p, const Card& card) { Played(g, p, card); });
         bag += g.OnTrickWillEnd.Subscribe([this, &g](ZorvaPlayer& winner) { TrickEnded(g, winner); });
-        bag += g.OnTotalScoresChanged.Subscribe([this, &g](const std::array<int, 2>&) {
-            if (g.roundSummaries().empty()) return;
-            const auto& s = g.roundSummaries().back();
-            auto& k = c.contracts[s.bidType];
-            ++k.first;
-            if (s.winnerTeamIndex != s.callerTeamIndex) ++k.second;
-            dealt = false;
+        bag += g.OnTotalScoresChanged.Subscribe([this](const std::array<int, 2>&) { dealt = false; });
+        bag += g.OnGameEnded.Subscribe([this, &g](int) {
+            feed.Drain(g, [&](const ZorvaRoundSummary& s) { Scored(s); });
+            ++c.games;
         });
-        bag += g.OnGameEnded.Subscribe([this](int) { ++c.games; });
+    }
+
+    void Scored(const ZorvaRoundSummary& s) {
+        auto& k = c.contracts[s.bidType];
+        ++k.first;
+        if (s.winnerTeamIndex != s.callerTeamIndex) ++k.second;
+        if (doublerTeam >= 0 && s.winnerTeamIndex != doublerTeam) ++c.doublesFailed;
+    }
+
+    // The eight cards the seat would hold if its bid stood (it takes the shown card): the
+    // second deal is known to the watcher, as it is to the computer player.
+    Cards Predicted(ZorvaGameCore& g, ZorvaPlayer& p) {
+        Cards hand(p.cards.begin(), p.cards.end());
+        const CardBundle rest = g.deck().PeekRemainingCards();
+        if (g.publicCard() && rest.size() >= 11 &&
+            tracker.UpdatePreBiddingCards(g.publicCard(), Cards(rest.begin(), rest.end()), p, g.Players().AllPlayers()))
+            hand = tracker.getPlayerCards(p);
+        return hand;
+    }
+
+    // A clear Hokum hand: the Jack and the 9 of the shown suit with one more of it and an ace of
+    // another suit, or the Jack with three more of the shown suit.
+    static bool ClearHokum(const Cards& hand, CardSuit trump) {
+        int trumps = 0;
+        bool jack = false, nine = false, sideAce = false;
+        for (const Card& h : hand) {
+            if (h.Suit == trump) {
+                ++trumps;
+                jack |= h.Rank == CardRank::Jack;
+                nine |= h.Rank == CardRank::Num9;
+            } else {
+                sideAce |= h.Rank == CardRank::Ace;
+            }
+        }
+        return jack && ((nine && trumps >= 3 && sideAce) || trumps >= 4);
+    }
+
+    void Bid(ZorvaGameCore& g, ZorvaPlayer& p, ZorvaBidType b) {
+        bidMade |= b != ZorvaBidType::Pass;
+        const bool first = g.bidTracker().isFirstRound;
+        if (b == ZorvaBidType::Pass && first && !standing && g.publicCard() &&
+            ClearHokum(Predicted(g, p), g.publicCard()->Suit)) {
+            ++c.clearHokumPasses;
+            if (why) ++(*why)["clear Hokum pass " + *lastAction];
+        }
+        if (b == ZorvaBidType::San && standing) {
+            int aces = 0;
+            for (const Card& h : Predicted(g, p)) aces += h.Rank == CardRank::Ace ? 1 : 0;
+            if (aces <= 1) {
+                ++c.sanOneAce;
+                if (why) ++(*why)["San with one ace " + *lastAction];
+            }
+        }
+        standing |= b != ZorvaBidType::Pass;
+    }
+
+    // Whether no card of the suit still out (not played, not in the seat's hand) beats `card`.
+    bool IsMaster(const ZorvaPlayer& p, const Card& card, std::optional<CardSuit> trump) const {
+        for (int r = static_cast<int>(CardRank::Num7); r <= static_cast<int>(CardRank::Ace); ++r) {
+            const Card other(static_cast<CardRank>(r), card.Suit);
+            if (other == card || (played & M(other)) || p.HasCard(other)) continue;
+            if (CardRanking::IsCardHigherRanked(card, other, trump)) return false;
+        }
+        return true;
     }
 
     void Played(ZorvaGameCore& g, ZorvaPlayer& p, const Card& card) {
@@ -221,8 +310,15 @@ struct MistakeWatch {
             const Card ace(CardRank::Ace, card.Suit);
             if (card.Rank == CardRank::Num10 && !(played & M(ace)) && !p.HasCard(ace)) lead = Lead::TenAceOut;
             if (trump && card.Suit != *trump) {
-                // An opponent that showed it lacks the suit and has not shown it lacks trumps.
+                // An opponent that showed it lacks the suit and has not shown it lacks trumps, while
+                // trumps are still out (neither played nor in the leader's hand).
+                int trumpsOut = 0;
+                for (int r = static_cast<int>(CardRank::Num7); r <= static_cast<int>(CardRank::Ace); ++r) {
+                    const Card t(static_cast<CardRank>(r), *trump);
+                    trumpsOut += (played & M(t)) || p.HasCard(t) ? 0 : 1;
+                }
                 const auto opp = [&](CardSuit s) {
+                    if (trumpsOut == 0) return false;
                     for (const ZorvaPlayer* o : {&p.nextPlayer(), &p.previousPlayer()}) {
                         const auto& v = shownVoid[static_cast<std::size_t>(o->seatingIndex)];
                         if (v[static_cast<std::size_t>(s)] && !v[static_cast<std::size_t>(*trump)]) return true;
@@ -232,6 +328,21 @@ struct MistakeWatch {
                 bool other = false;  // a card of a suit no opponent has shown it lacks
                 for (const Card& h : p.cards) other |= h.Suit != *trump && !opp(h.Suit);
                 if (opp(card.Suit) && other) lead = Lead::IntoVoid;
+            }
+            if (!trump && count(card.Suit) <= 1 && IsMaster(p, card, trump)) {
+                // Without trumps: a short suit's master cashed while a long suit still has no master
+                // of its own (under Hokum a side master is cashed before it can be trumped).
+                for (int s = 0; s < 4; ++s) {
+                    const auto suit = static_cast<CardSuit>(s);
+                    if (suit == card.Suit || count(suit) < 4) continue;
+                    bool master = false;
+                    for (const Card& h : p.cards) master |= h.Suit == suit && IsMaster(p, h, trump);
+                    if (!master) {
+                        ++c.cashBeforeSetUp;
+                        if (why) ++(*why)["cash before set-up " + *lastAction];
+                        break;
+                    }
+                }
             }
             if (lead == Lead::TenAceOut) ++c.tenLeadsAceOut;
             if (lead == Lead::IntoVoid) ++c.voidLeads;
@@ -248,7 +359,9 @@ struct MistakeWatch {
                     best = trick->cards[i];
                     winner = trick->players[i];
                 }
-            if (winner == &p.teammatePlayer() && best.Rank == CardRank::Ace && best.Suit == suit &&
+            // In a plain suit the Ten is the next master once the Ace is down (not so in trumps,
+            // where the 9 and the Jack outrank the Ace).
+            if (winner == &p.teammatePlayer() && best.Rank == CardRank::Ace && best.Suit == suit && suit != trump &&
                 card == Card(CardRank::Num10, suit) && count(suit) > 0) {
                 ++c.tenOnPartnersAce;
                 if (why) ++(*why)["ten on ace " + *lastAction];
@@ -306,12 +419,17 @@ int Mistakes(const Args& a) {
                 c.tenOnPartnersAce / g);
     std::printf("Hokum leads by choice into a suit an opponent showed void in: %ld (%.2f a game), trumped %ld (%.0f %%)\n",
                 c.voidLeads, c.voidLeads / g, c.voidLeadsTrumped, 100.0 * c.voidLeadsTrumped / std::max<long>(1, c.voidLeads));
+    std::printf("San and Ashkal: short-suit master cashed before setting up a long suit: %ld (%.2f a game)\n", c.cashBeforeSetUp,
+                c.cashBeforeSetUp / g);
     std::printf("passed-out deals: %ld of %ld (%.1f %%)\n", c.passedOut, c.deals, 100.0 * c.passedOut / std::max<long>(1, c.deals));
+    std::printf("first-round passes of clear Hokum hands: %ld (%.2f a game)\n", c.clearHokumPasses, c.clearHokumPasses / g);
+    std::printf("San over a standing bid with one ace or none: %ld (%.2f a game)\n", c.sanOneAce, c.sanOneAce / g);
     for (auto [bid, v] : c.contracts)
         if (bid != ZorvaBidType::Pass)
             std::printf("%s: %ld played, %ld failed (%.1f %%)\n", ToString(bid).c_str(), v.first, v.second,
                         100.0 * v.second / std::max<long>(1, v.first));
-    std::printf("doubles: %ld (doubling steps %ld)\n", c.doubles, c.doublingSteps);
+    std::printf("doubles: %ld (doubling steps %ld), lost by the doubling side %ld\n", c.doubles, c.doublingSteps,
+                c.doublesFailed);
     for (const auto& [path, n] : why) std::printf("  %s: %ld\n", path.c_str(), n);
     B::BehaviorTreeDebug::GlobalListener = nullptr;
     B::BehaviorTreeDebug::GlobalActionController = nullptr;

@@ -56,8 +56,8 @@ struct Score {
 inline constexpr std::int32_t kStrengthSeedsVsRandom = 100000;
 inline constexpr std::int32_t kStrengthSeedsVsLeast = 200000;
 inline constexpr int kStrengthPairs = 500;
-inline constexpr double kStrengthBarVsRandom = 0.90;
-inline constexpr double kStrengthBarVsLeast = 0.65;
+inline constexpr double kStrengthBarVsRandom = 0.98;
+inline constexpr double kStrengthBarVsLeast = 0.95;
 
 // `pairs` seeds from `firstSeed`; each seed is played twice with the sides swapped, so both
 // policies hold the same deals and partners.
