@@ -1,0 +1,33 @@
+#pragma once
+// The parts the social screens' templates share: a player block (avatar with its level disc, name,
+// rank badge), the presence chip, the turning wait mark and the badge setter that hides an image
+// when there is no badge to show.
+#include <memory>
+
+#include "engine/Graphics.h"
+#include "engine/Node.h"
+#include "menu/friends/FriendsUtilities.h"
+#include "menu/profile/PlayerPanel.h"
+
+namespace Velmo::Frontend::SocialParts {
+
+struct PlayerPanelSpec {
+    float avatarSize = 96;
+    float nameSize = 34;
+    float nameWidth = 420;
+    bool rankBadge = true;
+    bool button = true;
+};
+
+// A player panel filling `node`: the avatar at the start side, the name beside it.
+PlayerPanel& BuildPlayerPanel(Engine::Node& node, const PlayerPanelSpec& spec = {});
+// A presence chip (disc and text) filling `node`.
+PlayerStatusIndicator& BuildStatusChip(Engine::Node& node, float textSize = 26);
+// A gold ring that can turn, filling `node`.
+Engine::Image& WaitRing(Engine::Node& node);
+// A green disc with a tick, filling `node`.
+Engine::Image& TickDisc(Engine::Node& node);
+// Shows the sprite, or hides the image when there is none (no white square).
+void SetSpriteOrHide(Engine::Image& image, std::shared_ptr<Engine::Sprite> sprite);
+
+}  // namespace Velmo::Frontend::SocialParts
