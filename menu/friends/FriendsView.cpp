@@ -49,8 +49,10 @@ void FriendCell::Initialize(const UserFriend& record) {
     if (usernameLabel) usernameLabel->SetText(TextUtility::EscapeRichText(FrontendExtensions::GetFriendlyUsername(record.profile)));
     if (avatar) avatar->SetAvatar(MenuStyle::AvatarOf(record.profile.avatarId));
     if (levelLabel) {
+        // From the experience by the levels list; the profile's own level until that list is loaded.
         auto* api = GameServices::API();
-        levelLabel->SetText(std::to_string(api ? api->Levels().GetLevel(record.profile.xp) : record.profile.level));
+        const auto& levels = api ? api->Levels().Levels().value() : std::nullopt;
+        levelLabel->SetText(std::to_string(levels && !levels->empty() ? api->Levels().GetLevel(record.profile.xp) : record.profile.level));
     }
     if (rankBadge)
         SocialParts::SetSpriteOrHide(*rankBadge, GameAssets::StaticAssets.rankBadges.GetBadgeSprite(
