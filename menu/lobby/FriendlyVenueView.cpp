@@ -65,6 +65,7 @@ void InvitePlayerSlot::SetPlayerProfile(const API::Contracts::PublicUserProfile&
 void InvitePlayerSlot::SetPendingState(bool isPending) {
     isPending_ = isPending;
     if (Engine::Node* n = acceptedIcon.Get()) n->SetActive(!isPending);
+    if (Engine::Node* n = waitingCaption.Get()) n->SetActive(isPending);
     Engine::Node* spinner = loadingIcon.Get();
     if (!spinner) return;
     spinner->SetActive(isPending);

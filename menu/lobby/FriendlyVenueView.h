@@ -34,6 +34,7 @@ public:
     Engine::Ref<PlayerPanel> playerPanel;
     Engine::Ref<Engine::CanvasGroup> filledSlotCanvasGroup;
     Engine::NodeHandle loadingIcon, acceptedIcon;
+    Engine::NodeHandle waitingCaption;  // optional: shown with the spinner
 
     void Initialize(InviteCallback callback);
     void ClearPlayer();

@@ -48,11 +48,13 @@ VenueCell& BuildVenueCard(Engine::Node& node) {
 InvitePlayerSlot& BuildSlot(Engine::Node& node, const Term& inviteCaption) {
     auto& slot = node.AddComponent<InvitePlayerSlot>();
     Engine::World& world = node.world();
+    const Engine::Vec2 size = node.rect().sizeDelta();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     // Empty: a plate with a plus disc and the invite caption; the whole seat is the invite button.
     Engine::Node& empty = world.CreateNode("Empty", &node);
     empty.rect().StretchToParent();
     auto& emptyPlate = empty.AddComponent<Engine::Image>();
-    emptyPlate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(static_cast<int>(kSlotSize.x), static_cast<int>(kSlotSize.y), 24,
+    emptyPlate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(w, h, 24,
                                                                       Engine::Color{kCell.r, kCell.g, kCell.b, 0.6f}, 3, kBorder),
                                            "EmptySeat"));
     auto& invite = empty.AddComponent<Engine::Button>();
@@ -74,7 +76,9 @@ InvitePlayerSlot& BuildSlot(Engine::Node& node, const Term& inviteCaption) {
     // Filled or pending: the player's block and the wait ring or the joined tick.
     Engine::Node& filled = world.CreateNode("Filled", &node);
     filled.rect().StretchToParent();
-    Plate(filled, kCell, 24);
+    auto& filledPlate = filled.AddComponent<Engine::Image>();
+    filledPlate.SetSprite(Media::MakeSprite(Media::Shapes::RoundedRect(w, h, 24, kCell, 2, kBorder), "FilledSeat"));
+    filledPlate.raycastTarget = false;
     slot.filledSlotCanvasGroup = Engine::Ref<Engine::CanvasGroup>(&filled.AddComponent<Engine::CanvasGroup>());
     Engine::Node& who = Place(filled, "Player", {0, 0.5f}, {28, 0}, {440, 110});
     Mirrored(who);
@@ -88,15 +92,16 @@ InvitePlayerSlot& BuildSlot(Engine::Node& node, const Term& inviteCaption) {
     ring.rect().SetPivot({0.5f, 0.5f});
     ring.rect().SetAnchoredPosition({0, -32});
     SocialParts::WaitRing(ring);
-    KeyText(Place(waiting, "Caption", {0.5f, 0}, {0, 0}, {150, 36}), L::Friends::Waiting(), 24, kMuted);
+    Engine::Node& waitingCaption = Place(waiting, "Caption", {0.5f, 0}, {0, 0}, {150, 36});
+    KeyText(waitingCaption, L::Friends::Waiting(), 24, kMuted);
     slot.loadingIcon = ring.Handle();
+    slot.waitingCaption = waitingCaption.Handle();
     Engine::Node& joined = world.CreateNode("Joined", &state);
     joined.rect().StretchToParent();
     Engine::Node& tick = Place(joined, "Tick", {0.5f, 1}, {0, 0}, {64, 64});
     SocialParts::TickDisc(tick);
     KeyText(Place(joined, "Caption", {0.5f, 0}, {0, 0}, {150, 36}), L::Friends::Labels::Joined(), 24, kSuccess, true);
     slot.acceptedIcon = joined.Handle();
-    // The caption under the ring follows the ring: both show while pending.
     filled.SetActive(false);
     slot.filledSlotRoot = filled.Handle();
     return slot;
@@ -110,11 +115,11 @@ Engine::Node& BuildLobby(Engine::World& world, Engine::Node* parent) {
     Engine::Node& header = Place(root, "Header", {0.5f, 1}, {0, -30}, {900, 88});
     KeyText(header, L::Venue::InvitePlayerHeaderLabel(), 52, kText, true);
 
-    Engine::Node& card = Place(root, "Venue", {0, 0.5f}, {120, -40}, {460, 560});
+    Engine::Node& card = Place(root, "Venue", {0, 0.5f}, {120, -44}, {460, 600});
     Mirrored(card);
     view.venueCell = Engine::Ref<VenueCell>(&BuildVenueCard(card));
 
-    Engine::Node& seats = Place(root, "Seats", {1, 0.5f}, {-120, -10}, {1180, 640});
+    Engine::Node& seats = Place(root, "Seats", {1, 0.5f}, {-120, -44}, {1180, 600});
     Mirrored(seats);
     Plate(seats, kPanel, 28);
     Engine::Node& teamCap = Place(seats, "TeamCaption", {0, 1}, {40, -20}, {600, 50});
@@ -140,21 +145,19 @@ Engine::Node& BuildLobby(Engine::World& world, Engine::Node* parent) {
         Mirrored(name);
         local.playerNameText = Engine::Ref<Engine::TextLabel>(&Label(name, 32, kText, true, Engine::HorizontalAlignment::Left));
     }
-    Engine::Node& partner = Place(seats, "Teammate", {1, 1}, {-40, -80}, kSlotSize);
+    Engine::Node& partner = Place(seats, "Teammate", {1, 1}, {-40, -80}, {600, kSlotSize.y});
     Mirrored(partner);
     view.teammateSlot = &BuildSlot(partner, L::Venue::InviteTeammate());
 
-    Engine::Node& oppCap = Place(seats, "OpponentsCaption", {0, 1}, {40, -270}, {600, 50});
+    Engine::Node& oppCap = Place(seats, "OpponentsCaption", {0, 1}, {40, -252}, {600, 50});
     Mirrored(oppCap);
     KeyText(oppCap, L::Friends::Labels::Opponents(), 32, kGold, true, Engine::HorizontalAlignment::Left);
     for (int i = 0; i < 2; ++i) {
-        Engine::Node& n = Place(seats, "Opponent" + std::to_string(i), {0, 1}, {40 + static_cast<float>(i) * 490, -330}, {460, kSlotSize.y});
-        n.rect().SetSizeDelta({540, kSlotSize.y});
-        n.rect().SetAnchoredPosition({20 + static_cast<float>(i) * 570, -330});
+        Engine::Node& n = Place(seats, "Opponent" + std::to_string(i), {0, 1}, {40 + static_cast<float>(i) * 560, -310}, {540, kSlotSize.y});
         Mirrored(n);
         view.opponentSlots[static_cast<std::size_t>(i)] = &BuildSlot(n, L::Venue::InviteOpponent());
     }
-    TextButton& start = Pill(seats, "Start", {0.5f, 0}, {0, 36}, {460, 100}, L::Venue::StartGame(), true, 40);
+    TextButton& start = Pill(seats, "Start", {0.5f, 0}, {0, 28}, {460, 96}, L::Venue::StartGame(), true, 40);
     view.startGameButton = Engine::Ref<Engine::Button>(&start);
     return root;
 }

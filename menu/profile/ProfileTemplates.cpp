@@ -142,8 +142,8 @@ void BuildStatistics(Engine::Node& area, ProfilePopup& popup) {
     const Term bidNames[] = {L::Games::Zorva::Bid::San(), L::Games::Zorva::Bid::Ashkal(), L::Games::Zorva::Bid::Hokum(),
                              L::Friends::Labels::All()};
     for (int i = 0; i < 4; ++i) {
+        // The bars keep their order in both languages, so their names do too.
         Engine::Node& cap = Place(chartArea, "BidName" + std::to_string(i), {0, 0}, {10 + static_cast<float>(i) * 150, 12}, {150, 40});
-        Mirrored(cap);
         KeyText(cap, bidNames[i], 26, kMuted);
     }
     Engine::Node& legend = Place(chartArea, "Legend", {0.5f, 1}, {0, -42}, {620, 34});

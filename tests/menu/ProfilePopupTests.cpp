@@ -16,7 +16,7 @@ namespace {
 API::Contracts::PublicUserProfile Profile(int id, const char* name, API::Contracts::UserType type = API::Contracts::UserType::User) {
     API::Contracts::PublicUserProfile p;
     p.id = p.userId = id;
-    p.username = name;
+    if (name) p.username = name;
     p.userType = type;
     p.level = 6;
     p.avatarId = 1;

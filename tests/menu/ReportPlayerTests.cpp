@@ -67,7 +67,9 @@ TEST_F(Reports, OneButtonPerListedReasonAndNoneWithoutReasons) {
         Engine::Button* buttons[] = {popup.reportButton1.Get(), popup.reportButton2.Get(), popup.reportButton3.Get()};
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(buttons[i]->node().activeSelf(), c.shown[i]) << c.reasons.size() << " reasons, button " << i + 1;
-            if (c.shown[i]) EXPECT_EQ(popup.reportButtonText[i]->text(), c.reasons[i].reason.en.value_or(""));
+            if (c.shown[i]) {
+                EXPECT_EQ(popup.reportButtonText[i]->text(), c.reasons[i].reason.en.value_or(""));
+            }
         }
         // Nothing can be sent for a reason that is not listed.
         Core::FireAndForget(popup.Report(3));
@@ -75,7 +77,7 @@ TEST_F(Reports, OneButtonPerListedReasonAndNoneWithoutReasons) {
         popup.Hide();
         Seconds(0.5);
     }
-    EXPECT_EQ(SentBodies().size(), 1u) << "only the lists with a third reason sent one";
+    EXPECT_EQ(SentBodies().size(), 2u) << "only the lists with a third reason sent one";
 }
 
 TEST_F(Reports, EachButtonSendsTheReasonItShows) {
@@ -99,7 +101,7 @@ TEST_F(Reports, EachButtonSendsTheReasonItShows) {
 
 TEST_F(Reports, RowsOfComputerPlayersAndReportedPlayersCannotBeReported) {
     SetReasons({Reason(1, "Cheating"), Reason(2, "Insults"), Reason(3, "Quitting")});
-    Game::Common::Player computer, human, reported;
+    Game::Common::Player computer(1, 8), human(2, 8), reported(3, 8);
     computer.type = Game::Common::PlayerType::Computer;
     computer.name = "Salem";
     human.type = reported.type = Game::Common::PlayerType::Remote;

@@ -21,7 +21,7 @@ struct Social : SocialFixture {
     void Post(Player& as, const std::string& path, int target) {
         httplib::Headers h{{"Authorization", "Bearer " + as.token}};
         auto r = http->Post(path, h, "{\"targetUserId\":" + std::to_string(target) + "}", "application/json");
-        ASSERT_TRUE(r && r->status == 200) << path;
+        ASSERT_TRUE(r && r->status == 200) << path << " " << (r ? std::to_string(r->status) + " " + r->body : "no answer " + httplib::to_string(r.error()) + " " + backend.BaseUrl());
     }
     void BeFriends(Player& a, Player& b) {
         Post(a, "/friends/add", b.id);

@@ -49,7 +49,9 @@ struct SocialFixture : MenuTest::MenuFixture {
 
     SocialFixture() {
         backend.Start(0);
-        http = std::make_unique<httplib::Client>(backend.BaseUrl());
+        std::string base = backend.BaseUrl();
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        http = std::make_unique<httplib::Client>(base);
         http->set_read_timeout(20, 0);
         // Scripted answers first (by path suffix), anything else to the back end.
         transport->SetResponder([this](const API::Client::ScriptedCall& call) -> Core::Task<API::Client::ScriptedAnswer> {
