@@ -43,14 +43,9 @@ Engine::Node& BuildRow(Engine::World& world, Engine::Node* parent) {
     // The player: avatar with level, name, presence, rank badge; a tap opens the profile.
     Engine::Node& who = Place(root, "Player", {0, 0.5f}, {24, 0}, {760, 110});
     Mirrored(who);
-    Engine::Node& face = Place(who, "AvatarArea", {0, 0.5f}, {0, 0}, {96, 96});
-    Mirrored(face);
-    cell.avatar = Engine::Ref<StaticAvatar>(&Avatar(face, "Avatar", {0.5f, 0.5f}, {0, 0}, 96));
-    Engine::Node& level = Place(face, "Level", {1, 0}, {10, -4}, {40, 40});
-    auto& disc = level.AddComponent<Engine::Image>();
-    disc.SetSprite(Media::MakeSprite(Media::Shapes::Circle(40, kGold), "LevelDisc"));
-    disc.raycastTarget = false;
-    cell.levelLabel = Engine::Ref<Engine::TextLabel>(&Label(level, 22, Engine::Color{0.11f, 0.11f, 0.11f, 1}, true));
+    SocialParts::AvatarParts face = SocialParts::AvatarWithLevel(who, 96);
+    cell.avatar = Engine::Ref<StaticAvatar>(&face.avatar);
+    cell.levelLabel = Engine::Ref<Engine::TextLabel>(&face.level);
     Engine::Node& name = Place(who, "Name", {0, 0.5f}, {124, 20}, {470, 50});
     Mirrored(name);
     cell.usernameLabel = Engine::Ref<Engine::TextLabel>(&Label(name, 34, kText, true, Engine::HorizontalAlignment::Left));

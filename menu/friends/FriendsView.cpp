@@ -87,11 +87,7 @@ void FriendCell::OnFriendButton(FriendAction action) {
 }
 
 void FriendCell::OnOpenProfile() {
-    SceneState* host = AppState::scene();
-    Scene* scene = host ? host->currentScene() : nullptr;
-    const TemplateRef& popup = GameAssets::Templates.Shared.ProfilePopup;
-    if (!scene || !popup || !scene->world().HasTemplate(popup.name())) return;
-    scene->ShowPopup(Template<ProfilePopup>(popup)).SetProfile(friend_.profile);
+    if (ProfilePopup* popup = ProfilePopup::Open()) popup->SetProfile(friend_.profile);
 }
 
 // ---- view

@@ -29,24 +29,19 @@ void Fill(TemplateAssetsConfig& templates) {
 }
 
 void OpenSeatProfile(const Game::Common::Player& player, std::function<void()> onReported) {
-    {
-        SceneState* host = AppState::scene();
-        Scene* scene = host ? host->currentScene() : nullptr;
-        const TemplateRef& tmpl = GameAssets::Templates.Shared.ProfilePopup;
-        if (!scene || !tmpl || !scene->world().HasTemplate(tmpl.name())) return;
-        auto* api = GameServices::API();
-        if (player.type == Game::Common::PlayerType::Local) {
-            const auto& own = api ? api->Profile().UserProfile().value() : std::nullopt;
-            if (!own) return;
-            scene->ShowPopup(Template<ProfilePopup>(tmpl)).SetProfile(*own);
-            return;
-        }
-        if (!player.userProfile) return;
-        auto& popup = scene->ShowPopup(Template<ProfilePopup>(tmpl));
-        Core::FireAndForget(popup.LoadProfile(player.userProfile->userId()), "seat profile");
-        // The seat does not know the online match's id: the report goes without one (-1).
-        popup.EnableReportButton(-1, std::move(onReported));
+    auto* api = GameServices::API();
+    if (player.type == Game::Common::PlayerType::Local) {
+        const auto& own = api ? api->Profile().UserProfile().value() : std::nullopt;
+        if (!own) return;
+        if (ProfilePopup* popup = ProfilePopup::Open()) popup->SetProfile(*own);
+        return;
     }
+    if (!player.userProfile) return;
+    ProfilePopup* popup = ProfilePopup::Open();
+    if (!popup) return;
+    Core::FireAndForget(popup->LoadProfile(player.userProfile->userId()), "seat profile");
+    // The seat does not know the online match's id: the report goes without one (-1).
+    popup->EnableReportButton(-1, std::move(onReported));
 }
 
 }  // namespace Velmo::Frontend::SocialTemplates

@@ -131,20 +131,8 @@ Engine::Node& BuildLobby(Engine::World& world, Engine::Node* parent) {
     Plate(me, kCell, 24);
     Engine::Node& meWho = Place(me, "Player", {0, 0.5f}, {24, 0}, {420, 110});
     Mirrored(meWho);
-    auto& local = meWho.AddComponent<LocalPlayerPanel>();
-    {
-        Engine::Node& face = Place(meWho, "AvatarArea", {0, 0.5f}, {0, 0}, {96, 96});
-        Mirrored(face);
-        local.avatar = Engine::Ref<StaticAvatar>(&Avatar(face, "Avatar", {0.5f, 0.5f}, {0, 0}, 96));
-        Engine::Node& level = Place(face, "Level", {1, 0}, {10, -4}, {40, 40});
-        auto& disc = level.AddComponent<Engine::Image>();
-        disc.SetSprite(Media::MakeSprite(Media::Shapes::Circle(40, kGold), "LevelDisc"));
-        disc.raycastTarget = false;
-        local.levelText = Engine::Ref<Engine::TextLabel>(&Label(level, 22, Engine::Color{0.11f, 0.11f, 0.11f, 1}, true));
-        Engine::Node& name = Place(meWho, "Name", {0, 0.5f}, {120, 0}, {290, 50});
-        Mirrored(name);
-        local.playerNameText = Engine::Ref<Engine::TextLabel>(&Label(name, 32, kText, true, Engine::HorizontalAlignment::Left));
-    }
+    SocialParts::FillPlayerPanel(meWho.AddComponent<LocalPlayerPanel>(), meWho,
+                                 {.avatarSize = 96, .nameSize = 32, .nameWidth = 290, .rankBadge = false, .button = false});
     Engine::Node& partner = Place(seats, "Teammate", {1, 1}, {-40, -80}, {600, kSlotSize.y});
     Mirrored(partner);
     view.teammateSlot = &BuildSlot(partner, L::Venue::InviteTeammate());

@@ -38,11 +38,7 @@ void PlayerPanel::SetAvatarAndName(const std::string& username, int avatarId) {
 
 void PlayerPanel::OnOpenProfile() {
     if (!profile_) return;
-    SceneState* host = AppState::scene();
-    Scene* scene = host ? host->currentScene() : nullptr;
-    const TemplateRef& popup = GameAssets::Templates.Shared.ProfilePopup;
-    if (!scene || !popup || !scene->world().HasTemplate(popup.name())) return;
-    scene->ShowPopup(Template<ProfilePopup>(popup)).SetProfile(*profile_);
+    if (ProfilePopup* popup = ProfilePopup::Open()) popup->SetProfile(*profile_);
 }
 
 LocalPlayerPanel::SliderRange LocalPlayerPanel::LevelSliderRange(std::int32_t xp) {

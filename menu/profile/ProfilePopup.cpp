@@ -38,6 +38,14 @@ void ProfilePopup::OnCreate() {
     if (auto* remove = buttonSwitcher.object2.Get()) remove->AddListener([this] { OnRemoveRequest(); });
 }
 
+ProfilePopup* ProfilePopup::Open() {
+    SceneState* host = AppState::scene();
+    Scene* scene = host ? host->currentScene() : nullptr;
+    const TemplateRef& tmpl = GameAssets::Templates.Shared.ProfilePopup;
+    if (!scene || !tmpl || !scene->world().HasTemplate(tmpl.name())) return nullptr;
+    return &scene->ShowPopup(Template<ProfilePopup>(tmpl));
+}
+
 ProfilePopup::FriendActionState ProfilePopup::FriendActionFor(std::int32_t userId) {
     auto* api = GameServices::API();
     const auto& friends = api ? api->UserFriends().UserFriends().value() : std::nullopt;

@@ -37,6 +37,9 @@ public:
     Engine::Ref<Engine::Button> reportPlayerButton;
     ObjectSwitcher<Engine::Button, Engine::Button, Engine::Image> buttonSwitcher;
 
+    // A new popup of the shared template on the current scene; none without a scene or template.
+    static ProfilePopup* Open();
+
     void SetProfile(const API::Contracts::PublicUserProfile& profile);
     Core::Task<void> LoadProfile(std::int32_t userId);
     void EnableReportButton(std::int32_t matchId, std::function<void()> onReported);

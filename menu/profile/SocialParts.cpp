@@ -13,18 +13,29 @@ void SetSpriteOrHide(Engine::Image& image, std::shared_ptr<Engine::Sprite> sprit
     image.SetSprite(std::move(sprite));
 }
 
-PlayerPanel& BuildPlayerPanel(Engine::Node& node, const PlayerPanelSpec& spec) {
-    auto& panel = node.AddComponent<PlayerPanel>();
-    const float a = spec.avatarSize;
-    Engine::Node& face = Place(node, "AvatarArea", {0, 0.5f}, {0, 0}, {a, a});
+AvatarParts AvatarWithLevel(Engine::Node& parent, float a) {
+    Engine::Node& face = Place(parent, "AvatarArea", {0, 0.5f}, {0, 0}, {a, a});
     Mirrored(face);
-    panel.avatar = Engine::Ref<StaticAvatar>(&Avatar(face, "Avatar", {0.5f, 0.5f}, {0, 0}, a));
-    const float disc = std::max(34.0f, a * 0.38f);
-    Engine::Node& level = Place(face, "Level", {1, 0}, {disc * 0.25f, -disc * 0.15f}, {disc, disc});
+    StaticAvatar& avatar = Avatar(face, "Avatar", {0.5f, 0.5f}, {0, 0}, a);
+    const float disc = std::max(34.0f, a * 0.4f);
+    Engine::Node& level = Place(face, "Level", {1, 0}, {disc * 0.25f, -disc * 0.1f}, {disc, disc});
     auto& levelPlate = level.AddComponent<Engine::Image>();
     levelPlate.SetSprite(Media::MakeSprite(Media::Shapes::Circle(static_cast<int>(disc), kGold), "LevelDisc"));
     levelPlate.raycastTarget = false;
-    panel.levelText = Engine::Ref<Engine::TextLabel>(&Label(level, disc * 0.52f, Engine::Color{0.11f, 0.11f, 0.11f, 1}, true));
+    return {avatar, Label(level, disc * 0.55f, Engine::Color{0.11f, 0.11f, 0.11f, 1}, true)};
+}
+
+PlayerPanel& BuildPlayerPanel(Engine::Node& node, const PlayerPanelSpec& spec) {
+    auto& panel = node.AddComponent<PlayerPanel>();
+    FillPlayerPanel(panel, node, spec);
+    return panel;
+}
+
+void FillPlayerPanel(PlayerPanel& panel, Engine::Node& node, const PlayerPanelSpec& spec) {
+    const float a = spec.avatarSize;
+    AvatarParts parts = AvatarWithLevel(node, a);
+    panel.avatar = Engine::Ref<StaticAvatar>(&parts.avatar);
+    panel.levelText = Engine::Ref<Engine::TextLabel>(&parts.level);
     Engine::Node& name = Place(node, "Name", {0, 0.5f}, {a + 24, 0}, {spec.nameWidth, spec.nameSize * 1.5f});
     Mirrored(name);
     panel.playerNameText = Engine::Ref<Engine::TextLabel>(&Label(name, spec.nameSize, kText, true, Engine::HorizontalAlignment::Left));
@@ -43,7 +54,6 @@ PlayerPanel& BuildPlayerPanel(Engine::Node& node, const PlayerPanelSpec& spec) {
         button.targetGraphic = Engine::Ref<Engine::Graphic>(&hit);
         panel.openProfileButton = Engine::Ref<Engine::Button>(&button);
     }
-    return panel;
 }
 
 PlayerStatusIndicator& BuildStatusChip(Engine::Node& node, float textSize) {

@@ -19,7 +19,15 @@ struct PlayerPanelSpec {
     bool button = true;
 };
 
-// A player panel filling `node`: the avatar at the start side, the name beside it.
+struct AvatarParts {
+    StaticAvatar& avatar;
+    Engine::TextLabel& level;
+};
+// An avatar of `size` at the start side of `parent` with its level on a gold disc at its corner.
+AvatarParts AvatarWithLevel(Engine::Node& parent, float size);
+// Gives `panel` its parts in `node`: the avatar at the start side, the name beside it.
+void FillPlayerPanel(PlayerPanel& panel, Engine::Node& node, const PlayerPanelSpec& spec = {});
+// A player panel filling `node`.
 PlayerPanel& BuildPlayerPanel(Engine::Node& node, const PlayerPanelSpec& spec = {});
 // A presence chip (disc and text) filling `node`.
 PlayerStatusIndicator& BuildStatusChip(Engine::Node& node, float textSize = 26);

@@ -187,3 +187,40 @@ TEST_F(Lobby, TheAddFriendButtonLandsOnTheSearchSubTab) {
     ASSERT_NE(friends, nullptr);
     EXPECT_EQ(friends->SelectedTab(), FriendsView::SearchTab);
 }
+
+TEST_F(Lobby, TheStartButtonAsksForMatchmakingInTheLobbysVenue) {
+    mm().OnPlayerJoinedGroup.Raise(User(20, "hala"), TeamPreference::Team1);
+    ASSERT_TRUE(StartOn());
+    lobby->startGameButton->Press();
+    EXPECT_EQ(mm().LastMatchmakingVenueID, std::optional<std::int32_t>(2));
+}
+
+TEST_F(Lobby, AnInvitationOpensTheDialogAndAcceptingOpensTheInviteesLobby) {
+    Api().Venues().Venues().OverrideValue({MakeVenue(2, false, 152, 0, 0)});
+    MainMenuScene& menu = ShowMenu();
+    // A venue the matchmaker does not list is dropped with a log line.
+    menu.OnMatchInviteReceived("hala", 20, 3, 7, 99, TeamPreference::Team2);
+    Seconds(0.5);
+    EXPECT_TRUE(Popups<DialogPopup>().empty());
+    EXPECT_TRUE(log.Contains("Could not find venue with id 99 when receiving matchmaking invite."));
+
+    InvitationDialog::ShowInviteReceivedPopup(*host, "hala", 20, 3, 7, 2, TeamPreference::Team2);
+    Seconds(0.5);
+    ASSERT_EQ(Popups<DialogPopup>().size(), 1u);
+    EXPECT_EQ(Popups<DialogPopup>()[0]->titleLabel->text(), "Match invitation");
+    EXPECT_EQ(Popups<DialogPopup>()[0]->messageLabel->text(), "hala invites you to a friendly match.");
+    Popups<DialogPopup>()[0]->confirmButton->Press();
+    Seconds(0.6);
+    ASSERT_EQ(Popups<FriendlyVenuePopup>().size(), 1u);
+    FriendlyVenueView& invitee = *Popups<FriendlyVenuePopup>()[0]->friendlyVenueView;
+    EXPECT_FALSE(invitee.IsGroupLeader);
+    EXPECT_EQ(invitee.myTeamPreference, TeamPreference::Team2);
+    EXPECT_EQ(invitee.venue()->id, 2);
+    // A second accepted invitation replaces the open lobby.
+    InvitationDialog::ShowInviteReceivedPopup(*host, "imad", 21, 3, 7, 2, TeamPreference::Team1);
+    Seconds(0.5);
+    Popups<DialogPopup>()[0]->confirmButton->Press();
+    Seconds(0.8);
+    ASSERT_EQ(Popups<FriendlyVenuePopup>().size(), 1u);
+    EXPECT_EQ(Popups<FriendlyVenuePopup>()[0]->friendlyVenueView->myTeamPreference, TeamPreference::Team1);
+}

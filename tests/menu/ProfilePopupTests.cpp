@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "menu/friends/SocialTemplates.h"
 #include "menu/profile/PlayerPanel.h"
 #include "menu/profile/ProfilePopup.h"
 
@@ -177,4 +178,42 @@ TEST_F(Profiles, TheLevelSliderSpansTheCurrentLevel) {
         EXPECT_EQ(r.max, c.max) << c.xp;
         EXPECT_EQ(r.value, static_cast<float>(c.xp));
     }
+}
+
+namespace {
+class SeatUser final : public Game::Common::IUserProfile {
+public:
+    int userId() const override { return 42; }
+    std::string userName() const override { return "omar"; }
+    std::string friendlyUserName() const override { return "omar"; }
+    bool isGuest() const override { return false; }
+    int avatarID() const override { return 2; }
+    int level() const override { return 4; }
+    int rankScore() const override { return 0; }
+};
+}  // namespace
+
+TEST_F(Profiles, ATableSeatOpensTheOwnProfileOrLoadsAnotherPlayersWithTheReportButton) {
+    Game::Common::Player me(0, 8), other(1, 8), computer(2, 8);
+    me.type = Game::Common::PlayerType::Local;
+    other.type = Game::Common::PlayerType::Remote;
+    other.userProfile = std::make_shared<SeatUser>();
+    SocialTemplates::OpenSeatProfile(computer, nullptr);
+    Seconds(0.5);
+    EXPECT_TRUE(Popups<ProfilePopup>().empty()) << "a computer has no profile";
+    SocialTemplates::OpenSeatProfile(me, nullptr);
+    Seconds(0.5);
+    ASSERT_EQ(Popups<ProfilePopup>().size(), 1u);
+    EXPECT_EQ(Popups<ProfilePopup>()[0]->playerPanel->playerNameText->text(), "ann");
+    EXPECT_FALSE(Popups<ProfilePopup>()[0]->reportPlayerButton->node().activeSelf());
+    Popups<ProfilePopup>()[0]->Hide();
+    Seconds(0.6);
+    answers["/profile/user-profile/42"] = {200, R"({"id":42,"userId":42,"username":"omar","avatarId":2,"level":4,"xp":10,"userType":1})"};
+    SocialTemplates::OpenSeatProfile(other, [] {});
+    Pump();
+    Seconds(0.5);
+    ASSERT_EQ(Popups<ProfilePopup>().size(), 1u);
+    EXPECT_EQ(Popups<ProfilePopup>()[0]->playerPanel->playerNameText->text(), "omar");
+    EXPECT_TRUE(Popups<ProfilePopup>()[0]->reportPlayerButton->node().activeSelf());
+    EXPECT_EQ(CountCalls("GET", "/profile/user-profile/42"), 1u);
 }
