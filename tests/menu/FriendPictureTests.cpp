@@ -62,6 +62,14 @@ TEST_F(SocialPictures, FriendsTabLobbyAndProfileInBothLanguages) {
         friends->SelectTab(FriendsView::RequestsTab);
         Seconds(0.6);
         Save("social-requests-" + suffix);
+        friends->SelectTab(FriendsView::SearchTab);
+        answers["/profile/search/oma"] = {200, "[" + Profile(40, "Omar", 4, 2) + "," + Profile(41, "Omayma", 5, 6) + "]"};
+        friends->searchFriendsInput->SetText("oma");
+        friends->searchFriendsButton->Press();
+        Pump();
+        Seconds(0.6);
+        ASSERT_EQ(friends->friendCells.size(), 2u);
+        Save("social-search-" + suffix);
 
         // The lobby on the play tab with the partner invited and waiting.
         menu.NavigateToTab(NavTab::Play);
