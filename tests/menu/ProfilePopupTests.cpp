@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "SeatUser.h"
 #include "menu/friends/SocialTemplates.h"
 #include "menu/profile/PlayerPanel.h"
 #include "menu/profile/ProfilePopup.h"
@@ -180,24 +181,12 @@ TEST_F(Profiles, TheLevelSliderSpansTheCurrentLevel) {
     }
 }
 
-namespace {
-class SeatUser final : public Game::Common::IUserProfile {
-public:
-    int userId() const override { return 42; }
-    std::string userName() const override { return "omar"; }
-    std::string friendlyUserName() const override { return "omar"; }
-    bool isGuest() const override { return false; }
-    int avatarID() const override { return 2; }
-    int level() const override { return 4; }
-    int rankScore() const override { return 0; }
-};
-}  // namespace
 
 TEST_F(Profiles, ATableSeatOpensTheOwnProfileOrLoadsAnotherPlayersWithTheReportButton) {
     Game::Common::Player me(0, 8), other(1, 8), computer(2, 8);
     me.type = Game::Common::PlayerType::Local;
     other.type = Game::Common::PlayerType::Remote;
-    other.userProfile = std::make_shared<SeatUser>();
+    other.userProfile = std::make_shared<SocialTest::SeatUser>();
     SocialTemplates::OpenSeatProfile(computer, nullptr);
     Seconds(0.5);
     EXPECT_TRUE(Popups<ProfilePopup>().empty()) << "a computer has no profile";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "SeatUser.h"
 #include "menu/profile/ProfilePopup.h"
 #include "menu/profile/ReportPlayer.h"
 
@@ -11,21 +12,6 @@ using namespace Velmo::Frontend;
 using namespace MenuTest;
 
 namespace {
-
-class SeatProfile final : public Game::Common::IUserProfile {
-public:
-    explicit SeatProfile(int id) : id_(id) {}
-    int userId() const override { return id_; }
-    std::string userName() const override { return "omar"; }
-    std::string friendlyUserName() const override { return "omar"; }
-    bool isGuest() const override { return false; }
-    int avatarID() const override { return 2; }
-    int level() const override { return 4; }
-    int rankScore() const override { return 0; }
-
-private:
-    int id_;
-};
 
 API::Contracts::ReportReason Reason(int id, const char* en) { return {id, API::Contracts::LocalizedString{en, en}}; }
 
@@ -106,9 +92,9 @@ TEST_F(Reports, RowsOfComputerPlayersAndReportedPlayersCannotBeReported) {
     computer.name = "Salem";
     human.type = reported.type = Game::Common::PlayerType::Remote;
     human.name = "omar";
-    human.userProfile = std::make_shared<SeatProfile>(42);
+    human.userProfile = std::make_shared<SocialTest::SeatUser>(42, "omar");
     reported.name = "lina";
-    reported.userProfile = std::make_shared<SeatProfile>(43);
+    reported.userProfile = std::make_shared<SocialTest::SeatUser>(43, "lina");
     std::vector<ReportPlayerPanel*> rows;
     for (int i = 0; i < 3; ++i) rows.push_back(world->Instantiate(ReportPlayerPanel::kTemplate, &scene->node()).GetComponent<ReportPlayerPanel>());
     rows[0]->Initialize(computer, 9, false);
