@@ -37,6 +37,8 @@
 #include "menu/support/SupportPlayer.h"
 #ifdef ZORVA_WITH_TABLE
 #include "table/game/ZorvaSinglePlayer.h"
+#include "table/seats/UIPlayer.h"
+#include "menu/friends/SocialTemplates.h"
 #define ZORVA_WITH_TABLE_GAME 1
 #endif
 #endif
@@ -172,6 +174,7 @@ int main() {
     EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
+    UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;
 #endif
 #endif
     launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };

@@ -12,7 +12,9 @@
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"
 #include "media/Sprites.h"
+#include "menu/friends/FriendsUtilities.h"
 #include "menu/inbox/InboxMessagePopup.h"
+#include "menu/lobby/FriendlyVenueView.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuStyle.h"
 #include "menu/play/MatchmakingPopup.h"
@@ -123,9 +125,10 @@ void MainMenuScene::StartSequence() {
 
 void MainMenuScene::OnEnable() {
     Scene::OnEnable();
-    auto* client = GameServices::GameClient();
-    if (!client || !client->Matchmaker) return;
-    auto& mm = *client->Matchmaker;
+    // The scope the social screens use too (the game client's, unless another client is set).
+    auto* scope = FriendsUtilities::Matchmaker();
+    if (!scope) return;
+    auto& mm = *scope;
     matchmaker_ += mm.OnMatchRejoinAvailable.Subscribe([this](const API::Contracts::Venue& v) { OnMatchRejoinAvailable(v); });
     matchmaker_ += mm.OnVelmioEventReceived.Subscribe([this](Multiplayer::Client::RemotePlayerEvent e) { OnVelmioEventReceived(e); });
     matchmaker_ += mm.OnMatchmakingResultReceived.Subscribe(
@@ -228,20 +231,16 @@ void MainMenuScene::OnVelmioEventReceived(Multiplayer::Client::RemotePlayerEvent
 
 void MainMenuScene::OnMatchInviteReceived(const std::string& userName, std::int32_t userId, std::int32_t avatarId, std::int32_t exp,
                                           std::int32_t venueId, Multiplayer::Shared::TeamPreference teamPreference) {
-    (void)userName;
-    (void)userId;
-    (void)avatarId;
-    (void)exp;
-    (void)teamPreference;
-    auto* client = GameServices::GameClient();
-    const auto venue = client && client->Matchmaker ? client->Matchmaker->TryGetCachedVenue(venueId) : std::nullopt;
+    auto* scope = FriendsUtilities::Matchmaker();
+    const auto venue = scope ? scope->TryGetCachedVenue(venueId) : std::nullopt;
     if (!venue) {
         Core::Log::Info("Could not find venue with id " + std::to_string(venueId) + " when receiving matchmaking invite.");
         return;
     }
-    // The invitation dialog and the friendly-match lobby belong to the friends screens; until they
-    // are built an invitation is only announced by its sound.
     if (GameAssets::SFX) Speakers::Play(GameAssets::SFX->matchInviteReceived, AudioKind::SFX);
+    // The sender's level arrives in the experience slot of the signal.
+    if (SceneState* host = AppState::scene())
+        InvitationDialog::ShowInviteReceivedPopup(*host, userName, userId, avatarId, exp, venueId, teamPreference);
 }
 
 // ---- template

@@ -62,6 +62,7 @@ TEST_F(OfflineMenu, OnlyPlayAndSupportCanBeChosenAndNothingConnects) {
 
 TEST_F(MenuFixture, ATabWithoutItsScreenKeepsItsButtonAndOpensNothing) {
     SetProfile(3);
+    GameAssets::Templates.MainMenu.FriendsView = TemplateRef("ScreenNotInThisBuild");
     MainMenuScene& scene = ShowMenu();
     BaseView* play = scene.CurrentNavigationView();
     ASSERT_NE(dynamic_cast<PlayView*>(play), nullptr);

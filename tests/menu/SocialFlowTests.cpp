@@ -1,0 +1,221 @@
+// The social screens with two or three players on the match-server double and its back end: a
+// lobby filled by invitation and emptied by a decline and by leaving, a friend request that reaches
+// the other player's main menu, and presence polled once per 5 s however often the tab is shown.
+#include <gtest/gtest.h>
+
+#include "SocialTestSupport.h"
+#include "menu/friends/FriendsView.h"
+#include "menu/lobby/FriendlyVenueView.h"
+#include "menu/lobby/InvitePlayerPopup.h"
+
+using namespace Velmo::Frontend;
+using namespace SocialTest;
+using Multiplayer::Client::RemotePlayerEvent;
+using Multiplayer::Shared::GameUser;
+using Multiplayer::Shared::PlayerOnlineStatus;
+using NavTab = IMainMenuScene::NavigationTab;
+
+namespace {
+
+struct Social : SocialFixture {
+    void Post(Player& as, const std::string& path, int target) {
+        httplib::Headers h{{"Authorization", "Bearer " + as.token}};
+        auto r = http->Post(path, h, "{\"targetUserId\":" + std::to_string(target) + "}", "application/json");
+        ASSERT_TRUE(r && r->status == 200) << path << " " << (r ? std::to_string(r->status) + " " + r->body : "no answer " + httplib::to_string(r.error()) + " " + backend.BaseUrl());
+    }
+    void BeFriends(Player& a, Player& b) {
+        Post(a, "/friends/add", b.id);
+        Post(b, "/friends/accept", a.id);
+    }
+    // The profile record the back end keeps once a player has read its own profile.
+    void Appear(Player& p) {
+        httplib::Headers h{{"Authorization", "Bearer " + p.token}};
+        http->Get("/profile/current", h);
+    }
+    void LoadFriends() {
+        auto fetch = Api().UserFriends().UserFriends().Fetch(true);
+        ASSERT_TRUE(WaitFor([&] { return fetch.IsCompleted(); }));
+    }
+};
+
+}  // namespace
+
+TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
+    auto& a = NewPlayer("amal");
+    auto& b = NewPlayer("badr");
+    auto& c = NewPlayer("ceren");
+    BeFriends(a, b);
+    BeFriends(a, c);
+    for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
+    ActAs(a);
+    SetProfile(12);
+    LoadFriends();
+    Scene& scene = host->ShowScene(Template<Scene>(TemplateRef(MainMenuScene::kTemplate)));
+    Seconds(0.5);
+    auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
+    lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
+    lobby->Show();
+    Seconds(0.5);
+
+    std::vector<std::string> bSaw, cSaw;
+    Core::SubscriptionBag subs;
+    subs += b.mm().OnMatchInviteReceived.Subscribe([&](const std::string& from, std::int32_t, std::int32_t, std::int32_t, std::int32_t venue,
+                                                       TeamPreference team) {
+        bSaw.push_back("invite " + from + " " + std::to_string(venue) + " " + std::to_string(static_cast<int>(team)));
+    });
+    subs += b.mm().OnPlayerLeftGroup.Subscribe([&](const GameUser& u) { bSaw.push_back("left " + u.userName()); });
+    subs += c.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string& from, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { cSaw.push_back("invite " + from); });
+    subs += c.mm().OnVelmioEventReceived.Subscribe([&](RemotePlayerEvent e) { cSaw.push_back("event " + std::to_string(static_cast<int>(e))); });
+
+    const auto invite = [&](InvitePlayerSlot& slot, int userId) {
+        slot.inviteButton->Press();
+        Seconds(0.5);
+        auto popups = Popups<InvitePlayerPopup>();
+        ASSERT_EQ(popups.size(), 1u);
+        for (auto* row : popups[0]->Rows())
+            if (row->friendRecord().profile.userId == userId) row->inviteButton->Press();
+        Seconds(0.5);
+    };
+
+    // A invites B as partner; B accepts: pending, then filled, and the start enables.
+    invite(*lobby->teammateSlot, b.id);
+    EXPECT_TRUE(lobby->teammateSlot->IsPending());
+    EXPECT_FALSE(lobby->startGameButton->interactable());
+    ASSERT_TRUE(WaitFor([&] { return !bSaw.empty(); }));
+    EXPECT_EQ(bSaw[0], "invite amal 2 1");
+    ASSERT_TRUE(WaitFor([&] { return lobby->joinedPlayersIdList->size() == 1; })) << "the invitation's result";
+    b.mm().SendToServer().AcceptMatchInvite(a.id, TeamPreference::Team1);
+    ASSERT_TRUE(WaitFor([&] { return !lobby->teammateSlot->IsPending(); }));
+    EXPECT_FALSE(lobby->teammateSlot->IsEmpty());
+    EXPECT_EQ(lobby->teammateSlot->profile()->userId, b.id);
+    EXPECT_TRUE(lobby->startGameButton->interactable());
+
+    // C is invited as an opponent and declines: the seat empties.
+    invite(*lobby->opponentSlots[0], c.id);
+    ASSERT_TRUE(WaitFor([&] { return !cSaw.empty(); }));
+    c.mm().SendToServer().RejectMatchInvite(a.id);
+    ASSERT_TRUE(WaitFor([&] { return lobby->opponentSlots[0]->IsEmpty(); }));
+    EXPECT_EQ(*lobby->joinedPlayersIdList, (std::vector<std::int32_t>{b.id}));
+
+    // Invited again, then the leader leaves: each occupied seat is uninvited, then the group left.
+    invite(*lobby->opponentSlots[0], c.id);
+    ASSERT_TRUE(WaitFor([&] { return cSaw.size() == 2; }));
+    lobby->Hide();
+    ASSERT_TRUE(WaitFor([&] { return bSaw.size() >= 2 && cSaw.size() >= 3; }));
+    EXPECT_EQ(bSaw[1], "left badr") << "the partner was uninvited";
+    EXPECT_EQ(cSaw[2], "event " + std::to_string(static_cast<int>(RemotePlayerEvent::CancelMatchInvite))) << "the pending invitation withdrawn";
+    // Nothing of the group is left on the server: B can be invited into a new one.
+    std::vector<Multiplayer::Client::InviteResult> results;
+    subs += a.mm().OnMatchInviteResultReceived.Subscribe([&](std::int32_t, Multiplayer::Client::InviteResult r) { results.push_back(r); });
+    a.mm().SendToServer().InvitePlayer(b.id, 2, TeamPreference::Team1);
+    ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
+    EXPECT_EQ(results[0], Multiplayer::Client::InviteResult::InviteSuccessful);
+}
+
+TEST_F(Social, AFriendRequestReachesTheOtherPlayersMenuWhichReloadsAndShowsTheBadge) {
+    auto& a = NewPlayer("dalia");
+    auto& b = NewPlayer("essam");
+    Appear(b);
+    ASSERT_TRUE(Connect(a));
+    ASSERT_TRUE(Connect(b));
+    SetProfile(12);
+    // B's main menu, listening on B's connection.
+    ActAs(b);
+    MainMenuScene& menu = ShowMenu();
+    LoadFriends();
+    Pump();
+    EXPECT_FALSE(menu.pendingFriendRequestBadge->node().activeSelf());
+
+    // A finds B and sends the request from the friends tab.
+    ActAs(a);
+    LoadFriends();
+    auto* view = dynamic_cast<FriendsView*>(menu.NavigateToTab(NavTab::Friends));
+    ASSERT_NE(view, nullptr);
+    Seconds(0.6);
+    view->SelectTab(FriendsView::SearchTab);
+    view->searchFriendsInput->SetText("essam");
+    view->searchFriendsButton->Press();
+    ASSERT_TRUE(WaitFor([&] { return !view->friendCells.empty(); }));
+    view->friendCells[0]->addFriendButton->Press();
+    Seconds(0.5);
+    ASSERT_EQ(Popups<DialogPopup>().size(), 1u);
+    const auto addsBefore = backend.Count("POST", "/friends/add");
+    Popups<DialogPopup>()[0]->confirmButton->Press();
+    ASSERT_TRUE(WaitFor([&] { return backend.Count("POST", "/friends/add") == addsBefore + 1; }));
+    // From here the menu's web calls are B's again: B's menu reloads B's list when told.
+    webUser = &b;
+    const auto listsBefore = backend.Count("GET", "/friends/list");
+    ASSERT_TRUE(WaitFor([&] { return menu.pendingFriendRequestBadge->node().activeSelf(); }))
+        << "the notice reached B's menu, which reloaded its friends list";
+    EXPECT_GT(backend.Count("GET", "/friends/list"), listsBefore);
+    EXPECT_EQ(menu.pendingFriendRequestBadge->label->text(), "1");
+    EXPECT_TRUE(log.Contains("Received friend status changed event. Reloading friends."));
+}
+
+TEST_F(Social, PresenceIsAskedOncePer5SecondsHoweverOftenTheTabIsShown) {
+    auto& a = NewPlayer("farid");
+    auto& b = NewPlayer("ghada");
+    auto& c = NewPlayer("hatem");
+    BeFriends(a, b);
+    BeFriends(a, c);  // c stays offline
+    ASSERT_TRUE(Connect(a));
+    ASSERT_TRUE(Connect(b));
+    ActAs(a);
+    SetProfile(12);
+    int answers = 0;
+    Core::SubscriptionBag subs;
+    subs += a.mm().OnPlayerStatusesReceived.Subscribe([&](const Multiplayer::Shared::PlayerStatusCollection&) { ++answers; });
+    MainMenuScene& menu = ShowMenu();
+    FriendsView* view = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        view = dynamic_cast<FriendsView*>(menu.NavigateToTab(NavTab::Friends));
+        Run(0.7);
+        menu.NavigateToTab(NavTab::Play);
+        Run(0.7);
+    }
+    view = dynamic_cast<FriendsView*>(menu.NavigateToTab(NavTab::Friends));
+    ASSERT_NE(view, nullptr);
+    Run(1.0);
+    ASSERT_TRUE(WaitFor([&] { return view->friendCells.size() == 2 && answers > 0; }));
+    const auto drain = [&] {
+        for (int i = 0; i < 200; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            shell.loop.Tick(0.0);
+        }
+    };
+    drain();
+    // The online friend and the offline one; a user the server did not list reads as offline.
+    const auto statusOf = [&](int id) {
+        for (auto& cell : view->friendCells)
+            if (cell->friendRecord().profile.userId == id) return cell->statusIndicator->currentStatus();
+        return PlayerOnlineStatus::InGame;
+    };
+    EXPECT_EQ(statusOf(b.id), PlayerOnlineStatus::InMatchmaker);
+    EXPECT_EQ(statusOf(c.id), PlayerOnlineStatus::Offline);
+    EXPECT_EQ(a.mm().lastPlayerStatusesReceived.GetPlayerStatus(424242), PlayerOnlineStatus::Offline);
+
+    // 20 s on the tab: four more polls, whatever the earlier switches left behind.
+    int before = answers;
+    Run(20.0);
+    drain();
+    EXPECT_EQ(answers - before, 4);
+
+    // The same screen disabled and enabled again keeps one loop, and asks nothing while disabled.
+    for (int i = 0; i < 3; ++i) {
+        view->node().SetActive(false);
+        Run(0.1);
+        view->node().SetActive(true);
+        Run(0.1);
+    }
+    view->node().SetActive(false);
+    before = answers;
+    Run(11.0);
+    drain();
+    EXPECT_EQ(answers, before) << "no poll while disabled";
+    view->node().SetActive(true);
+    before = answers;
+    Run(15.2);
+    drain();
+    EXPECT_EQ(answers - before, 3);
+}
