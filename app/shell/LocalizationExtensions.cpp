@@ -216,7 +216,7 @@ DialogPopup& LocalizationExtensions::ShowInviteReceivedPopup(SceneState& scene, 
         Record("GameInvite", std::to_string(userId), "Invite rejected");
     };
     DialogPopup& dialog = SceneStateExtensions::ShowMessage(scene, L::Friends::InviteReceived(),
-                                                            L::Friends::Messages::InviteReceived().WithArgs(userName),
+                                                            L::Friends::Messages::InviteReceived().WithArgs(TextUtility::EscapeRichText(userName)),
                                                             std::move(accept), nullptr, true);
     dialog.SetCancelAction(std::move(reject));
     return dialog;

@@ -279,47 +279,34 @@ void FriendlyVenuePopup::OnBack() {
 
 // ---- invitation dialog
 
+void InvitationDialog::InstallHooks() {
+    auto& hooks = LocalizationExtensions::Hooks();
+    hooks.hideFriendlyLobby = [] {
+        SceneState* host = AppState::scene();
+        if (Scene* scene = host ? host->currentScene() : nullptr) scene->HidePopup<FriendlyVenuePopup>();
+    };
+    hooks.acceptMatchInvite = [](std::int32_t inviterUserId, TeamPreference team) {
+        if (auto* mm = FriendsUtilities::Matchmaker()) mm->SendToServer().AcceptMatchInvite(inviterUserId, team);
+    };
+    hooks.rejectMatchInvite = [](std::int32_t inviterUserId) {
+        if (auto* mm = FriendsUtilities::Matchmaker()) mm->SendToServer().RejectMatchInvite(inviterUserId);
+    };
+    // Without the venue there is no lobby to show; the group still has the player.
+    hooks.showReceivedInviteLobby = [](const std::optional<API::Contracts::Venue>& venue,
+                                       const API::Contracts::PublicUserProfile& inviter, TeamPreference team) {
+        SceneState* host = AppState::scene();
+        Scene* scene = host ? host->currentScene() : nullptr;
+        const TemplateRef& tmpl = GameAssets::Templates.Shared.FriendVenuePopup;
+        if (!venue || !scene || !tmpl || !scene->world().HasTemplate(tmpl.name())) return;
+        scene->ShowPopup(Template<FriendlyVenuePopup>(tmpl)).InitializeReceivedInvite(*venue, inviter, team);
+    };
+}
+
 void InvitationDialog::ShowInviteReceivedPopup(SceneState& sceneState, const std::string& userName, std::int32_t userId,
                                                std::int32_t avatarId, std::int32_t level, std::int32_t venueId,
                                                TeamPreference teamPreference) {
-    std::optional<API::Contracts::Venue> venue;
-    if (auto* api = GameServices::API())
-        if (const auto& venues = api->Venues().Venues().value())
-            for (const auto& v : *venues)
-                if (v.id == venueId) {
-                    venue = v;
-                    break;
-                }
-    if (!venue) Core::Log::Info("Could not find venue with id " + std::to_string(venueId));
-    API::Contracts::PublicUserProfile inviter;
-    inviter.id = userId;
-    inviter.userId = userId;
-    inviter.username = userName;
-    inviter.level = level;
-    inviter.avatarId = avatarId;
-    inviter.userType = API::Contracts::UserType::User;
-    inviter.xp = 0;
-    if (auto* d = GameServices::Diagnostics())
-        d->AddEvent("GameInvite", std::to_string(venueId), "Invite received from " + userName + " with ID " + std::to_string(userId));
-    const auto accept = [venue, inviter, teamPreference] {
-        SceneState* host = AppState::scene();
-        Scene* scene = host ? host->currentScene() : nullptr;
-        if (scene) scene->HidePopup<FriendlyVenuePopup>();
-        if (auto* mm = FriendsUtilities::Matchmaker()) mm->SendToServer().AcceptMatchInvite(inviter.userId, teamPreference);
-        if (auto* d = GameServices::Diagnostics()) d->AddEvent("GameInvite", std::to_string(inviter.userId), std::string("Invite accepted"));
-        // Without the venue there is no lobby to show; the group still has the player.
-        const TemplateRef& tmpl = GameAssets::Templates.Shared.FriendVenuePopup;
-        if (!venue || !scene || !tmpl || !scene->world().HasTemplate(tmpl.name())) return;
-        scene->ShowPopup(Template<FriendlyVenuePopup>(tmpl)).InitializeReceivedInvite(*venue, inviter, teamPreference);
-    };
-    const auto reject = [userId] {
-        if (auto* mm = FriendsUtilities::Matchmaker()) mm->SendToServer().RejectMatchInvite(userId);
-        if (auto* d = GameServices::Diagnostics()) d->AddEvent("GameInvite", std::to_string(userId), std::string("Invite rejected"));
-    };
-    auto& dialog = SceneStateExtensions::ShowMessage(sceneState, L::Friends::InviteReceived(),
-                                                     L::Friends::Messages::InviteReceived().WithArgs(TextUtility::EscapeRichText(userName)),
-                                                     accept, nullptr, true);
-    dialog.SetCancelAction(reject);
+    InstallHooks();
+    LocalizationExtensions::ShowInviteReceivedPopup(sceneState, userName, userId, avatarId, level, venueId, teamPreference);
 }
 
 }  // namespace Velmo::Frontend

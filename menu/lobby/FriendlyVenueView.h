@@ -119,9 +119,10 @@ protected:
     void ViewWillHide() override;
 };
 
-// The invitation dialog: the inviter's name with accept and decline. Accepting joins the group and
-// opens the lobby for the invitee; declining tells the inviter.
+// The shell's invitation dialog answered by the lobby: accepting joins the group through the menu's
+// matchmaker and opens the lobby for the invitee; declining tells the inviter.
 struct InvitationDialog {
+    static void InstallHooks();
     static void ShowInviteReceivedPopup(SceneState& scene, const std::string& userName, std::int32_t userId, std::int32_t avatarId,
                                         std::int32_t level, std::int32_t venueId, TeamPreference teamPreference);
 };
