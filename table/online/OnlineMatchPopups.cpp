@@ -149,7 +149,6 @@ bool PreStartMatchView::IsPlural(LanguageName language, int seconds) {
 
 void PreStartMatchView::OnCreate() {
     View::OnCreate();
-    if (!isMatchActive) isMatchActive = ClientMatchScopeActive;
     Engine::NodeHandle self = node().Handle();
     if (startNowButton)
         click_ = startNowButton->onClick.Subscribe([self] {
@@ -174,7 +173,10 @@ void PreStartMatchView::Step(float value) {
     secondsLeft = value;
     const int whole = static_cast<int>(std::trunc(value));
     UpdateSecondsLabel(whole);
-    if (!exited_ && isMatchActive && !isMatchActive()) {
+    // The scope the view was given, else the running client's.
+    const auto* scope = dynamic_cast<const NetworkScopes::IBaseScope*>(match_);
+    const bool active = isMatchActive ? isMatchActive() : scope ? scope->IsActive() : ClientMatchScopeActive();
+    if (!exited_ && !active) {
         OnExitMatch();
         if (IsDestroyed()) return;
     }

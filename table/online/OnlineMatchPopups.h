@@ -38,7 +38,8 @@ public:
     float secondsLeft = kCountdownSeconds;
     std::optional<bool> currentSecondsPlural;
     std::function<void()> onLocalPlayerReady, onMatchExited;
-    // Whether the match scope still holds the client (the running client's scope unless set).
+    // Whether the match scope still holds the client; unset, the scope given to HideOnMatchStart
+    // (or the running client's) answers.
     std::function<bool()> isMatchActive;
 
     // The plural word for this count: Arabic 3..10, English above 1.
