@@ -37,6 +37,7 @@
 #include "menu/support/SupportPlayer.h"
 #ifdef ZORVA_WITH_TABLE
 #include "table/game/ZorvaSinglePlayer.h"
+#include "table/online/ZorvaOnlineTable.h"
 #define ZORVA_WITH_TABLE_GAME 1
 #endif
 #endif
@@ -172,6 +173,8 @@ int main() {
     EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
+    // A match the menu's matchmaking finds is played on the same table.
+    ZorvaOnlineTable::RegisterTemplates(game->world(), launcher.templates.Game);
 #endif
 #endif
     launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };

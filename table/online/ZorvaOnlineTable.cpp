@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "services/rating/VelmoAppRatingService.h"
 #include "table/game/ZorvaGameScene.h"
+#include "table/game/ZorvaSinglePlayer.h"
 #include "table/game/ZorvaTable.h"
 #include "table/online/OnlineMatchPopups.h"
 #include "table/popups/ZorvaGameOverPopup.h"
@@ -29,6 +30,21 @@ Template<T> Configured(const TemplateRef& configured, const char* fallback) {
     return Template<T>(configured ? configured : TemplateRef(fallback));
 }
 }  // namespace
+
+void ZorvaOnlineTable::RegisterTemplates(Engine::World& world, GameSceneAssets& templates) {
+    ZorvaSinglePlayer::RegisterTemplates(world);
+    if (!world.HasTemplate(PreStartMatchView::kTemplate)) {
+        PreStartMatchView::RegisterTemplate(world);
+        TimeOutPopup::RegisterTemplate(world);
+        MissionCompletedNotificationPopup::RegisterTemplate(world);
+    }
+    if (!templates.Scene) templates.Scene = TemplateRef(ZorvaGameScene::kTemplate);
+    if (!templates.GameOverPopup) templates.GameOverPopup = TemplateRef(ZorvaGameOverPopup::kTemplate);
+    if (!templates.PreStartMatchView) templates.PreStartMatchView = TemplateRef(PreStartMatchView::kTemplate);
+    if (!templates.TimeOutPopup) templates.TimeOutPopup = TemplateRef(TimeOutPopup::kTemplate);
+    if (!templates.MissionCompletedNotificationPopup)
+        templates.MissionCompletedNotificationPopup = TemplateRef(MissionCompletedNotificationPopup::kTemplate);
+}
 
 std::set<int>& ZorvaOnlineTable::DebitedMatches() {
     static std::set<int> matches;

@@ -25,8 +25,14 @@ class ZorvaGameOverPopup;
 class PreStartMatchView;
 class TimeOutPopup;
 
+struct GameSceneAssets;
+
 class ZorvaOnlineTable {
 public:
+    // The table's templates, for online matches too: the scene the shell shows when a match is
+    // entered, the pre-start view, the time-out popup, the game-over popup and the mission notice.
+    static void RegisterTemplates(Engine::World& world, GameSceneAssets& templates);
+
     ZorvaOnlineTable(ZorvaGameScene& scene, Multiplayer::Client::ZorvaClientMatchScope& match, ZorvaTable& table);
     ~ZorvaOnlineTable();
     ZorvaOnlineTable(const ZorvaOnlineTable&) = delete;
