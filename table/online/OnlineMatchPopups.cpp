@@ -62,8 +62,7 @@ Engine::Node& BuildPreStart(Engine::World& world, Engine::Node* parent) {
              "MatchStartsIn", {.size = 30, .color = kMuted});
     // The count and its word side by side; the row mirrors in Arabic.
     Kit::B count = panel.Child("Count").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -146}).Size({600, 84});
-    Kit::Row(count, {.spacing = 16, .alignment = Engine::TextAnchor::MiddleCenter, .controlWidth = true, .controlHeight = true});
-    count->AddComponent<LocalizedLayout>();
+    view.countRow = Kit::Row(count, {.spacing = 16, .alignment = Engine::TextAnchor::MiddleCenter, .controlWidth = true, .controlHeight = true});
     Kit::B value = count.Child("Value");
     view.secondsValueLabel = Kit::Label(value, "30", {.size = 72, .color = kGold, .bold = true, .wrap = false});
     Kit::Prefer(value, {120, 84});
@@ -74,7 +73,7 @@ Engine::Node& BuildPreStart(Engine::World& world, Engine::Node* parent) {
     Kit::B bar = panel.Child("TimeSlider").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -246}).Size({700, 18});
     Kit::Image(bar, {.color = {0, 0, 0, 0.35f}, .raycastTarget = false}).cornerRadius = 9;
     bar->AddComponent<LocalizedLayout>();
-    Kit::B fill = bar.Child("Fill").Anchors({0, 0}, {1, 1}).Pivot({0, 0.5f});
+    Kit::B fill = bar.Child("Fill").Stretch();
     Engine::Image& fillImage = Kit::Image(fill, {.color = kGold, .raycastTarget = false});
     fillImage.cornerRadius = 9;
     view.timeSliderFill = fillImage;
@@ -160,6 +159,10 @@ void PreStartMatchView::OnCreate() {
 void PreStartMatchView::OnStart() {
     View::OnStart();
     secondsLeft = kCountdownSeconds;
+    if (countRow) {
+        countRow->reverseArrangement = Language::IsRight2Left();
+        countRow->SetDirty();
+    }
     Step(kCountdownSeconds);
     Engine::NodeHandle self = node().Handle();
     countdown_ = world().tweens().VirtualFloat(kCountdownSeconds, 0, kCountdownSeconds, [self](float value) {
@@ -182,7 +185,12 @@ void PreStartMatchView::Step(float value) {
     }
     if (secondsValueLabel) secondsValueLabel->SetText(std::to_string(whole));
     sliderValue_ = value / kCountdownSeconds;
-    if (timeSliderFill) timeSliderFill->rectTransform().SetAnchorMax({sliderValue_, 1});
+    // The bar empties toward the start of the reading direction.
+    if (timeSliderFill) {
+        const bool rtl = Language::IsRight2Left();
+        timeSliderFill->rectTransform().SetAnchorMin({rtl ? 1 - sliderValue_ : 0, 0});
+        timeSliderFill->rectTransform().SetAnchorMax({rtl ? 1 : sliderValue_, 1});
+    }
 }
 
 void PreStartMatchView::UpdateSecondsLabel(int seconds) {

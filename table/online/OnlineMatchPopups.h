@@ -10,6 +10,7 @@
 #include "api/contracts/MissionContracts.h"
 #include "core/Event.h"
 #include "engine/Graphics.h"
+#include "engine/Layout.h"
 #include "engine/Selectable.h"
 #include "engine/Tween.h"
 #include "kit/Builder.h"
@@ -34,6 +35,7 @@ public:
     Engine::Ref<Engine::Button> startNowButton;
     Engine::Ref<Engine::TextLabel> secondsLabel, secondsValueLabel;
     Engine::Ref<Engine::Image> timeSliderFill;  // the bar's fill; its width is the share of time left
+    Engine::Ref<Engine::HorizontalLayoutGroup> countRow;  // the number and its word, reversed in Arabic
     float waitTimeInSeconds = kCountdownSeconds;
     float secondsLeft = kCountdownSeconds;
     std::optional<bool> currentSecondsPlural;

@@ -65,9 +65,18 @@ ZorvaOnlineTable::ZorvaOnlineTable(ZorvaGameScene& scene, ZorvaClientMatchScope&
         if (PreStartMatchView* view = preStart_.Get(); view && view->state != ViewState::Hidden && view->state != ViewState::TransitioningOut)
             view->Hide();
     });
+    // The lobby seats people and computers after the table is up: each seat shows who sits there.
+    events_ += match_.OnPlayerDidSitIn.Subscribe([this](ZorvaPlayer& p) {
+        if (ZorvaUIPlayer* seat = table_.Seat(p.seatingIndex)) {
+            seat->UpdateTeamColor();
+            seat->UpdatePlayerUI();
+        }
+    });
     events_ += match_.OnPlayerDidSitOut.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = table_.Seat(p.seatingIndex); seat && seat->readyStatusIndicator)
-            seat->readyStatusIndicator->node().SetActive(false);
+        if (ZorvaUIPlayer* seat = table_.Seat(p.seatingIndex)) {
+            seat->UpdatePlayerUI();
+            if (seat->readyStatusIndicator) seat->readyStatusIndicator->node().SetActive(false);
+        }
     });
     events_ += match_.OnPlayerEnteredTimeout.Subscribe([this](ZorvaPlayer& p) { PlayerEnteredTimeout(p); });
     events_ += match_.OnPlayerExitedTimeout.Subscribe([this](ZorvaPlayer& p) { PlayerExitedTimeout(p); });

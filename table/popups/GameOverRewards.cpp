@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/state/GameAssets.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
 #include "table/popups/ZorvaResultStyle.h"
+#include "ui/text/Language.h"
 #include "ui/text/LocalizedLayout.h"
 #include "ui/text/Term.h"
 
@@ -17,7 +19,16 @@ using namespace ZorvaResultStyle;
 namespace {
 const Core::Logger kLog("");
 
-constexpr double kCountSeconds = 2.0, kCountsAt = 1.0;
+constexpr double kCountSeconds = 2.0, kCountsAt = 1.0, kGreyAt = 2.7;
+
+void ShowRank(GameOverRewardsPanel::Counter& counter, int rank) {
+    if (counter.stepLabel) counter.stepLabel->SetText(Core::Format(Term("Games/Zorva/Online", "RankX").Translate(), rank));
+    if (Engine::Image* badge = counter.rankImage.Get()) {
+        const auto sprite = GameAssets::StaticAssets.rankBadges.GetBadgeSprite(rank);
+        badge->SetSprite(sprite);
+        badge->node().SetActive(sprite != nullptr);
+    }
+}
 
 // The level whose threshold is the highest one at or below xp (the lowest level below them all).
 const Level* LevelFor(const std::vector<Level>& levels, int xp) {
@@ -113,7 +124,7 @@ int ApplyGameOverRewards(const GameOverRewards& rewards, Wallet* wallet, UserPro
 namespace {
 
 GameOverRewardsPanel::Counter BuildCounter(Kit::B parent, const char* name, float x, const char* term, Engine::Color accent,
-                                           bool progress) {
+                                           bool progress, const char* upTerm = "") {
     GameOverRewardsPanel::Counter c;
     Kit::B cell = parent.Child(name).Anchors({0.5f, 0.5f}, {0.5f, 0.5f}).Pos({x, 0}).Size({400, 300});
     Kit::Image(cell, {.color = kCell, .raycastTarget = false}).cornerRadius = 24;
@@ -136,15 +147,19 @@ GameOverRewardsPanel::Counter BuildCounter(Kit::B parent, const char* name, floa
         Kit::B bar = cell.Child("Bar").Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 54}).Size({330, 20});
         Kit::Image(bar, {.color = {0, 0, 0, 0.35f}, .raycastTarget = false}).cornerRadius = 10;
         bar->AddComponent<LocalizedLayout>();
-        Kit::B fill = bar.Child("Fill").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f});
+        Kit::B fill = bar.Child("Fill").Stretch();
         Engine::Image& fillImage = Kit::Image(fill, {.color = accent, .raycastTarget = false});
         fillImage.cornerRadius = 10;
         c.progressFill = fillImage;
         c.stepLabel = Kit::Label(cell.Child("Step").Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({330, 40}), "",
                                  {.size = 26, .color = kMuted, .wrap = false});
         c.upLabel = KeyLabel(cell.Child("Up").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -150}).Size({-30, 54}), "Games/Zorva/Online",
-                             progress && x < 0.5f && x > -0.5f ? "LevelUp" : "RankUp", {.size = 40, .color = kGold, .bold = true});
+                             upTerm, {.size = 40, .color = kGold, .bold = true});
         c.upLabel->node().SetActive(false);
+        if (std::string(upTerm) == "RankUp") {
+            Kit::B badge = cell.Child("Badge").Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos({18, -14}).Size({64, 64});
+            c.rankImage = Kit::Image(badge, {.color = Engine::Color::White(), .raycastTarget = false, .preserveAspect = true});
+        }
     }
     return c;
 }
@@ -157,8 +172,8 @@ GameOverRewardsPanel& GameOverRewardsPanel::Build(Kit::B parent) {
     auto& panel = root.Add<GameOverRewardsPanel>();
     panel.canvasGroup = group;
     panel.coinReward = BuildCounter(root, "Coins", -440, "Coins", kGold, false);
-    panel.xpReward = BuildCounter(root, "Experience", 0, "Experience", TableStyle::kBlue, true);
-    panel.rankReward = BuildCounter(root, "SeasonScore", 440, "SeasonScore", kSuccess, true);
+    panel.xpReward = BuildCounter(root, "Experience", 0, "Experience", TableStyle::kBlue, true, "LevelUp");
+    panel.rankReward = BuildCounter(root, "SeasonScore", 440, "SeasonScore", kSuccess, true, "RankUp");
     return panel;
 }
 
@@ -198,7 +213,7 @@ void GameOverRewardsPanel::AnimateRewards(const GameOverRewards& rewards, int cu
         const Rank* rank = RankForScore(*season, currentSeasonScore);
         rankReward.minimum = rank ? rank->minScore : 0;
         rankReward.maximum = rank ? rank->maxScore : 0;
-        if (rankReward.stepLabel && rank) rankReward.stepLabel->SetText(std::to_string(rank->rank));
+        if (rank) ShowRank(rankReward, rank->rank);
     }
     SetProgress(xpReward, currentXp);
     SetProgress(rankReward, currentSeasonScore);
@@ -223,7 +238,16 @@ void GameOverRewardsPanel::Start(Counter& counter, int current, int reward, int 
         for (const Level& l : *levels_) cap = std::max(cap, l.minXP);
         to = std::min(to, std::max(cap, from));
     }
-    if (counter.rewardAmountLabel) counter.rewardAmountLabel->Animate(reward, 0, true, kCountSeconds);
+    if (counter.rewardAmountLabel) {
+        counter.rewardAmountLabel->Animate(reward, 0, true, kCountSeconds);
+        // Counted in, the reward reappears greyed as what was added.
+        Engine::Ref<TextNumberAnimator> label = counter.rewardAmountLabel;
+        world().tweens().DelayedCall(kGreyAt, [label, reward] {
+            if (!label) return;
+            label->Set(reward);
+            if (Engine::TextLabel* text = label->TextField()) text->color = {0.5f, 0.5f, 0.5f, 1};
+        }).SetTarget(node());
+    }
     if (counter.currentAmountLabel) counter.currentAmountLabel->Animate(from, to, true, kCountSeconds);
     if (!counter.progressFill) return;
     Engine::NodeHandle self = node().Handle();
@@ -249,7 +273,7 @@ void GameOverRewardsPanel::SetProgress(Counter& counter, int value) {
         if (const Rank* rank = RankForScore(*season_, value)) {
             counter.minimum = rank->minScore;
             counter.maximum = rank->maxScore;
-            if (counter.stepLabel) counter.stepLabel->SetText(std::to_string(rank->rank));
+            ShowRank(counter, rank->rank);
             if (counter.upLabel) counter.upLabel->node().SetActive(true);
             if (counter.rewardAmountLabel) counter.rewardAmountLabel->node().SetActive(false);
             rankUpShown_ = true;
@@ -261,7 +285,10 @@ void GameOverRewardsPanel::SetProgress(Counter& counter, int value) {
     if (!counter.progressFill) return;
     const int span = counter.maximum - counter.minimum;
     const float share = span > 0 ? std::clamp(static_cast<float>(value - counter.minimum) / static_cast<float>(span), 0.f, 1.f) : 1.f;
-    counter.progressFill->rectTransform().SetAnchorMax({share, 1});
+    // The bar fills in the reading direction.
+    const bool rtl = Language::IsRight2Left();
+    counter.progressFill->rectTransform().SetAnchorMin({rtl ? 1 - share : 0, 0});
+    counter.progressFill->rectTransform().SetAnchorMax({rtl ? 1 : share, 1});
 }
 
 }  // namespace Velmo::Frontend

@@ -47,6 +47,7 @@ public:
         Engine::Ref<TextNumberAnimator> rewardAmountLabel, currentAmountLabel;
         Engine::Ref<Engine::Image> progressFill;          // experience and rank only
         Engine::Ref<Engine::TextLabel> stepLabel, upLabel;  // level or rank number; "level up" / "rank up"
+        Engine::Ref<Engine::Image> rankImage;               // the rank's badge (rank counter only)
         int currentAmount = 0, rewardAmount = 0;
         int minimum = 0, maximum = 0;
         bool active = false;

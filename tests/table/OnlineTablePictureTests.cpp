@@ -1,9 +1,12 @@
 // Pictures of the online table for review, in English and Arabic: the pre-start lobby with a ready
 // mark, the idle time-out popup over a running hand, and the rewards of a won ranked match.
 #include "OnlineTableSupport.h"
+#include "SeatTestSupport.h"
 #include "TableTestSupport.h"
 
+#include "app/state/GameItemCatalog.h"
 #include "table/popups/ZorvaGameOverPopup.h"
+#include "ui/text/LanguageExtensions.h"
 #include "ui/text/Language.h"
 
 using namespace OnlineTest;
@@ -16,6 +19,7 @@ struct OnlinePictures : OnlineTableFixture, ::testing::WithParamInterface<const 
     void SetUp() override {
         Language::SetLanguage(GetParam());
         ASSERT_TRUE(art.Load([this] { screen.Frames(1); }));
+        SeatTest::LoadStaticSprites();
         SetVenues({VenueOf(2, 200, VenueRankStyle::Ranked, 450, 40, 0, 10)});
         GameServices::API()->Seasons().Seasons().OverrideValue({RankedSeason()});
     }
@@ -32,6 +36,12 @@ struct OnlinePictures : OnlineTableFixture, ::testing::WithParamInterface<const 
 
 TEST_P(OnlinePictures, TheLobbyTheTimeOutAndTheRewards) {
     Lobby(2);
+    // The computer seats are named after their characters (the back end's item list, which this
+    // headless table does not hold; the catalogue has the same names).
+    for (int seat = 2; seat < 4; ++seat)
+        if (auto item = GameItemCatalog::Shared().GetAvatarGameItem(scope->Players()[seat].avatarID))
+            LanguageExtensions::SetPreTranslatedText(*table()->table()->Seat(seat)->namePanel->nameLabel,
+                                                     LanguageExtensions::GetTranslationText(item->name()));
     scope->PlayerReadied(1);
     screen.Seconds(3.2);
     ASSERT_NE(online().preStartView(), nullptr);

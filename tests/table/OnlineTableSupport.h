@@ -229,7 +229,7 @@ struct OnlineTableFixture : TableFixture {
         for (int s = 0; s < 4; ++s) {
             if (s == seat) continue;
             if (s == (seat + 1) % 4) scope->SitIn(s, Multiplayer::Shared::GameUser(40 + s, "Rami", false, 2, 4, 120));
-            else scope->SetComputerPlayer(s, "", 3 + s);
+            else scope->SetComputerPlayer(s, s % 2 ? "Salem" : "Noura", 1 + s);
         }
         screen.Frames(2);
         return *tables.back();
