@@ -613,3 +613,20 @@ TEST_F(GameOverTable, TheReportPanelListsTheOtherSeatsInOrderAndRemembersReports
     EXPECT_FALSE(over.reportArea.Get()->activeSelf());
     EXPECT_TRUE(over.buttonsCanvas->interactable);
 }
+
+TEST_F(OnlineTable, AKickTimeOfTwentyPointSevenCountsTwentyDownToZeroOverTheWholeTime) {
+    Lobby(2);
+    TimeOutPopup& popup = table()->ShowPopup(Template<TimeOutPopup>(TimeOutPopup::kTemplate));
+    int expired = 0, returned = 0;
+    popup.Initialize(20.7f, [&] { ++returned; }, [&] { ++expired; });
+    screen.Frames(1);
+    EXPECT_EQ(popup.kickTimerLabel->TextField()->text(), "20");
+    screen.Seconds(10.35 - Kit::ScreenHarness::kFrame);
+    EXPECT_EQ(popup.kickTimerLabel->TextField()->text(), "10");
+    screen.Seconds(10.2);
+    EXPECT_EQ(expired, 0) << "not before the whole 20.7 s";
+    screen.Seconds(0.3);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(popup.kickTimerLabel->TextField()->text(), "0");
+    EXPECT_EQ(returned, 0);
+}
