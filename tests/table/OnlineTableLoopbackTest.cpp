@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "TableGameFixture.h"
+#include "OnlineTableSupport.h"
 #include "api/QzCoreAPI.h"
 #include "api/client/AuthenticationService.h"
 #include "api/client/EngineHttpClientAdapter.h"
@@ -47,12 +47,6 @@ namespace {
 
 constexpr std::int32_t RankedVenue = 2;
 const char* const kServerKey = "table-e2e-key";
-
-class NullSender final : public Services::IHttpSender {
-public:
-    Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData) override { co_return Services::HttpResult{200, "{}", ""}; }
-    Services::HttpResult SendBlocking(Services::HttpRequestData, double) override { return {200, "{}", ""}; }
-};
 
 struct ClientFactory final : IGameClientFactory {
     std::unique_ptr<Multiplayer::Client::GameClient> CreateGameClient(Multiplayer::Client::InternetProtocol protocol,
@@ -147,10 +141,7 @@ struct OnlineLoopback : TableFixture {
     }()};
     Io::CurlHttpService http;
     std::shared_ptr<API::Client::EngineHttpClientAdapter> adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(http, 300.0);
-    NullSender sender;
-    Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, false, {}}};
-    std::shared_ptr<API::Client::MemoryPersistenceHandler> tokens = std::make_shared<API::Client::MemoryPersistenceHandler>();
-    std::shared_ptr<Io::MemorySettingsStore> settings = std::make_shared<Io::MemorySettingsStore>();
+    OnlineTest::TestServices services;
     ClientFactory factory;
     std::unique_ptr<MatchServer> server;
     std::vector<ZorvaGameScene*> tables;
@@ -162,8 +153,6 @@ struct OnlineLoopback : TableFixture {
         backend.Start(0);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         API::Client::PersistenceHandlers::SetPersistentDataFolder(dir / "api");
-        Preferences::UseStore(settings);
-        Preferences::ResetToDefaults();
         // The ranked venue with an entry cost opens to a new player here.
         backend.Game().Transaction([](sqlite3* db) {
             auto venue = Peers::Backend::GameStore::GetIn(db, "venue", RankedVenue);
@@ -194,25 +183,10 @@ struct OnlineLoopback : TableFixture {
         ASSERT_GT(port, 0);
         backend.Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", port}, {"udpPort", 0}});
 
-        ServicePlatform platform;
-        platform.mainLoop = &Core::Loop::Current();
-        platform.analyticsSender = &sender;
-        platform.adsSdk = &ads;
-        platform.tokenHandler = tokens;
-        platform.loginDevice.uniqueId = "device-table";
-        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
-        GameServices::SetPlatform(std::move(platform));
-        AppInfo info;
-        info.appVersion = "1.0";
-        info.androidVersion = "1";
-        Services::AdsServiceConfig adsConfig;
-        adsConfig.AppKeyAndroid = "test-key";
         // A hosted environment: the web API names the match server.
-        GameServices::Initialize(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Staging, false, adsConfig,
-                                 Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
+        services.Start(factory, API::Contracts::APIEnvironment::Staging, "device-table");
         GameServices::API()->apiConfigProvider().SetBaseUrl(backend.BaseUrl());
         ZorvaOnlineTable::RegisterTemplates(world, GameAssets::Templates.Game);
-        ZorvaOnlineTable::DebitedMatches().clear();
     }
     void TearDown() override {
         answers.reset();
@@ -224,15 +198,12 @@ struct OnlineLoopback : TableFixture {
         other.gameApi.reset();
         other.auth.reset();
         other.api.reset();
-        GameServices::Shutdown();
-        GameServices::SetPlatform({});
+        services.Stop();
         if (server) server->Stop();
         server.reset();
         API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>());
         backend.Stop();
         API::Client::NetworkTime::SetServerOffset(Core::TimeSpan{});
-        Preferences::UseStore(nullptr);
-        Preferences::ResetToDefaults();
         API::Client::PersistenceHandlers::SetPersistentDataFolder({});
     }
 

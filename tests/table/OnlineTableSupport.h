@@ -50,6 +50,42 @@ struct NoClient final : IGameClientFactory {
     }
 };
 
+// The services as the launcher builds them, over test doubles for the outside senders; the web API
+// in `environment` (a hosted one names the match server).
+struct TestServices {
+    NullSender sender;
+    Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, false, {}}};
+    std::shared_ptr<API::Client::MemoryPersistenceHandler> tokens = std::make_shared<API::Client::MemoryPersistenceHandler>();
+    std::shared_ptr<Io::MemorySettingsStore> settings = std::make_shared<Io::MemorySettingsStore>();
+
+    void Start(IGameClientFactory& factory, API::Contracts::APIEnvironment environment, const std::string& deviceId) {
+        Preferences::UseStore(settings);
+        Preferences::ResetToDefaults();
+        ServicePlatform platform;
+        platform.mainLoop = &Core::Loop::Current();
+        platform.analyticsSender = &sender;
+        platform.adsSdk = &ads;
+        platform.tokenHandler = tokens;
+        platform.loginDevice.uniqueId = deviceId;
+        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
+        GameServices::SetPlatform(std::move(platform));
+        AppInfo info;
+        info.appVersion = "1.0";
+        info.androidVersion = "1";
+        Services::AdsServiceConfig adsConfig;
+        adsConfig.AppKeyAndroid = "test-key";
+        GameServices::Initialize(API::Contracts::App::Zorva, environment, false, adsConfig, Services::AnalyticsServiceConfig{"phc_test"},
+                                 factory, info);
+        ZorvaOnlineTable::DebitedMatches().clear();
+    }
+    void Stop() {
+        GameServices::Shutdown();
+        GameServices::SetPlatform({});
+        Preferences::UseStore(nullptr);
+        Preferences::ResetToDefaults();
+    }
+};
+
 class NoVenueSettings final : public Multiplayer::Client::IClientMatchmakerLink {
 public:
     bool TryGetCachedVenueSettingsJson(int, std::string&) const override { return false; }
@@ -146,10 +182,7 @@ inline std::vector<API::Contracts::Level> Levels() {
 }
 
 struct OnlineTableFixture : TableFixture {
-    NullSender sender;
-    Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, false, {}}};
-    std::shared_ptr<API::Client::MemoryPersistenceHandler> tokens = std::make_shared<API::Client::MemoryPersistenceHandler>();
-    std::shared_ptr<Io::MemorySettingsStore> settings = std::make_shared<Io::MemorySettingsStore>();
+    TestServices services;
     NoClient factory;
     NoVenueSettings venueSettings;
     SentSignals out;
@@ -162,23 +195,7 @@ struct OnlineTableFixture : TableFixture {
 
     OnlineTableFixture() {
         API::Client::PersistenceHandlers::SetPersistentDataFolder(dir / "api");
-        Preferences::UseStore(settings);
-        Preferences::ResetToDefaults();
-        ServicePlatform platform;
-        platform.mainLoop = &Core::Loop::Current();
-        platform.analyticsSender = &sender;
-        platform.adsSdk = &ads;
-        platform.tokenHandler = tokens;
-        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
-        GameServices::SetPlatform(std::move(platform));
-        AppInfo info;
-        info.appVersion = "1.0";
-        info.androidVersion = "1";
-        Services::AdsServiceConfig adsConfig;
-        adsConfig.AppKeyAndroid = "test-key";
-        GameServices::Initialize(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local, false, adsConfig,
-                                 Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
-        ZorvaOnlineTable::DebitedMatches().clear();
+        services.Start(factory, API::Contracts::APIEnvironment::Local, "device-online-table");
         PreStartMatchView::RegisterTemplate(world);
         TimeOutPopup::RegisterTemplate(world);
         MissionCompletedNotificationPopup::RegisterTemplate(world);
@@ -213,10 +230,7 @@ struct OnlineTableFixture : TableFixture {
         GameScene::RejoinLink() = savedRejoin;
         GameOverPopup::PlayAgainLink() = savedPlayAgain;
         scope->Dispose();
-        GameServices::Shutdown();
-        GameServices::SetPlatform({});
-        Preferences::UseStore(nullptr);
-        Preferences::ResetToDefaults();
+        services.Stop();
         API::Client::PersistenceHandlers::SetPersistentDataFolder({});
     }
 
