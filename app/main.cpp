@@ -39,6 +39,7 @@
 #include "table/game/ZorvaSinglePlayer.h"
 #include "table/seats/UIPlayer.h"
 #include "menu/friends/SocialTemplates.h"
+#include "table/online/ZorvaOnlineTable.h"
 #define ZORVA_WITH_TABLE_GAME 1
 #endif
 #endif
@@ -175,6 +176,8 @@ int main() {
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
     UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;
+    // A match the menu's matchmaking finds is played on the same table.
+    ZorvaOnlineTable::RegisterTemplates(game->world(), launcher.templates.Game);
 #endif
 #endif
     launcher.screenFrame = [root = game.get()]() -> const Media::Frame* { return root->window() ? &root->window()->frame() : nullptr; };

@@ -23,6 +23,8 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
+struct sqlite3;
+
 namespace Peers::Backend {
 
 class BackendStore;
@@ -156,6 +158,9 @@ void AddSocialRoutes(BackendServer& server);
 // The match server's session check ("/match-server/session") and its match results
 // ("/match-server/match-result"), which advance the players' missions.
 void AddMatchServerRoutes(BackendServer& server);
+// Settles one player of a finished match (entry cost, the venue's reward, experience with level
+// gems, season score); false when the player of that match was settled already or the venue is gone.
+bool SettleMatchPlayer(sqlite3* db, std::int64_t matchId, std::int64_t venueId, std::int32_t user, bool won);
 void AddMissionProgressRoutes(BackendServer& server);
 // The content address: "/content/{Type}/{fileGuid}/archive.zip" from the content folder.
 void AddContentRoutes(BackendServer& server);

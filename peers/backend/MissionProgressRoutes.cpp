@@ -91,6 +91,8 @@ void AddMissionProgressRoutes(BackendServer& server) {
                 const auto user = player.at("userId").get<std::int64_t>();
                 if (user <= 0 || user > INT32_MAX || !server.Store().Find(static_cast<std::int32_t>(user))) continue;
                 Advance(db, static_cast<std::int32_t>(user), player);
+                SettleMatchPlayer(db, body.value("matchId", std::int64_t{0}), body.value("venueId", std::int64_t{0}),
+                                  static_cast<std::int32_t>(user), player.value("won", false));
             }
             return Done();
         });

@@ -11,6 +11,8 @@
 #include "engine/TweenShortcuts.h"
 #include "kit/Builder.h"
 #include "table/game/ZorvaSinglePlayerEngine.h"
+#include "table/online/OnlineMatchPopups.h"
+#include "table/online/ZorvaOnlineTable.h"
 #include "table/scene/TableTemplates.h"
 #include "table/scene/UIGameBackground.h"
 #include "table/seats/ZorvaUIPlayer.h"
@@ -91,7 +93,7 @@ void ZorvaGameScene::RegisterTemplate(Engine::World& world) { world.RegisterTemp
 double ZorvaGameScene::RealTime() { return Core::Loop::Current().Clock().UnscaledTime(); }
 
 void ZorvaGameScene::OnCreate() {
-    Scene::OnCreate();
+    GameScene::OnCreate();
     if (auto* background = node().GetComponentInChildren<UIGameBackground>(true)) background->LoadCurrentTheme();
     if (UIDeck* deck = tableParts.deck.Get()) {
         deck->deckConfig = ZorvaTable::LoadCardFaces();
@@ -119,7 +121,8 @@ void ZorvaGameScene::OnTeardown() {
     // is saved exactly as leaving saves it.
     DisposeGame();
     voiceCueHandler_.reset();
-    Scene::OnTeardown();
+    GameScene::OnTeardown();
+    online_.reset();
     table_.reset();
     game_.reset();
 }
@@ -131,8 +134,8 @@ void ZorvaGameScene::SetEnableAnimations(bool enabled) {
 }
 
 int ZorvaGameScene::localTeamIndex() const {
-    if (game_)
-        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+    if (handler_)
+        for (const ZorvaPlayer* p : handler_->Players().AllPlayers())
             if (p && p->isLocal()) return p->teamIndex();
     return 0;
 }
@@ -148,7 +151,9 @@ void ZorvaGameScene::InitializeContinueGame(std::shared_ptr<ZorvaGameHistory> hi
 }
 
 void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine, bool continued) {
+    GameScene::InitializeSinglePlayerGame();
     game_ = std::move(engine);
+    handler_ = game_.get();
     if (!continued) ZorvaSinglePlayerEngine::SeatLocalPlayer(*game_);
     else if (std::none_of(game_->Players().AllPlayers().begin(), game_->Players().AllPlayers().end(),
                           [](const ZorvaPlayer* p) { return p && p->isLocal(); }))
@@ -163,26 +168,52 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
     else game_->StartGame();
 }
 
+void ZorvaGameScene::InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IClientScope> scope) {
+    auto* match = dynamic_cast<Multiplayer::Client::IClientMatch*>(scope.get());
+    if (!match) {
+        kLog.Warning("The table was given a scope that is not a match");
+        return;
+    }
+    matchScopeRef_ = std::move(scope);
+    InitializeMultiplayerGame(match);
+}
+
+void ZorvaGameScene::InitializeMultiplayerGame(Multiplayer::Client::IClientMatch* match) {
+    auto* zorva = dynamic_cast<Multiplayer::Client::ZorvaClientMatchScope*>(match);
+    if (!zorva) {
+        kLog.Warning("The table was given a match of another game");
+        return;
+    }
+    GameScene::InitializeMultiplayerGame(match);
+    matchScope_ = zorva;
+    handler_ = zorva;
+    InitializeSceneElements();
+    RegisterGameEvents();
+    online_ = std::make_unique<ZorvaOnlineTable>(*this, *zorva, *table_);
+    online_->Start();
+}
+
 void ZorvaGameScene::InitializeSceneElements() {
     gameOverPopupShown_ = false;
     roundOverShownRealtime_.reset();
+    online_.reset();
     table_.reset();
-    table_ = std::make_unique<ZorvaTable>(*game_, *this, tableParts, enableAnimations_);
-    voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*game_, *this);
+    table_ = std::make_unique<ZorvaTable>(*handler_, *this, tableParts, enableAnimations_);
+    voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*handler_, *this);
     voiceCueHandler_->enabled = enableAnimations_;
 }
 
 void ZorvaGameScene::RegisterGameEvents() {
-    gameEvents_ += game_->OnBidPhase1Started.Subscribe([this] {
+    gameEvents_ += handler_->OnBidPhase1Started.Subscribe([this] {
         // A late step of the previous hand (its summary or splash) does nothing from here on.
         ++kabbootSplashRequestId_;
         HideKabbootSplash();
         for (Popup* popup : ActivePopups())
             if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) summary->HideIfVisible();
     });
-    gameEvents_ += game_->OnTeamDidWinHand.Subscribe([this](int team) { OnTeamDidWinHand(team); });
-    gameEvents_ += game_->OnHandWillRestart.Subscribe([this] { OnHandWillRestart(); });
-    gameEvents_ += game_->OnGameEnded.Subscribe([this](int team) { OnGameOver(team); });
+    gameEvents_ += handler_->OnTeamDidWinHand.Subscribe([this](int team) { OnTeamDidWinHand(team); });
+    gameEvents_ += handler_->OnHandWillRestart.Subscribe([this] { OnHandWillRestart(); });
+    gameEvents_ += handler_->OnGameEnded.Subscribe([this](int team) { OnGameOver(team); });
 }
 
 // ---- end of hand
@@ -194,18 +225,18 @@ void ZorvaGameScene::OnTeamDidWinHand(int winnerTeamIndex) {
 }
 
 Core::Task<void> ZorvaGameScene::HandEnded(int winnerTeamIndex) {
-    if (IsDestroyed() || !game_) co_return;
-    const auto& summaries = game_->roundSummaries();
+    if (IsDestroyed() || !handler_) co_return;
+    const auto& summaries = handler_->roundSummaries();
     if (!summaries.empty()) {
         const ZorvaRoundSummary summary = summaries.back();
         const int requestId = ++kabbootSplashRequestId_;
         if (summary.isCapot) co_await PlayKabbootSplashAsync(requestId);
-        if (requestId != kabbootSplashRequestId_ || !game_) co_return;
+        if (requestId != kabbootSplashRequestId_ || !handler_) co_return;
         ZorvaRoundOverPopup& popup = ShowPopup(roundOverPopupTemplate);
-        popup.Initialize(summary, localTeamIndex(), game_->Players());
+        popup.Initialize(summary, localTeamIndex(), handler_->Players());
         roundOverShownRealtime_ = RealTime();
     }
-    const auto totals = game_->teamTotalScores();
+    const auto totals = handler_->teamTotalScores();
     kLog.Info(Core::Format("team {0} won. scores are {1} {2} and the localPlayerTeam index is: {3}", winnerTeamIndex, totals[0],
                            totals[1], localTeamIndex()));
 }
@@ -229,7 +260,7 @@ Core::Task<void> ZorvaGameScene::PlayKabbootSplashAsync(int requestId) {
     }
     kabbootSplashSequence_.Insert(0, Engine::Tweens::AnchorPos(rect, kabbootSplashBasePosition_, 0.3));
     kabbootSplashSequence_.Insert(0, Engine::Tweens::Scale(rect, 1.f, 0.3).SetEase(Engine::Ease::OutBack));
-    const double hold = game_ ? game_->playTimers().capotDisplayTimer : kabbootSplashDuration;
+    const double hold = handler_ ? handler_->playTimers().capotDisplayTimer : kabbootSplashDuration;
     const double wait = std::ceil(std::max(0.0, hold) * 1000) / 1000;
     if (wait > 0) co_await Delay(wait);
     if (requestId == kabbootSplashRequestId_) HideKabbootSplash();
@@ -248,23 +279,25 @@ void ZorvaGameScene::OnHandWillRestart() {}
 void ZorvaGameScene::OnGameOver(int winnerTeamIndex) { Core::FireAndForget(GameOver(winnerTeamIndex), "game over"); }
 
 Core::Task<void> ZorvaGameScene::GameOver(int winnerTeamIndex) {
-    if (gameOverPopupShown_ || !game_) co_return;
+    if (gameOverPopupShown_ || !handler_) co_return;
+    // A finished online match is not offered back after a reconnection.
+    if (online_) autoRejoinMatchOnReconnect = false;
     const bool didWin = winnerTeamIndex == localTeamIndex();
-    const int winningScore = game_->options().winningScore;
-    const std::array<int, 2> totals = game_->teamTotalScores();
-    const std::vector<ZorvaRoundSummary> summaries = game_->roundSummaries();
+    const int winningScore = handler_->options().winningScore;
+    const std::array<int, 2> totals = handler_->teamTotalScores();
+    const std::vector<ZorvaRoundSummary> summaries = handler_->roundSummaries();
     const int localTeam = localTeamIndex();
     if (!summaries.empty()) {
         // Until the last hand's summary has been up for the minimum hold, at most until the deadline.
-        const double minHold = game_->playTimers().postRoundDelay;
-        const double deadline = RealTime() + minHold + game_->playTimers().capotDisplayTimer + 1;
+        const double minHold = handler_->playTimers().postRoundDelay;
+        const double deadline = RealTime() + minHold + handler_->playTimers().capotDisplayTimer + 1;
         const Core::CancellationToken alive = CancellationToken();
         while (RealTime() < deadline) {
             if (roundOverShownRealtime_ && RealTime() - *roundOverShownRealtime_ >= minHold) break;
             co_await Core::Delay(0.05, alive, Core::TimeKind::Unscaled);
         }
     }
-    if (IsDestroyed() || gameOverPopupShown_ || !game_) co_return;
+    if (IsDestroyed() || gameOverPopupShown_ || !handler_) co_return;
     ++kabbootSplashRequestId_;
     HideKabbootSplash();
     gameOverPopupShown_ = true;
@@ -274,26 +307,29 @@ Core::Task<void> ZorvaGameScene::GameOver(int winnerTeamIndex) {
     const TemplateRef& configured = GameAssets::Templates.Game.GameOverPopup;
     Template<ZorvaGameOverPopup> tmpl(configured ? configured : TemplateRef(ZorvaGameOverPopup::kTemplate));
     ZorvaGameOverPopup& popup = ShowPopup(tmpl);
-    popup.InitializeScores(winningScore, totals, summaries, game_->Players(), localTeam);
-    popup.AnimateNoRewards(didWin);
+    popup.InitializeScores(winningScore, totals, summaries, handler_->Players(), localTeam);
+    if (online_) online_->DecorateGameOver(popup, didWin);
+    else popup.AnimateNoRewards(didWin);
 }
 
 void ZorvaGameScene::ShowScoreSheet() {
-    if (!game_) return;
+    if (!handler_) return;
     if (voiceCueHandler_)
-        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+        for (const ZorvaPlayer* p : handler_->Players().AllPlayers())
             if (p && p->isLocal()) {
                 voiceCueHandler_->TriggerScoreInquiryCue(*p);
                 break;
             }
     auto& sheet = ShowPopup(Template<ZorvaScorePopup>(ZorvaScorePopup::kTemplate));
-    sheet.Initialize(*game_, localTeamIndex());
+    sheet.Initialize(*handler_, localTeamIndex());
 }
 
 // ---- leaving
 
 void ZorvaGameScene::OnLeaveGame() {
-    if (!game_ || game_->isGameFresh() || game_->IsDisposed()) {
+    if (!handler_ || handler_->isGameFresh() || (game_ && game_->IsDisposed())) {
+        if (online_)
+            if (PreStartMatchView* view = online_->preStartView(); view && view->state != ViewState::Hidden) view->Hide();
         LeaveGameImmediately();
         return;
     }
@@ -313,14 +349,25 @@ void ZorvaGameScene::OnLeaveGame() {
 void ZorvaGameScene::LeaveGameImmediately() {
     if (leaving_) return;
     leaving_ = true;
+    autoRejoinMatchOnReconnect = false;
     // The goodbye plays on the shared speaker: it outlives this scene.
-    if (game_ && voiceCueHandler_ && !game_->IsDisposed())
-        for (const ZorvaPlayer* p : game_->Players().AllPlayers())
+    if (handler_ && voiceCueHandler_ && !(game_ && game_->IsDisposed()))
+        for (const ZorvaPlayer* p : handler_->Players().AllPlayers())
             if (p && p->isLocal()) {
                 voiceCueHandler_->TriggerLeaveGameCueOneShot(*p);
                 break;
             }
+    if (online_) online_->OnLeaving();
     DisposeGame();
+    // The match client leaves the match; it serves the game client's next match.
+    if (matchScope_) {
+        Multiplayer::Client::ZorvaClientMatchScope* match = std::exchange(matchScope_, nullptr);
+        try {
+            match->Dispose();
+        } catch (const std::exception& e) {
+            kLog.Exception(e);
+        }
+    }
     SceneState* host = AppState::scene();
     const TemplateRef& menu = GameAssets::Templates.MainMenu.Scene;
     if (host && menu) host->ShowScene(Template<Scene>(menu));
@@ -328,6 +375,7 @@ void ZorvaGameScene::LeaveGameImmediately() {
 
 void ZorvaGameScene::DisposeGame() {
     gameEvents_.Clear();
+    if (online_) online_->Detach();
     if (table_) table_->Detach();
     if (voiceCueHandler_) voiceCueHandler_->Dispose();
     if (!game_ || game_->IsDisposed()) return;

@@ -7,11 +7,14 @@
 #include <memory>
 #include <optional>
 
+#include "app/shell/CardTableScene.h"
 #include "core/Event.h"
 #include "engine/Selectable.h"
 #include "engine/Tween.h"
+#include "online/match/ZorvaClientMatchScope.h"
 #include "rules/zorva/ZorvaGameCore.h"
 #include "table/game/ZorvaTable.h"
+#include "table/scene/GameScene.h"
 #include "table/voice/ZorvaVoiceCueHandler.h"
 #include "ui/views/Scene.h"
 #include "ui/views/Template.h"
@@ -20,8 +23,9 @@ namespace Velmo::Frontend {
 
 class ZorvaRoundOverPopup;
 class ZorvaGameOverPopup;
+class ZorvaOnlineTable;
 
-class ZorvaGameScene : public Scene, public IZorvaVoiceSeats {
+class ZorvaGameScene : public GameScene, public ICardTableScene, public IZorvaVoiceSeats {
 public:
     static constexpr const char* kTemplate = "ZorvaGameScene";
     static void RegisterTemplate(Engine::World& world);
@@ -41,7 +45,16 @@ public:
     // The same with an engine the caller configured (tests pass scripted computer players).
     void InitializeWithEngine(std::unique_ptr<Game::Zorva::ZorvaGameCore> engine, bool continued);
 
+    // An online match, fresh (the pre-start lobby) or already running (rebuilt). The match client
+    // stays the game client's: leaving disposes it (it leaves the match), the scene's end does not.
+    void InitializeMultiplayerGame(Multiplayer::Client::IClientMatch* match) override;
+    void InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IClientScope> scope) override;
+    bool IsSinglePlayerGame() const override { return game_ && !game_->IsDisposed(); }
+
     Game::Zorva::ZorvaGameCore* game() const { return game_.get(); }
+    // The game the table shows: the engine, or the online match client.
+    Game::Zorva::IZorvaHandler* handler() const { return handler_; }
+    ZorvaOnlineTable* online() const { return online_.get(); }
     ZorvaVoiceCueHandler* voiceCueHandler() const { return voiceCueHandler_.get(); }
     // The widgets the engine drives (none before a game is set up).
     ZorvaTable* table() const { return table_.get(); }
@@ -51,7 +64,7 @@ public:
     void OnLeaveGame();
     // Disposes the engine (saving an unfinished game; a failed write is logged and the leave still
     // completes) and shows the main menu.
-    void LeaveGameImmediately();
+    void LeaveGameImmediately() override;
 
     bool enableAnimations() const { return enableAnimations_; }
     void SetEnableAnimations(bool enabled);
@@ -86,6 +99,10 @@ private:
     static double RealTime();
 
     std::unique_ptr<Game::Zorva::ZorvaGameCore> game_;
+    Game::Zorva::IZorvaHandler* handler_ = nullptr;
+    std::shared_ptr<NetworkScopes::IClientScope> matchScopeRef_;
+    Multiplayer::Client::ZorvaClientMatchScope* matchScope_ = nullptr;
+    std::unique_ptr<ZorvaOnlineTable> online_;
     std::unique_ptr<ZorvaVoiceCueHandler> voiceCueHandler_;
     std::unique_ptr<ZorvaTable> table_;
     Core::SubscriptionBag gameEvents_;

@@ -30,8 +30,8 @@ const Core::Logger kLog("[ZorvaTable] ");
 constexpr float kStackDepthStep = 0.6f;  // a thin edge for each card of the deal stack
 }  // namespace
 
-ZorvaTable::ZorvaTable(ZorvaGameCore& game, View& view, ZorvaTableParts parts, bool animated)
-    : game_(game), view_(view), parts_(std::move(parts)), animated_(animated) {
+ZorvaTable::ZorvaTable(IZorvaHandler& game, View& view, ZorvaTableParts parts, bool animated)
+    : game_(game), engine_(dynamic_cast<ZorvaGameCore*>(&game)), view_(view), parts_(std::move(parts)), animated_(animated) {
     if (ZorvaUIPlayerHandler* players = parts_.players.Get()) {
         players->Initialize(game_.Players().AllPlayers());
         if (LocalPlayer() && players->localPlayerIndex == -1) players->SetLocalPlayer(LocalSeat(), parts_.pile.Get());
@@ -346,7 +346,7 @@ int ZorvaTable::FinalHandCount(int seat) const {
 Core::Task<void> ZorvaTable::Deal(bool phase1, int seat) {
     const Core::CancellationToken token = cancel_.Token();
     // Restoring a saved game replays its deals at once.
-    const bool animated = animated_ && !game_.isReverting();
+    const bool animated = animated_ && !(engine_ && engine_->isReverting());
     if (phase1) {
         if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
         for (int s = 0; s < SeatCount(); ++s)
@@ -542,7 +542,8 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     UICardLayout* hand = HandOf(player.seatingIndex);
     if (!seat || !hand) {
-        game_.DeclareProject(player, nullptr, nullptr);
+        if (engine_) engine_->DeclareProject(player, nullptr, nullptr);
+        else game_.DeclareProject(nullptr, nullptr);
         return;
     }
     HideTurnViews();
@@ -555,7 +556,9 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
     ZorvaPlayer* declarer = &player;
     view.Initialize(*seat, game_.bidTracker(), game_.currentTrumpSuit(),
                     [this, declarer](const std::optional<ZorvaProject>& first, const std::optional<ZorvaProject>& second) {
-                        return game_.DeclareProject(*declarer, first ? &*first : nullptr, second ? &*second : nullptr);
+                        const ZorvaProject* a = first ? &*first : nullptr;
+                        const ZorvaProject* b = second ? &*second : nullptr;
+                        return engine_ ? engine_->DeclareProject(*declarer, a, b) : game_.DeclareProject(a, b);
                     });
 }
 
@@ -601,7 +604,22 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
     if (seat) seat->EnablePlayerTurn();
     UICardLayout* hand = HandOf(player.seatingIndex);
     if (!hand) return;
-    kLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, game_.IsPlayerTimedOut(player)));
+    const bool timedOut = engine_ ? engine_->IsPlayerTimedOut(player) : player.isLocal() && localTimedOut && localTimedOut();
+    kLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, timedOut));
+    // A seat in the idle time-out only gets its hand back; the server plays for it.
+    if (timedOut && !engine_) {
+        RestoreLocalHand();
+        return;
+    }
+    EnablePlayTurn(player.seatingIndex, playable);
+}
+
+void ZorvaTable::EnableLocalPlayTurn(const CardBundle& playable) { EnablePlayTurn(LocalSeat(), playable); }
+
+void ZorvaTable::EnablePlayTurn(int seatIndex, const CardBundle& playable) {
+    UICardLayout* hand = HandOf(seatIndex);
+    if (!hand) return;
+    if (ZorvaUIPlayer* seat = Seat(seatIndex)) seat->EnablePlayerTurn();
     if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
     hand->isMultiSelectionEnabled = false;
     hand->EnsureCardsRegisteredForEvents();
@@ -616,6 +634,25 @@ void ZorvaTable::OnWillPlay(ZorvaPlayer& player) {
     if (!seat) return;
     if (HasPlayedInTrick(player)) seat->DisablePlayerTurn();
     else seat->EnablePlayerTurn();
+}
+
+void ZorvaTable::RestoreLocalHand() {
+    UICardLayout* hand = HandOf(LocalSeat());
+    if (!hand) return;
+    if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
+    hand->ResetInteractionVisuals(true);
+}
+
+void ZorvaTable::CloseLocalTurnViewsForTimeout() {
+    HideTurnViews();
+    if (ZorvaUIPlayer* seat = Seat(LocalSeat())) seat->DisablePlayerTurn();
+    if (UICardLayout* hand = HandOf(LocalSeat())) hand->SetPlayingEnabled(false);
+    if (auto* ikka = parts_.ikka.Get()) ikka->EndOffer();
+}
+
+bool ZorvaTable::HasLocalPlayedInTrick() const {
+    const ZorvaPlayer* local = LocalPlayer();
+    return local && HasPlayedInTrick(*local);
 }
 
 bool ZorvaTable::OnLocalCardPlayed(UICard& view) {
@@ -634,10 +671,21 @@ void ZorvaTable::OnDidPlay(ZorvaPlayer& player, const Card& card) {
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     ZorvaUIPile* pile = parts_.pile.Get();
     // The echo of a play already on the pile.
-    if (player.isLocal() && pile && seat && pile->HasPlays() && &pile->LastPlayer() == seat && pile->LastCard().card == card) {
-        if (UICardLayout* hand = HandOf(player.seatingIndex)) hand->SetPlayingEnabled(false);
-        seat->DisablePlayerTurn();
-        return;
+    if (player.isLocal() && pile && seat && pile->HasPlays() && &pile->LastPlayer() == seat) {
+        if (pile->LastCard().card == card) {
+            if (UICardLayout* hand = HandOf(player.seatingIndex)) hand->SetPlayingEnabled(false);
+            seat->DisablePlayerTurn();
+            return;
+        }
+        // The server decided another card for the seat: the shown one goes back into the hand face
+        // down and unplayable (it shows its face when the hand next turns up), the server's is played.
+        UICard& shown = pile->LastCard();
+        pile->PopLastPlay();
+        if (UICardLayout* hand = HandOf(player.seatingIndex)) {
+            shown.FlipImmediately(false, true);
+            hand->AddCard(shown, false, true);
+            shown.SetEnabledForPlaying(false);
+        }
     }
     if (seat) seat->DisablePlayerTurn();
     PlayCardFromPlayer(player, card);
@@ -686,7 +734,10 @@ void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
     ZorvaPlayer* leader = &player;
     ikka->SetVisible(true);
     ikka->EndOffer();
-    ikka->BeginOffer(static_cast<float>(game_.GetIkkaTimeoutSeconds()), [this, leader] { game_.AnnounceIkka(*leader); },
+    const double ikkaSeconds = engine_                            ? engine_->GetIkkaTimeoutSeconds()
+                               : game_.playTimers().ikkaTimer > 0 ? game_.playTimers().ikkaTimer
+                                                                  : ZorvaPlayTimers::Shared().ikkaTimer;
+    ikka->BeginOffer(static_cast<float>(ikkaSeconds), [this, leader] { game_.AnnounceIkka(*leader); },
                      [this, leader] { game_.SkipIkka(*leader); });
 }
 

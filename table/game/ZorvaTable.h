@@ -3,12 +3,14 @@
 // hands and onto the pile, the bubbles and turn views of bidding, trump, doubling and declarations,
 // the local hand's turn, cards flying to the pile, the trick's collection, the previous trick, the
 // score header and the Ikka button. The scene owns it for the life of its engine.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/Cancellation.h"
 #include "core/Event.h"
+#include "rules/zorva/IZorvaHandler.h"
 #include "rules/zorva/ZorvaGameCore.h"
 #include "table/cards/UIDeck.h"
 #include "table/game/ZorvaTableDealer.h"
@@ -36,12 +38,22 @@ class ZorvaTable final : public IZorvaDealTable {
 public:
     // `view` shows the turn views (the scene). Seats the players, gives the local hand the pile and
     // subscribes to the engine; `animated` plays the deal, the flights and the collections.
-    ZorvaTable(Game::Zorva::ZorvaGameCore& game, View& view, ZorvaTableParts parts, bool animated);
+    ZorvaTable(Game::Zorva::IZorvaHandler& game, View& view, ZorvaTableParts parts, bool animated);
     ~ZorvaTable() override;
     ZorvaTable(const ZorvaTable&) = delete;
     ZorvaTable& operator=(const ZorvaTable&) = delete;
 
     void SetAnimated(bool animated) { animated_ = animated; }
+    // Online, the table learns of the local seat's idle time-out from the match (the engine
+    // answers itself otherwise): a timed-out seat's prompts only restore its hand.
+    std::function<bool()> localTimedOut;
+    // The local hand turned face up with its interaction visuals reset (time-out enter and return).
+    void RestoreLocalHand();
+    // Closes the local seat's turn views and stops its hand accepting plays.
+    void CloseLocalTurnViewsForTimeout();
+    // The local play turn with these playable cards, as a play prompt enables it.
+    void EnableLocalPlayTurn(const Game::Common::CardBundle& playable);
+    bool HasLocalPlayedInTrick() const;
     // The engine's events reach nothing from here on; running deals end cancelled.
     void Detach();
     // A restored game's table at once: every seat's hand, the public card or the trick on the pile,
@@ -108,6 +120,7 @@ private:
     void OnDidDeclare(ZorvaPlayer& player);
     void OnShouldPlay(ZorvaPlayer& player, const Game::Common::CardBundle& playable);
     void OnWillPlay(ZorvaPlayer& player);
+    void EnablePlayTurn(int seatIndex, const Game::Common::CardBundle& playable);
     void OnDidPlay(ZorvaPlayer& player, const Card& card);
     void PlayCardFromPlayer(ZorvaPlayer& player, const Card& card);
     void OnShouldAnnounceIkka(ZorvaPlayer& player);
@@ -121,7 +134,8 @@ private:
     void RefreshHeader(bool bidJustFinalized);
     bool OnLocalCardPlayed(UICard& view);
 
-    Game::Zorva::ZorvaGameCore& game_;
+    Game::Zorva::IZorvaHandler& game_;
+    Game::Zorva::ZorvaGameCore* engine_;  // null online
     View& view_;
     ZorvaTableParts parts_;
     bool animated_;

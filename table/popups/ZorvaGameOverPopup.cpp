@@ -2,6 +2,8 @@
 
 #include "kit/Builder.h"
 #include "table/game/ZorvaSinglePlayer.h"
+#include "table/online/OnlineMatchPopups.h"
+#include "table/popups/GameOverRewards.h"
 #include "table/popups/ZorvaResultStyle.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
 #include "ui/text/LocalizedLayout.h"
@@ -52,10 +54,29 @@ Engine::Node& BuildGameOver(Engine::World& world, Engine::Node* parent) {
     ZorvaScorePopup& sheet = BuildZorvaScoreSheet(world, sheetRoot, {.size = {kWidth - 40, GameOverPopup::ExpandedHeight - 244}, .framed = false});
     sheet.roundOverPopupPrefab = TemplateRef(ZorvaRoundOverPopup::kTemplate);
     sheet.fadeStyle = PopupFadeStyle::None;
+    // The rewards of an online match share the sheet's place (the sheet shows on request); the
+    // report panel takes it while open.
+    Kit::B rewardsRoot = panel.Child("RewardsArea").Stretch(0, 128, 0, 116);
+    GameOverRewardsPanel& rewards = GameOverRewardsPanel::Build(rewardsRoot);
+    rewardsRoot.node().SetAsFirstSibling();
+    plate.node().SetAsFirstSibling();
+    Kit::B reportRoot = panel.Child("ReportArea").Stretch(0, 128, 0, 116);
+    ReportPlayersPopup& report = ReportPlayersPopup::Build(reportRoot);
+    Kit::B close = reportRoot.Child("Close").Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 1}).Pos({0, 0}).Size({300, 80});
+    Kit::Image(close, {.color = kBorder}).cornerRadius = 40;
+    auto& closeButton = close.Add<Engine::Button>();
+    KeyLabel(close.Child("Text").Stretch(12, 0, 12, 0), "Games/Zorva/Online", "Close",
+             {.size = 32, .color = kText, .bold = true, .autoSize = true, .minSize = 20, .maxSize = 32});
+    reportRoot->SetActive(false);
     // The buttons along the bottom.
     Kit::B buttons = panel.Child("Buttons").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 16}).Size({0, 100});
     auto& buttonsGroup = buttons.Add<Engine::CanvasGroup>();
     auto& popup = root.Add<ZorvaGameOverPopup>();
+    popup.rewardsPanel = rewardsRoot->Handle();
+    popup.rewardsCounters = rewards;
+    popup.reportPlayersPanel = report;
+    popup.reportArea = reportRoot->Handle();
+    popup.closeReportsButton = closeButton;
     popup.panel = panel->Handle();
     popup.fullPanelBG = full;
     popup.winOrLossRoot = outcome->Handle();
@@ -65,6 +86,9 @@ Engine::Node& BuildGameOver(Engine::World& world, Engine::Node* parent) {
     popup.exitButton = PillButton(buttons, "Exit", "Misc", "MainMenuButtonLabel", false, -380);
     popup.scoresButton = PillButton(buttons, "Scores", "Games/Zorva/Results", "ScoresButton", false, 0);
     popup.playAgainButton = PillButton(buttons, "PlayAgain", "Misc", "PlayAgainButtonLabel", true, 380);
+    // Shown only after an online match with other people at the table.
+    popup.reportPlayersButton = PillButton(buttons, "ReportPlayers", "Games/Zorva/Online", "ReportPlayersButton", false, 0);
+    popup.reportPlayersButton->node().SetActive(false);
     popup.scorePopup = sheet;
     return root;
 }

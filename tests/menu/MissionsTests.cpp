@@ -206,7 +206,9 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     EXPECT_FALSE(won.skipMissionButton->node().activeSelf());
     EXPECT_EQ(won.progressLabel->text(), "2/2");
     Tap(won.claimRewardButton->node());
-    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 1050; }));  // its reward, read back
+    // Its reward, read back, on top of the venue's 100 coins for the won match (the back end settles a
+    // reported match once; the three reports here share one match id).
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 1150; }));
     screen.Frames(2);
     EXPECT_TRUE(won.alreadyClaimedRewardButton->activeSelf());
     EXPECT_FALSE(popup->claimSetRewardButton->node().activeSelf());  // one mission still open
@@ -226,7 +228,7 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     ASSERT_TRUE(FramesUntil([&] { return Missions().HasGeneratedMissionSets(); }));
     const auto records = Diagnostics("Missions");
     EXPECT_NE(std::find(records.begin(), records.end(), std::to_string(setId) + "|claim set reward"), records.end());
-    EXPECT_EQ(HeldWallet().balance.coins, 1200);  // the set reward of 150
+    EXPECT_EQ(HeldWallet().balance.coins, 1300);  // the set reward of 150
     EXPECT_FALSE(button->timerLabel->node().activeSelf());
     screen.Seconds(0.5);
     EXPECT_EQ(Open<ActiveMissionSetPopup>(), nullptr);

@@ -1,0 +1,80 @@
+#pragma once
+// The rewards of an online match at the game-over popup: what the venue's tables give for the
+// outcome (coins, experience, season score), the three counters that count them up, and the change
+// of the cached wallet and profile that the counters show. The back end credits the same amounts on
+// its own (the match server reports the match); the cached values are for display until the next
+// fetch, which is why the table marks them dirty.
+#include <optional>
+
+#include "api/contracts/ConfigContracts.h"
+#include "api/contracts/ProfileContracts.h"
+#include "api/contracts/SeasonContracts.h"
+#include "engine/Canvas.h"
+#include "engine/Graphics.h"
+#include "engine/Tween.h"
+#include "kit/Builder.h"
+#include "ui/widgets/NumberWidgets.h"
+
+namespace Velmo::Frontend {
+
+struct GameOverRewards {
+    std::optional<int> coins, xp, seasonScoreReward;
+    bool any() const { return coins || xp || seasonScoreReward; }
+};
+
+// The amounts a venue gives for a win or a loss. `profile` supplies the rank whose increments
+// apply (rank 1 without score info); `activeSeason` is none outside a running season.
+GameOverRewards ResolveGameOverRewards(const API::Contracts::Venue* venue, bool didWin,
+                                       const std::optional<API::Contracts::Season>& activeSeason,
+                                       const API::Contracts::UserProfile* profile);
+
+// The rank of a season whose bounds hold the score, or none.
+const API::Contracts::Rank* RankForScore(const API::Contracts::Season& season, int score);
+
+// Applies only the amounts that are present: coins to the wallet, experience (and its level) and
+// season score (and its rank) to the profile. Absent amounts leave their fields exactly as they are.
+// The level is looked up with `levelOf` when given. Returns the gems of the levels reached (the
+// level-up bonus), which it also adds to the wallet.
+int ApplyGameOverRewards(const GameOverRewards& rewards, API::Contracts::Wallet* wallet, API::Contracts::UserProfile* profile,
+                         const std::optional<API::Contracts::Season>& activeSeason,
+                         const std::vector<API::Contracts::Level>* levels);
+
+// The three counters of the expanded game-over popup.
+class GameOverRewardsPanel : public Engine::Component {
+public:
+    struct Counter {
+        Engine::NodeHandle root;
+        Engine::Ref<TextNumberAnimator> rewardAmountLabel, currentAmountLabel;
+        Engine::Ref<Engine::Image> progressFill;          // experience and rank only
+        Engine::Ref<Engine::TextLabel> stepLabel, upLabel;  // level or rank number; "level up" / "rank up"
+        Engine::Ref<Engine::Image> rankImage;               // the rank's badge (rank counter only)
+        int currentAmount = 0, rewardAmount = 0;
+        int minimum = 0, maximum = 0;
+        bool active = false;
+    };
+    Engine::Ref<Engine::CanvasGroup> canvasGroup;
+    Counter coinReward, xpReward, rankReward;
+
+    static GameOverRewardsPanel& Build(Kit::B parent);
+
+    // Starts the counters from the values before the rewards; absent amounts hide their counter.
+    // `levels` and `season` give the bars' bounds.
+    void AnimateRewards(const GameOverRewards& rewards, int currentCoins, int currentXp, int currentSeasonScore,
+                        const std::vector<API::Contracts::Level>* levels, const std::optional<API::Contracts::Season>& season);
+    bool levelUpShown() const { return levelUpShown_; }
+    bool rankUpShown() const { return rankUpShown_; }
+
+protected:
+    void OnCreate() override;
+    void OnTeardown() override;
+
+private:
+    void Start(Counter& counter, int current, int reward, int from, int to);
+    void SetProgress(Counter& counter, int value);
+    Engine::Sequence sequence_;
+    const std::vector<API::Contracts::Level>* levels_ = nullptr;
+    std::optional<API::Contracts::Season> season_;
+    bool levelUpShown_ = false, rankUpShown_ = false;
+};
+
+}  // namespace Velmo::Frontend
