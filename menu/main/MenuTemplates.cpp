@@ -14,6 +14,7 @@
 #include "menu/settings/SettingsTemplates.h"
 #include "menu/support/SupportTemplates.h"
 #include "menu/store/EconomyTemplates.h"
+#include "menu/season/SeasonView.h"
 
 namespace Velmo::Frontend::MenuTemplates {
 
@@ -36,6 +37,7 @@ void Register(Engine::World& world) {
     SupportTemplates::Register(world);
     SettingsTemplates::Register(world);
     EconomyTemplates::Register(world);
+    SeasonTemplates::Register(world);
 }
 
 void Fill(TemplateAssetsConfig& templates) {
@@ -48,6 +50,7 @@ void Fill(TemplateAssetsConfig& templates) {
     SupportTemplates::Fill(templates);
     SettingsTemplates::Fill(templates);
     templates.MainMenu = EconomyTemplates::WithEconomyTemplates(templates.MainMenu);
+    templates.MainMenu = SeasonTemplates::WithSeasonTemplates(templates.MainMenu);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates

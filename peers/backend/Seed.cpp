@@ -137,6 +137,26 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
     return c;
 }
 
+std::vector<Regular> SeedRegulars() {
+    // Layla leads; 24 players stand above a reset score of 150 and a few below it.
+    const std::pair<const char*, int> names[] = {
+        {"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Hala", 300}, {"Karim", 295}, {"Rania", 288}, {"Yusuf", 280},
+        {"Dana", 272}, {"Faris", 265}, {"Mira", 258}, {"Tariq", 250}, {"Salma", 242}, {"Ziad", 236}, {"Lina", 228},
+        {"Basil", 220}, {"Huda", 212}, {"Adel", 205}, {"Rasha", 198}, {"Nabil", 190}, {"Aya", 184}, {"Jamal", 176},
+        {"Maha", 170}, {"Samir", 163}, {"Reem", 157}, {"Sami", 150}, {"Waleed", 120}, {"Nadia", 96}, {"Fadi", 64}};
+    std::vector<Regular> out;
+    int n = 0;
+    for (const auto& [name, score] : names) {
+        // Last season's board: the same crowd in another order.
+        const int last = n % 5 == 4 ? 0 : 900 - ((n * 37) % 29) * 28;
+        out.push_back(Regular{name, score, last, n % 10 + 1});
+        ++n;
+    }
+    return out;
+}
+
+Json ReturningPlayerSeasonScore() { return Json{{"seasonId", 1}, {"score", 340}}; }
+
 std::map<std::string, Json> SeedSettings() {
     API::Contracts::LocalizationFile file;
     file.fileInfo = API::Contracts::LocalizationFileInfo(Core::DateTime::FromCivil(2024, 5, 1, 0, 0, 0, 0, Core::DateTimeKind::Utc));

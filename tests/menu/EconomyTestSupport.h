@@ -87,9 +87,13 @@ protected:
     };
     NoClient factory;
 
+    // The back end the client talks to: the in-process double unless a fixture runs its own.
+    virtual void StartBackend() { server.Start(0); }
+    virtual std::string BackendUrl() { return server.BaseUrl(); }
+
     void SetUp() override {
         using namespace Velmo::Frontend;
-        server.Start(0);
+        StartBackend();
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         API::Client::PersistenceHandlers::SetPersistentDataFolder(paths.dir / "api");
         Preferences::UseStore(settings);
@@ -109,7 +113,7 @@ protected:
         adsConfig.AppKeyAndroid = "test-key";
         GameServices::Initialize(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local, false, adsConfig,
                                  Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
-        GameServices::API()->apiConfigProvider().SetBaseUrl(server.BaseUrl());
+        GameServices::API()->apiConfigProvider().SetBaseUrl(BackendUrl());
 
         ViewSystemAssets::RegisterTemplates(world);
         ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
