@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "api/cache/CachedObject.h"
 #include "api/contracts/ConfigContracts.h"
 #include "api/contracts/SeasonContracts.h"
 #include "core/Cancellation.h"

@@ -41,11 +41,13 @@ Engine::Node& BuildCell(Engine::World& w, Engine::Node* parent) {
     cell.rankingLabel = Engine::Ref<Engine::TextLabel>(&S::Text(place.Child("Number").Stretch(), 40, S::kText, true));
 
     auto& player = root.Add<LeaderboardPlayer>();
-    player.avatar = Engine::Ref<StaticAvatar>(&MenuStyle::Avatar(root, "Avatar", {0, 0.5f}, {180, 0}, 80));
+    auto& avatar = MenuStyle::Avatar(root, "Avatar", {0, 0.5f}, {136, 0}, 80);
+    S::Mirrored(*avatar.node().parent());
+    player.avatar = Engine::Ref<StaticAvatar>(&avatar);
     player.nameLabel = Engine::Ref<Engine::TextLabel>(
-        &S::Text(S::Mirrored(root.Child("Name").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({240, 14}).Size({470, 52})), 34, S::kText, true,
+        &S::Text(S::Mirrored(root.Child("Name").Stretch(232, 8, 300, 50)), 34, S::kText, true,
                  Engine::HorizontalAlignment::Left));
-    Kit::B level = S::Mirrored(root.Child("Level").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({240, -26}).Size({470, 36}));
+    Kit::B level = S::Mirrored(root.Child("Level").Stretch(232, 56, 300, 12));
     player.levelLabel = Engine::Ref<Engine::TextLabel>(&S::Text(level, 26, S::kMuted, false, Engine::HorizontalAlignment::Left));
     Kit::B badge = S::Mirrored(root.Child("Badge").Anchor({1, 0.5f}).Pos({-250, 0}).Size({72, 72}));
     player.rankBadge = Engine::Ref<Engine::Image>(&Kit::Image(badge, {.raycastTarget = false, .preserveAspect = true}));

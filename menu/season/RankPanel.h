@@ -5,6 +5,7 @@
 
 #include "api/contracts/ProfileContracts.h"
 #include "engine/Graphics.h"
+#include "engine/Node.h"
 #include "ui/views/Element.h"
 
 namespace Velmo::Frontend {

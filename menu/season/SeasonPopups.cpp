@@ -12,6 +12,7 @@
 #include "app/state/UserState.h"
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
+#include "ui/text/Language.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
 #include "ui/views/SceneState.h"
@@ -87,8 +88,8 @@ void ClaimSeasonRewardPopup::Initialize(const std::optional<SeasonScoreInfo>& ac
             any = any || value > 0;
         }
     };
-    amount(coinRewardContainer, currency.coins, TextUtility::MakeCoinText(currency.coins));
-    amount(gemRewardContainer, currency.gems, TextUtility::MakeGemText(currency.gems));
+    amount(coinRewardContainer, currency.coins, std::to_string(currency.coins));
+    amount(gemRewardContainer, currency.gems, std::to_string(currency.gems));
     if (LabelImageContainer* item = gameItemRewardContainer.Get()) {
         const auto gameItem = r.gameItemId ? GameItemCatalog::Shared().GetGameItem(*r.gameItemId) : nullptr;
         item->SetActive(gameItem != nullptr);
@@ -135,10 +136,10 @@ Core::Task<void> ClaimSeasonRewardPopup::OnClaimReward() {
     }
     RefetchAfterClaim();
     // The button stays disabled until the reward part has come in; it then reads OK and closes.
-    Engine::Tween chest = PlayChestAnimation();
+    Core::Task<void> chest = PlayChestAnimation().AwaitCompletion();
     co_await chest;
     if (!self) co_return;
-    Engine::Tween in = self->rewardsIn_;
+    Core::Task<void> in = self->rewardsIn_.AwaitCompletion();
     co_await in;
     if (!self) co_return;
     if (TextButton* claim = self->claimRewardButton.Get()) claim->SetText(L::General::OK().Translate());
@@ -196,6 +197,7 @@ void SeasonStartedPopup::OnCreate() {
 
 void SeasonStartedPopup::Initialize(const std::optional<SeasonScoreInfo>& activeScoreInfo, const SeasonScoreInfo& info) {
     newScoreInfo = info;
+    if (Engine::Node* a = arrow.Get()) a->rect().SetLocalScale({Language::IsRight2Left() ? -1.0f : 1.0f, 1, 1});
     if (RankPanel* old = oldRankPanel.Get()) old->Set(activeScoreInfo);
     if (RankPanel* fresh = newRankPanel.Get()) fresh->Set(info);
 }

@@ -63,6 +63,8 @@ public:
 
     Engine::Ref<RankPanel> oldRankPanel, newRankPanel;
     Engine::Ref<TextButton> confirmButton;
+    // The arrow from the old rank to the new one; it points the reading way.
+    Engine::NodeHandle arrow;
     std::optional<API::Contracts::SeasonScoreInfo> newScoreInfo;
 
     void Initialize(const std::optional<API::Contracts::SeasonScoreInfo>& activeScoreInfo,

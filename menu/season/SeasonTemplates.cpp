@@ -1,5 +1,6 @@
 // The season screens' templates: the season button, the Season tab (status, progress, reward rows,
 // leaders), the claim popup with its chest and particles, and the season-started popup.
+#include <algorithm>
 #include <string>
 
 #include "app/state/GameAssets.h"
@@ -8,6 +9,7 @@
 #include "menu/season/CompetitionStyle.h"
 #include "menu/season/SeasonPopups.h"
 #include "menu/season/SeasonView.h"
+#include "ui/text/LocalizeLabel.h"
 #include "ui/text/LocalizedLayout.h"
 #include "ui/text/Localizations.h"
 
@@ -24,11 +26,11 @@ Engine::Ref<Engine::TextLabel> LabelRef(Engine::TextLabel& label) { return Engin
 
 // A bar that shows progress (not dragged), filling from the reading side.
 Engine::Slider& Bar(Kit::B on, Engine::Color fill, float height) {
-    const float width = on->rect().sizeDelta().x;
+    const float width = 0;
+    (void)width;
     Kit::Image(on.Child("Track").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, height}),
-               {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(static_cast<int>(std::max(width, 32.0f)), static_cast<int>(height),
-                                                                      height / 2, S::kBorder)),
-                .raycastTarget = false});
+               {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(64, static_cast<int>(height), height / 2, S::kBorder), {}, height / 2),
+                .raycastTarget = false, .type = Engine::ImageType::Sliced});
     Kit::B area = on.Child("FillArea").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, height});
     Kit::B bar = area.Child("Fill").Anchors({0, 0}, {0, 1}).Size({0, 0});
     Kit::Image(bar, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(64, static_cast<int>(height), height / 2, fill), {}, height / 2),
@@ -107,7 +109,7 @@ Engine::Node& BuildSeasonButton(Engine::World& w, Engine::Node* parent) {
     panel.rankImage = Engine::Ref<Engine::Image>(&Badge(S::Mirrored(active.Child("Badge").Anchor({0, 0.5f}).Pos({52, 0}).Size({76, 76}))));
     panel.rankLabel = LabelRef(S::Text(S::Mirrored(active.Child("Rank").Anchor({0, 1}).Pivot({0, 1}).Pos({104, -10}).Size({200, 44})), 32,
                                        S::kText, true, HorizontalAlignment::Left));
-    Kit::B bar = S::Mirrored(active.Child("Bar").Anchor({0, 0}).Pivot({0, 0}).Pos({104, 18}).Size({200, 26}));
+    Kit::B bar = S::Mirrored(active.Child("Bar").Anchor({0, 0}).Pivot({0, 0}).Pos({104, 18}).Size({160, 26}));
     panel.rankSlider = Engine::Ref<Engine::Slider>(&Bar(bar, S::kGold, 14));
     season.activeSeasonPanel = Engine::Ref<ActiveSeasonPanel>(&panel);
 
@@ -143,7 +145,9 @@ Engine::Node& BuildRewardCell(Engine::World& w, Engine::Node* parent) {
     Kit::B range = S::Mirrored(root.Child("Range").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Pos({270, 0}).Size({250, 56}));
     cell.goldenCardsRangeLabel = LabelRef(S::Text(range, 30, S::kMuted, false));
     Kit::B reward = S::Mirrored(root.Child("Reward").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Pos({-110, 0}).Size({290, 64}));
-    cell.rewardText = LabelRef(S::Text(reward.Child("Text").Stretch(), 30, S::kCoin, true, HorizontalAlignment::Right));
+    cell.rewardText = LabelRef(Kit::Label(reward.Child("Text").Stretch(), "",
+                                          {.size = 30, .color = S::kCoin, .align = HorizontalAlignment::Right, .bold = true,
+                                           .wrap = false, .autoSize = true, .minSize = 18, .maxSize = 30}));
     Kit::B withImage = reward.Child("Item").Stretch();
     auto& item = withImage.Add<LabelImageContainer>();
     item.image = Engine::Ref<Engine::Image>(&Badge(withImage.Child("Icon").Anchor({0, 0.5f}).Pos({30, 0}).Size({52, 52})));
@@ -334,7 +338,8 @@ Engine::Node& BuildSeasonStartedPopup(Engine::World& w, Engine::Node* parent) {
     };
     popup.oldRankPanel = Engine::Ref<RankPanel>(side("Old", -230, L::Season::OldRankLabel()));
     popup.newRankPanel = Engine::Ref<RankPanel>(side("New", 230, L::Season::NewRankLabel()));
-    Kit::B arrow = S::Mirrored(frame.Child("Arrow").Anchor({0.5f, 0.5f}).Pos({0, -30}).Size({80, 80}));
+    Kit::B arrow = frame.Child("Arrow").Anchor({0.5f, 0.5f}).Pos({0, -30}).Size({80, 80});
+    popup.arrow = arrow.node().Handle();
     Kit::Label(arrow, "\xE2\x9E\x9C", {.size = 64, .color = S::kGold, .bold = true, .wrap = false});
     auto& confirm = S::Pill(frame, "Confirm", {420, 100}, {0, -330}, true, 36);
     auto& localize = confirm.node().Find("Caption")->AddComponent<LocalizeLabel>();

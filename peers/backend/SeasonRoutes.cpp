@@ -60,8 +60,9 @@ Core::Json Top(sqlite3* db, BackendStore& accounts, const Board& b, std::int64_t
 // as the client offers it; an empty object when none fits.
 Core::Json SeasonRewardFor(const std::optional<Core::Json>& season, std::int32_t rank) {
     if (!season) return Core::Json::object();
+    const Core::Json bands = season->at("rankRewards").value("rankRewards", Core::Json::array());
     const Core::Json* best = nullptr;
-    for (const auto& rr : season->at("rankRewards").value("rankRewards", Core::Json::array())) {
+    for (const auto& rr : bands) {
         const auto minRank = rr.value("minRank", 0);
         if (minRank > rank) continue;
         if (!best || minRank > best->value("minRank", 0)) best = &rr;

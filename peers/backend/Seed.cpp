@@ -34,7 +34,7 @@ Json Venue(int id, const std::string& en, const std::string& ar, int minimumLeve
 
 Json RankTable(int id) {
     Json ranks = Json::array();
-    const int bands[][2] = {{0, 99}, {100, 199}, {200, 399}, {400, 699}, {700, 1000000}};
+    const int bands[][2] = {{0, 99}, {100, 199}, {200, 399}, {400, 699}, {700, 99999}};
     for (int i = 0; i < 5; ++i)
         ranks.push_back(Json{{"id", id * 10 + i + 1}, {"rank", i + 1}, {"minScore", bands[i][0]}, {"maxScore", bands[i][1]},
                              {"outcomeRankIncrements", {{"Win", 20}, {"Loss", -10}, {"Abandon", -20}}},
@@ -44,7 +44,7 @@ Json RankTable(int id) {
 
 Json Season(int id, const std::string& name, const std::string& start, const std::string& end) {
     Json resets = Json::array({Json{{"id", id * 10 + 1}, {"minScore", 0}, {"maxScore", 299}, {"newScore", 0}},
-                               Json{{"id", id * 10 + 2}, {"minScore", 300}, {"maxScore", 1000000}, {"newScore", 150}}});
+                               Json{{"id", id * 10 + 2}, {"minScore", 300}, {"maxScore", 99999}, {"newScore", 150}}});
     Json rewards = Json::array({Json{{"id", id * 10 + 1}, {"minRank", 1}, {"maxRank", 2}, {"reward", RewardOf(100, 0, 0)}},
                                 Json{{"id", id * 10 + 2}, {"minRank", 3}, {"maxRank", 5}, {"reward", RewardOf(300, 5, 0)}}});
     return Json{{"id", id},          {"name", name},     {"startDate", start},

@@ -15,6 +15,7 @@ UserLeaderboardScore Row(int userId, int rank, int score) {
     p.id = p.userId = userId;
     p.username = "player" + std::to_string(userId);
     p.level = 3;
+    p.userType = API::Contracts::UserType::User;
     return UserLeaderboardScore{p, rank, score};
 }
 TopScores TopTen(std::optional<std::int64_t> rank, std::optional<double> score, int ownAt = -1, int ownId = 0) {
@@ -85,8 +86,11 @@ TEST_F(LeaderboardRowsTest, RowPlaceMedalsAndHighlight) {
         cell.SetLeaderboardScore(Row(5, c.rank, 120), c.index, false);
         EXPECT_EQ(Shown(cell.rankingImage), c.medal);
         EXPECT_EQ(Shown(cell.rankingLabel), !c.medal);
-        if (c.medal) EXPECT_EQ(cell.rankingImage->sprite(), cell.rankingSprites[c.sprite]);
-        else EXPECT_EQ(cell.rankingLabel->text(), c.number);
+        if (c.medal) {
+            EXPECT_EQ(cell.rankingImage->sprite(), cell.rankingSprites[c.sprite]);
+        } else {
+            EXPECT_EQ(cell.rankingLabel->text(), c.number);
+        }
     }
     EXPECT_EQ(cell.scoreLabel->text(), "120");
     EXPECT_EQ(cell.playerPanel->nameLabel->text(), "player5");

@@ -59,7 +59,9 @@ protected:
         ::kill(processId, SIGTERM);
         int status = 0;
         ::waitpid(processId, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        // The double has no stop handler of its own: ending by the signal is its normal stop.
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+            << "status " << status;
     }
 
     std::pair<int, int> Balance() {

@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(Await(seasons.ClaimSeasonRewards()).IsSuccess());
         ASSERT_TRUE(Await(seasons.ResetSeasonScore()).IsSuccess());
         RefetchProfile();
+        Await(UserState::Wallet().Fetch(true));
     }
 };
 

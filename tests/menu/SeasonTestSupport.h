@@ -14,6 +14,7 @@
 #include "menu/season/SeasonPopups.h"
 #include "menu/season/SeasonView.h"
 #include "peers/backend/Seed.h"
+#include "ui/text/Localizations.h"
 
 namespace SeasonTest {
 

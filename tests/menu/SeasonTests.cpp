@@ -166,7 +166,9 @@ TEST_F(SeasonScreenTest, ProgressCellShowsTheBandTheScoreIsIn) {
         EXPECT_EQ(cell.rankLabel->text(), c.rank);
         EXPECT_EQ(cell.rankBadge->sprite(), BadgeOf(c.badge));
         EXPECT_EQ(Shown(&cell.nextRankImage->node()), c.next);
-        if (c.next) EXPECT_EQ(cell.nextRankImage->sprite(), BadgeOf(c.badge + 1));
+        if (c.next) {
+            EXPECT_EQ(cell.nextRankImage->sprite(), BadgeOf(c.badge + 1));
+        }
         EXPECT_EQ(cell.currentProgressLabel->text(), c.current);
         EXPECT_EQ(cell.maxProgressLabel->text(), c.max);
     }
