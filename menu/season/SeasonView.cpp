@@ -95,7 +95,10 @@ void SeasonRewardCell::SetReward(const RankReward& reward, const RankCollection&
             c->SetImageAndLabel(sprite, item ? TextUtility::EscapeRichText(item->name.en.value_or("")) : std::string());
         }
     } else if (hasCurrency) {
-        showText(TextUtility::MakeCurrencyText(*r.currency, Language::IsRight2Left(), true));
+        // A price shows one currency; a reward of coins and gems shows both.
+        const bool both = r.currency->coins > 0 && r.currency->gems > 0;
+        showText(both ? TextUtility::MakeRewardText(r, Language::IsRight2Left(), true, " ")
+                      : TextUtility::MakeCurrencyText(*r.currency, Language::IsRight2Left(), true));
     }
 }
 

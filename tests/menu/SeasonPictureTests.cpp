@@ -1,6 +1,6 @@
 // Pictures of the season screens in both languages, for review: the Season tab on the main menu, the
 // season leaderboard with the player's row below the top ten, the claim popup before the claim and
-// with the chest opening, the season-started popup, and the venue leaderboard.
+// with the chest opening, the season-started popup, and a venue leaderboard the player is not on.
 #include "SeasonTestSupport.h"
 #include "ui/text/Language.h"
 
@@ -84,7 +84,7 @@ TEST_F(SeasonPictureTest, SeasonTabAndLeaderboard) {
 }
 
 TEST_F(SeasonPictureTest, VenueLeaderboard) {
-    Sql("INSERT INTO venue_scores (user_id, venue_id, period, score) VALUES (" + std::to_string(UserId()) + ", 1, 'Daily', 3)");
+    // The guest has no place here: the top ten with their medals, and "Unranked" below them.
     for (const auto& language : kLanguages) {
         Use(language.language);
         auto& popup = scene().ShowPopup(Template<VenueLeaderboardPopup>(VenueLeaderboardPopup::kTemplate));
@@ -92,7 +92,7 @@ TEST_F(SeasonPictureTest, VenueLeaderboard) {
         venue.id = 1;
         venue.name = API::Contracts::LocalizedString{"Beginners' Café", "مقهى المبتدئين"};
         popup.InitializeVenueLeaderboard(venue);
-        ASSERT_TRUE(FramesUntil([&] { return popup.leaderboardCellPool.ActiveObjects().size() == 11; }));
+        ASSERT_TRUE(FramesUntil([&] { return popup.leaderboardCellPool.ActiveObjects().size() == 10; }));
         screen.Seconds(1.5);
         Save(std::string("menu_venue_leaderboard_") + language.suffix);
         popup.Hide(false);

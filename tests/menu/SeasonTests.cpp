@@ -183,12 +183,12 @@ TEST_F(SeasonScreenTest, RewardRowsChooseTheirRewardColumn) {
     Reward both = Coins(200, 3);
     both.gameItemId = 2;
     season.rankRewards.rankRewards = {Band(1, 1, Coins(500, 0)), Band(2, 2, both), Band(3, 3, Item(2)), Band(3, 3, Item(777)),
-                                      Band(3, 3, Reward{API::Contracts::CurrencyAmount{}, 40, std::nullopt})};
+                                      Band(3, 3, Reward{API::Contracts::CurrencyAmount{}, 40, std::nullopt}), Band(4, 4, Coins(300, 5))};
     UseSeasons({season});
     auto& view = scene().ShowSubView(Template<SeasonView>(SeasonView::kTemplate));
     screen.Frames(3);
     const auto cells = view.rewardsPanel->rewardCellPool.ActiveObjects();
-    ASSERT_EQ(cells.size(), 5u);
+    ASSERT_EQ(cells.size(), 6u);
     EXPECT_EQ(cells[0]->rankLabel->text(), "Rank 1");
     EXPECT_EQ(cells[0]->rankImage->sprite(), BadgeOf(1));
     EXPECT_TRUE(Shown(cells[0]->rewardText));
@@ -203,6 +203,9 @@ TEST_F(SeasonScreenTest, RewardRowsChooseTheirRewardColumn) {
     EXPECT_EQ(cells[3]->rewardWithImage->label->text(), "") << "an unknown item";
     EXPECT_EQ(cells[3]->rewardWithImage->image->sprite(), nullptr);
     EXPECT_EQ(cells[4]->rewardText->text(), "") << "neither: the column is left as the template made it";
+    EXPECT_NE(cells[5]->rewardText->text().find("300"), std::string::npos) << "coins and gems: both amounts";
+    EXPECT_NE(cells[5]->rewardText->text().find("5"), std::string::npos);
+    EXPECT_NE(cells[5]->rewardText->text().find("Gem"), std::string::npos);
 }
 
 TEST_F(SeasonScreenTest, RankPanelShowsScoreRankAndBadge) {
