@@ -15,11 +15,7 @@ using namespace API::Contracts;
 using L = Localizations;
 
 namespace {
-std::optional<int> OwnUserId() {
-    if (const auto& profile = UserState::Profile().value()) return profile->userId;
-    if (auto* api = GameServices::API()) return api->apiConfigProvider().userId();
-    return std::nullopt;
-}
+std::optional<int> OwnUserId() { return LeaderboardDisplayRows::LocalUserId(); }
 }  // namespace
 
 // ---- LeaderboardPopup
@@ -46,16 +42,7 @@ void LeaderboardPopup::SetLeaderboards(const std::vector<UserLeaderboardScore>& 
         if (Engine::TextLabel* none = noContentLabel.Get()) none->node().SetActive(true);
         return;
     }
-    LeaderboardCell* highlighted = nullptr;
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        LeaderboardCell& cell = leaderboardCellPool.Get();
-        cell.node().SetAsLastSibling();
-        const auto& row = scores[i];
-        const bool own = highlightedUserId && row.profile && row.profile->userId == *highlightedUserId;
-        cell.SetLeaderboardScore(row, static_cast<int>(i), own);
-        if (own) highlighted = &cell;
-    }
-    if (highlighted) LeaderboardScroll::ScrollToCellIfHidden(scrollRect.Get(), &highlighted->node());
+    LeaderboardDisplayRows::Fill(leaderboardCellPool, scores, highlightedUserId, scrollRect.Get());
 }
 
 void LeaderboardPopup::SetOwnRank(const std::optional<std::int64_t>& zeroBasedRank) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "api/QzCoreAPI.h"
+#include "app/state/GameServices.h"
 #include "app/state/UserState.h"
 #include "engine/Layout.h"
 #include "engine/Tween.h"
@@ -41,6 +43,12 @@ UserLeaderboardScore LeaderboardDisplayRows::CreateLocalScore(int rank, int scor
     row.rank = rank;
     row.score = score;
     return row;
+}
+
+std::optional<int> LeaderboardDisplayRows::LocalUserId() {
+    if (const auto& profile = UserState::Profile().value()) return profile->userId;
+    if (auto* api = GameServices::API()) return api->apiConfigProvider().userId();
+    return std::nullopt;
 }
 
 void LeaderboardScroll::ScrollToCellIfHidden(Engine::ScrollRect* scrollRect, Engine::Node* cell) {

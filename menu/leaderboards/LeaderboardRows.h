@@ -18,6 +18,13 @@ struct LeaderboardDisplayRows {
                                                                     int localUserId, int topCount);
     // The row of the signed-in profile with that place (from 1) and score.
     static API::Contracts::UserLeaderboardScore CreateLocalScore(int rank, int score);
+    // The signed-in user: the profile's id, else the signed-in account's; none before sign-in.
+    static std::optional<int> LocalUserId();
+    // Fills the pool's cells with the rows in order, highlighting the local user's row, and scrolls the
+    // last highlighted one into view.
+    template <class Pool>
+    static void Fill(Pool& pool, const std::vector<API::Contracts::UserLeaderboardScore>& rows, std::optional<int> highlightedUserId,
+                     Engine::ScrollRect* scrollRect);
 };
 
 struct LeaderboardScroll {
@@ -38,5 +45,20 @@ struct LeaderboardScroll {
     };
     static bool HiddenCellPosition(const Geometry& g, float current, float& normalizedPos);
 };
+
+template <class Pool>
+void LeaderboardDisplayRows::Fill(Pool& pool, const std::vector<API::Contracts::UserLeaderboardScore>& rows,
+                                  std::optional<int> highlightedUserId, Engine::ScrollRect* scrollRect) {
+    pool.PoolAll();
+    Engine::Node* highlighted = nullptr;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& cell = pool.Get();
+        cell.node().SetAsLastSibling();
+        const bool own = highlightedUserId && rows[i].profile && rows[i].profile->userId == *highlightedUserId;
+        cell.SetLeaderboardScore(rows[i], static_cast<int>(i), own);
+        if (own) highlighted = &cell.node();
+    }
+    if (highlighted) LeaderboardScroll::ScrollToCellIfHidden(scrollRect, highlighted);
+}
 
 }  // namespace Velmo::Frontend

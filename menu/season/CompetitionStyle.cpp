@@ -24,6 +24,15 @@ Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color 
     return label;
 }
 
+void KeyedCaption(TextButton& button, const Term& term) {
+    Engine::Node* caption = button.node().Find("Caption");
+    if (!caption) return;
+    auto& localize = caption->AddComponent<LocalizeLabel>();
+    localize.label = Engine::Ref<Engine::TextLabel>(button.TextComponent());
+    localize._group = term.group();
+    localize._term = term.term();
+}
+
 Engine::Button& CloseButton(Kit::B frame) {
     Kit::B close = S::Mirrored(frame.Child("Close").Anchor({1, 1}).Pivot({0.5f, 0.5f}).Pos({-40, -40}).Size({88, 88}));
     auto& disc = Kit::Image(close, {.color = S::kSecondary});

@@ -114,13 +114,14 @@ ActiveSeasonPanel::Bands ActiveSeasonPanel::BandsOf(const Season& season, int sc
             bands.current = r;
             break;
         }
-    if (!bands.current) return bands;
-    for (const auto& r : season.ranks.ranks)
-        if (r.rank == bands.current->rank + 1) {
-            bands.next = r;
-            break;
-        }
+    if (bands.current) bands.next = BandAfter(season, *bands.current);
     return bands;
+}
+
+std::optional<Rank> ActiveSeasonPanel::BandAfter(const Season& season, const Rank& band) {
+    for (const auto& r : season.ranks.ranks)
+        if (r.rank == band.rank + 1) return r;
+    return std::nullopt;
 }
 
 Core::Task<void> ActiveSeasonPanel::UpdateRankImageAndSlider(std::optional<SeasonScoreInfo> info) {

@@ -48,6 +48,8 @@ public:
         std::optional<API::Contracts::Rank> current, next;
     };
     static Bands BandsOf(const API::Contracts::Season& season, int score);
+    // The first band numbered one above `band`.
+    static std::optional<API::Contracts::Rank> BandAfter(const API::Contracts::Season& season, const API::Contracts::Rank& band);
 
 protected:
     void OnCreate() override;

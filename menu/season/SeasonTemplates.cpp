@@ -234,10 +234,7 @@ Engine::Node& BuildSeasonView(Engine::World& w, Engine::Node* parent) {
     auto& board = S::Pill(right, "Leaderboard", {420, 92}, {0, 0}, true, 32);
     board.node().rect().SetAnchors({0.5f, 0}, {0.5f, 0});
     board.node().rect().SetAnchoredPosition({0, 70});
-    auto& localize = board.node().Find("Caption")->AddComponent<LocalizeLabel>();
-    localize.label = Engine::Ref<Engine::TextLabel>(board.TextComponent());
-    localize._group = L::Season::_GroupName;
-    localize._term = "Leaderboard";
+    C::KeyedCaption(board, L::Season::Leaderboard());
     view.leaderboardButton = Engine::Ref<TextButton>(&board);
     return root;
 }
@@ -342,10 +339,7 @@ Engine::Node& BuildSeasonStartedPopup(Engine::World& w, Engine::Node* parent) {
     popup.arrow = arrow.node().Handle();
     Kit::Label(arrow, "\xE2\x9E\x9C", {.size = 64, .color = S::kGold, .bold = true, .wrap = false});
     auto& confirm = S::Pill(frame, "Confirm", {420, 100}, {0, -330}, true, 36);
-    auto& localize = confirm.node().Find("Caption")->AddComponent<LocalizeLabel>();
-    localize.label = Engine::Ref<Engine::TextLabel>(confirm.TextComponent());
-    localize._group = L::General::_GroupName;
-    localize._term = "OK";
+    C::KeyedCaption(confirm, L::General::OK());
     popup.confirmButton = Engine::Ref<TextButton>(&confirm);
     return root;
 }

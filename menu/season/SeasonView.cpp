@@ -20,11 +20,7 @@ using namespace API::Contracts;
 using L = Localizations;
 
 namespace {
-std::optional<int> OwnUserId() {
-    if (const auto& profile = UserState::Profile().value()) return profile->userId;
-    if (auto* api = GameServices::API()) return api->apiConfigProvider().userId();
-    return std::nullopt;
-}
+std::optional<int> OwnUserId() { return LeaderboardDisplayRows::LocalUserId(); }
 void SetText(const Engine::Ref<Engine::TextLabel>& label, std::string text) {
     if (Engine::TextLabel* l = label.Get()) LanguageExtensions::SetPreTranslatedText(*l, std::move(text));
 }
@@ -134,12 +130,7 @@ ActiveSeasonPanel::Bands SeasonRewardProgressCell::BandsOf(const Season& season,
     if (!bands.current) {
         for (const auto& r : season.ranks.ranks)
             if (!bands.current || r.rank < bands.current->rank) bands.current = r;
-        if (!bands.current) return bands;
-        for (const auto& r : season.ranks.ranks)
-            if (r.rank == bands.current->rank + 1) {
-                bands.next = r;
-                break;
-            }
+        if (bands.current) bands.next = ActiveSeasonPanel::BandAfter(season, *bands.current);
     }
     return bands;
 }
@@ -201,16 +192,7 @@ void SeasonTopLeadersPanel::OnOverviewLoaded(const SeasonLeaderboardOverview& ov
 void SeasonTopLeadersPanel::SetTopLeaders(const std::vector<UserLeaderboardScore>& rows, int localUserId) {
     if (Engine::Node* list = leadersObject.Get()) list->SetActive(true);
     if (Engine::Node* none = noContentObject.Get()) none->SetActive(false);
-    leaderboardCellPool.PoolAll();
-    LeaderboardCell* highlighted = nullptr;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        LeaderboardCell& cell = leaderboardCellPool.Get();
-        cell.node().SetAsLastSibling();
-        const bool own = rows[i].profile && rows[i].profile->userId == localUserId;
-        cell.SetLeaderboardScore(rows[i], static_cast<int>(i), own);
-        if (own) highlighted = &cell;
-    }
-    if (highlighted) LeaderboardScroll::ScrollToCellIfHidden(scrollRect.Get(), &highlighted->node());
+    LeaderboardDisplayRows::Fill(leaderboardCellPool, rows, localUserId, scrollRect.Get());
 }
 
 void SeasonTopLeadersPanel::SetNoContent() {
