@@ -193,6 +193,13 @@ void SeasonStartedPopup::OnCreate() {
     Popup::OnCreate();
     viewTransition = PopupTransition();
     if (TextButton* confirm = confirmButton.Get()) confirm->SetAsyncOnClickListener([this] { return OnConfirm(); });
+    if (closeButton) close_ = closeButton->onClick.Subscribe([this] { HideIfVisible(); });
+    SetShown(closeButton, false);
+}
+
+void SeasonStartedPopup::OnTeardown() {
+    close_.Unsubscribe();
+    Popup::OnTeardown();
 }
 
 void SeasonStartedPopup::Initialize(const std::optional<SeasonScoreInfo>& activeScoreInfo, const SeasonScoreInfo& info) {
@@ -213,6 +220,7 @@ Core::Task<void> SeasonStartedPopup::OnConfirm() {
         // The old score stays until the back end has moved it; the player can try again.
         Core::Log::Warning("Season score reset failed: " + result.Error()->ToString());
         ShowError(L::Season::ResetScoreFailed());
+        SetShown(closeButton, true);
         co_return;
     }
     auto& profile = UserState::Profile();
@@ -247,8 +255,13 @@ void SeasonPopups::ShowOnMainMenu(Scene& scene) {
     if (api->Seasons().ShouldClaimSeasonReward(shown) && available(templates.ClaimSeasonRewardPopup)) {
         auto& claim = scene.ShowPopup(Template<ClaimSeasonRewardPopup>(templates.ClaimSeasonRewardPopup));
         claim.Initialize();
+        // The reset retires the ended season's score, so it waits for a paid claim: a player who
+        // closed the popup after a failed claim is offered the reward again next time.
         if (reset)
-            claim.OnDidHide.Subscribe([showStarted](BaseView&) { showStarted(); }).Release();
+            claim.OnDidHide.Subscribe([showStarted](BaseView& view) {
+                auto* hidden = dynamic_cast<ClaimSeasonRewardPopup*>(&view);
+                if (hidden && hidden->IsChestOpen()) showStarted();
+            }).Release();
         return;
     }
     if (reset) showStarted();

@@ -65,6 +65,8 @@ public:
     Engine::Ref<TextButton> confirmButton;
     // The arrow from the old rank to the new one; it points the reading way.
     Engine::NodeHandle arrow;
+    // Offered after a refused reset, like the claim popup's.
+    Engine::Ref<Engine::Button> closeButton;
     std::optional<API::Contracts::SeasonScoreInfo> newScoreInfo;
 
     void Initialize(const std::optional<API::Contracts::SeasonScoreInfo>& activeScoreInfo,
@@ -75,11 +77,16 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnTeardown() override;
+
+private:
+    Core::Subscription close_;
 };
 
 struct SeasonPopups {
     // What the main menu shows when it starts: the claim popup when a reward is due, then the
-    // season-started popup when the score carries into a new season (after the claim popup hid).
+    // season-started popup when the score carries into a new season (after the claim popup hid with
+    // the reward paid; without a claim popup at once).
     static void ShowOnMainMenu(Scene& scene);
 };
 

@@ -335,6 +335,7 @@ Engine::Node& BuildSeasonStartedPopup(Engine::World& w, Engine::Node* parent) {
     };
     popup.oldRankPanel = Engine::Ref<RankPanel>(side("Old", -230, L::Season::OldRankLabel()));
     popup.newRankPanel = Engine::Ref<RankPanel>(side("New", 230, L::Season::NewRankLabel()));
+    popup.closeButton = Engine::Ref<Engine::Button>(&C::CloseButton(frame));
     Kit::B arrow = frame.Child("Arrow").Anchor({0.5f, 0.5f}).Pos({0, -30}).Size({80, 80});
     popup.arrow = arrow.node().Handle();
     Kit::Label(arrow, "\xE2\x9E\x9C", {.size = 64, .color = S::kGold, .bold = true, .wrap = false});

@@ -138,12 +138,13 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
 }
 
 std::vector<Regular> SeedRegulars() {
-    // Layla leads; 24 players stand above a reset score of 150 and a few below it.
+    // Layla leads; 24 players stand above a reset score of 150 and a few below it. The names keep
+    // clear of the accounts the tests register.
     const std::pair<const char*, int> names[] = {
-        {"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Hala", 300}, {"Karim", 295}, {"Rania", 288}, {"Yusuf", 280},
-        {"Dana", 272}, {"Faris", 265}, {"Mira", 258}, {"Tariq", 250}, {"Salma", 242}, {"Ziad", 236}, {"Lina", 228},
-        {"Basil", 220}, {"Huda", 212}, {"Adel", 205}, {"Rasha", 198}, {"Nabil", 190}, {"Aya", 184}, {"Jamal", 176},
-        {"Maha", 170}, {"Samir", 163}, {"Reem", 157}, {"Sami", 150}, {"Waleed", 120}, {"Nadia", 96}, {"Fadi", 64}};
+        {"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Hiba", 300}, {"Kamal", 295}, {"Rania", 288}, {"Yusuf", 280},
+        {"Dalia", 272}, {"Faris", 265}, {"Mira", 258}, {"Tariq", 250}, {"Salma", 242}, {"Ziad", 236}, {"Lubna", 228},
+        {"Bassam", 220}, {"Hind", 212}, {"Adel", 205}, {"Rasha", 198}, {"Nabil", 190}, {"Aya", 184}, {"Jamal", 176},
+        {"Maha", 170}, {"Sultan", 163}, {"Reem", 157}, {"Sami", 150}, {"Waleed", 120}, {"Nawal", 96}, {"Fadi", 64}};
     std::vector<Regular> out;
     int n = 0;
     for (const auto& [name, score] : names) {

@@ -159,7 +159,8 @@ protected:
         auto signedIn = Await(std::move(login));
         if (!signedIn.IsSuccess()) throw std::runtime_error("guest sign-in failed: " + signedIn.Error()->ToString());
         auto load = GameServices::API()->LoadDataAsync();
-        if (!Await(std::move(load)).IsSuccess()) throw std::runtime_error("loading the user data failed");
+        auto loaded = Await(std::move(load));
+        if (!loaded.IsSuccess()) throw std::runtime_error("loading the user data failed: " + loaded.Error()->ToString());
         auto items = GameItemCatalog::Shared().InitializeGameItems(nullptr);
         Await(std::move(items));
         auto update = GameItemCatalog::Shared().UpdateGameItems(nullptr);

@@ -354,6 +354,7 @@ TEST_F(SeasonEndTest, TheNewScoreAppliesOnlyAfterTheResetIsAccepted) {
     EXPECT_EQ(Profile().activeScoreInfo->seasonId, 1) << "the old score stays";
     ASSERT_NE(LastDialog(), nullptr);
     EXPECT_EQ(LastDialog()->messageLabel->text(), Localizations::Season::ResetScoreFailed().Translate());
+    EXPECT_TRUE(Shown(popup.closeButton));
     ConfirmLastDialog();
     Sql("UPDATE season_scores SET season_id = 1 WHERE user_id = " + std::to_string(UserId()));
     ASSERT_TRUE(screen.Tap(popup.confirmButton->node()));
@@ -373,12 +374,33 @@ TEST_F(SeasonEndTest, MainMenuShowsTheNewSeasonOnlyAfterTheClaimPopupHid) {
     auto* claim = Open<ClaimSeasonRewardPopup>();
     ASSERT_NE(claim, nullptr);
     EXPECT_EQ(Open<SeasonStartedPopup>(), nullptr);
-    claim->Hide(true);
+    ASSERT_TRUE(screen.Tap(claim->claimRewardButton->node()));
+    WaitForTheButton(*claim->claimRewardButton);
+    EXPECT_EQ(Open<SeasonStartedPopup>(), nullptr) << "not while the claim popup is open";
+    ASSERT_TRUE(screen.Tap(claim->claimRewardButton->node()));
     screen.Seconds(0.8);
     auto* started = Open<SeasonStartedPopup>();
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->oldRankPanel->rankLabel->text(), "Rank 3");
     EXPECT_EQ(started->newRankPanel->rankLabel->text(), "Rank 2");
+}
+
+TEST_F(SeasonEndTest, ClosingAfterAFailedClaimKeepsTheEndedSeasonForNextTime) {
+    Sql("UPDATE season_scores SET claimed = 1 WHERE user_id = " + std::to_string(UserId()));
+    host->ShowScene(Template<MainMenuScene>(MainMenuScene::kTemplate));
+    screen.Seconds(1.0);
+    auto* claim = Open<ClaimSeasonRewardPopup>();
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(screen.Tap(claim->claimRewardButton->node()));
+    WaitForTheButton(*claim->claimRewardButton);
+    ConfirmLastDialog();
+    ASSERT_TRUE(Shown(claim->closeButton));
+    ASSERT_TRUE(screen.Tap(claim->closeButton->node()));
+    screen.Seconds(0.8);
+    EXPECT_EQ(Open<ClaimSeasonRewardPopup>(), nullptr);
+    EXPECT_EQ(Open<SeasonStartedPopup>(), nullptr) << "a reset now would retire the unpaid score";
+    RefetchProfile();
+    EXPECT_EQ(Profile().activeScoreInfo->seasonId, 1);
 }
 
 class NewPlayerMenuTest : public SeasonFixture {
