@@ -32,6 +32,7 @@
 #ifdef ZORVA_WITH_MENU
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
+#include "menu/season/CompetitionStyle.h"
 #include "menu/settings/RatingDialogs.h"
 #include "menu/store/EconomyTemplates.h"
 #include "menu/support/SupportPlayer.h"
@@ -173,6 +174,7 @@ int main() {
     MenuRatingDialogs::ConfigureRatingPrompt();
     SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
     EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
+    CompetitionStyle::RegisterArt(game->sprites(), game->paths().assets / "Static");
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
     UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;

@@ -83,16 +83,18 @@ struct UserSeasonScore {
 };
 NSJSON_RECORD(UserSeasonScore, id, userId, seasonId, score, claimedReward, isActive, isHighest, createdAt, claimedAt)
 
+// One row of a board: its place from 1 (0 or less: the row carries no place) and a whole score.
 struct UserLeaderboardScore {
-    PublicUserProfile profile;
-    std::int64_t rank = 0;
-    double score = 0;
+    std::optional<PublicUserProfile> profile;
+    std::int32_t rank = 0;
+    std::int32_t score = 0;
 };
 NSJSON_RECORD(UserLeaderboardScore, profile, rank, score)
 
+// A user's place on a board; a user without one gets a not-found answer instead.
 struct LeaderboardRank {
     std::int32_t userId = 0;
-    std::optional<std::int64_t> rank;
+    std::int32_t rank = 0;
 };
 NSJSON_RECORD(LeaderboardRank, userId, rank)
 

@@ -18,6 +18,8 @@
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuStyle.h"
 #include "menu/play/MatchmakingPopup.h"
+#include "menu/season/SeasonButton.h"
+#include "menu/season/SeasonPopups.h"
 #include "services/rating/VelmoAppRatingService.h"
 #include "ui/audio/Speakers.h"
 #include "ui/text/Localizations.h"
@@ -107,7 +109,7 @@ void MainMenuScene::StartSequence() {
                 }),
             API::Client::BindCallbackOptions::NewObjectOnly);
         if (auto* analytics = GameServices::Analytics()) analytics->SendScreenView("MainMenuScene");
-        // The season popups belong to the seasons screens and open from there once they are built.
+        SeasonPopups::ShowOnMainMenu(*this);
         const auto& seasons = api->Seasons().Seasons().value();
         std::vector<int> tabs{Index(NavTab::Support), Index(NavTab::Store), Index(NavTab::Play), Index(NavTab::Friends)};
         if (seasons && !seasons->empty()) tabs.push_back(Index(NavTab::Season));
@@ -274,6 +276,11 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     Engine::Node& title = Place(top, "Title", {0, 0.5f}, {48, 0}, {240, 90});
     Mirrored(title);
     KeyText(title, L::MainMenu::GameTitle(), 56, kGold, true, Engine::HorizontalAlignment::Left);
+    if (world.HasTemplate(SeasonButton::kTemplate)) {
+        Engine::Node& season = Place(top, "Season", {0, 0.5f}, {320, 0}, {560, 100});
+        Mirrored(season);
+        world.Instantiate(SeasonButton::kTemplate, &season).rect().StretchToParent();
+    }
     Engine::Node& wallet = Place(top, "Wallet", {1, 0.5f}, {-48, 0}, {700, 90});
     Mirrored(wallet);
     if (world.HasTemplate(MainMenuScene::kWalletPanelTemplate)) world.Instantiate(MainMenuScene::kWalletPanelTemplate, &wallet);

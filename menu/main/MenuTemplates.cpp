@@ -15,6 +15,7 @@
 #include "menu/support/SupportTemplates.h"
 #include "menu/store/EconomyTemplates.h"
 #include "menu/friends/SocialTemplates.h"
+#include "menu/season/SeasonView.h"
 
 namespace Velmo::Frontend::MenuTemplates {
 
@@ -38,6 +39,7 @@ void Register(Engine::World& world) {
     SettingsTemplates::Register(world);
     EconomyTemplates::Register(world);
     SocialTemplates::Register(world);
+    SeasonTemplates::Register(world);
 }
 
 void Fill(TemplateAssetsConfig& templates) {
@@ -51,6 +53,7 @@ void Fill(TemplateAssetsConfig& templates) {
     SettingsTemplates::Fill(templates);
     templates.MainMenu = EconomyTemplates::WithEconomyTemplates(templates.MainMenu);
     SocialTemplates::Fill(templates);
+    templates.MainMenu = SeasonTemplates::WithSeasonTemplates(templates.MainMenu);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates

@@ -7,6 +7,7 @@
 #include "app/state/UserState.h"
 #include "engine/TweenShortcuts.h"
 #include "engine/World.h"
+#include "menu/leaderboards/LeaderboardPopups.h"
 #include "menu/play/PlayFlow.h"
 #include "menu/play/VenueRules.h"
 #include "ui/text/LanguageExtensions.h"
@@ -134,8 +135,8 @@ void VenueCellActivePanel::SetTopLeaders(const std::vector<API::Contracts::UserL
         if (leaderboardCells[i].rank) leaderboardCells[i].rank->SetText(std::to_string(s.rank));
         if (leaderboardCells[i].name)
             LanguageExtensions::SetPreTranslatedText(*leaderboardCells[i].name,
-                                                     TextUtility::EscapeRichText(FrontendExtensions::GetFriendlyUsername(s.profile)));
-        if (leaderboardCells[i].score) leaderboardCells[i].score->SetText(std::to_string(static_cast<long long>(s.score)));
+                                                     TextUtility::EscapeRichText(s.profile ? FrontendExtensions::GetFriendlyUsername(*s.profile) : std::string()));
+        if (leaderboardCells[i].score) leaderboardCells[i].score->SetText(std::to_string(s.score));
     }
     if (shown == 0) ShowContent(1);
 }
@@ -144,7 +145,8 @@ void VenueCellActivePanel::OnLeaderboardClicked() {
     const TemplateRef& popup = GameAssets::Templates.MainMenu.VenueLeaderboardPopup;
     SceneState* host = AppState::scene();
     if (!popup || !host || !host->currentScene()) return;
-    host->currentScene()->ShowPopup(Template<BaseView>(popup));
+    auto& shown = host->currentScene()->ShowPopup(Template<BaseView>(popup));
+    if (auto* board = dynamic_cast<VenueLeaderboardPopup*>(&shown); board && venue) board->InitializeVenueLeaderboard(*venue);
 }
 
 void VenueCellLockedPanel::SetVenue(const API::Contracts::Venue& venue) {

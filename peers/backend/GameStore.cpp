@@ -72,14 +72,14 @@ void GameStore::Seed() {
         return any.Step();
     });
     if (seeded) return;
-    // A few regulars so the leaderboards are not empty; nobody knows their passwords.
-    std::vector<std::pair<std::int32_t, int>> regulars;
+    // Regulars so the leaderboards are full, with room above and below a new player's reset score
+    // of 150 and the ended season's board behind them; nobody knows their passwords.
+    std::vector<std::pair<std::int32_t, Regular>> regulars;
     std::random_device random;
-    const std::pair<const char*, int> names[] = {{"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Sami", 150}};
-    for (const auto& [name, score] : names) {
-        const std::string lower = Core::Detail::ToLowerAscii(name);
+    for (const auto& regular : SeedRegulars()) {
+        const std::string lower = Core::Detail::ToLowerAscii(regular.name);
         const std::string password = std::to_string(random()) + std::to_string(random()) + "Aa1!";
-        if (auto id = accounts_.CreateAccount(name, lower + "@regulars.zorva.invalid", password)) regulars.emplace_back(*id, score);
+        if (auto id = accounts_.CreateAccount(regular.name, lower + "@regulars.zorva.invalid", password)) regulars.emplace_back(*id, regular);
     }
     Transaction([&](sqlite3* db) {
         for (const auto& [kind, records] : SeedCatalog()) {
@@ -94,11 +94,18 @@ void GameStore::Seed() {
             s.Bind(1, key).Bind(2, Core::NSJson::Dump(value));
             s.Step();
         }
-        for (const auto& [user, score] : regulars) {
+        for (const auto& [user, regular] : regulars) {
+            const int score = regular.score;
             EnsureUserIn(db, accounts_, user);
-            Statement xp(db, "UPDATE profiles SET xp = ?1 WHERE user_id = ?2");
-            xp.Bind(1, std::int64_t{score} * 3).Bind(2, std::int64_t{user});
+            Statement xp(db, "UPDATE profiles SET xp = ?1, avatar = ?2 WHERE user_id = ?3");
+            xp.Bind(1, std::int64_t{score} * 3).Bind(2, std::int64_t{regular.avatarId}).Bind(3, std::int64_t{user});
             xp.Step();
+            if (regular.lastSeasonScore > 0) {
+                Statement last(db, "INSERT INTO season_scores (user_id, season_id, score, claimed, is_active, created_at, claimed_at)"
+                                   " VALUES (?1, 1, ?2, 1, 0, ?3, ?3)");
+                last.Bind(1, std::int64_t{user}).Bind(2, std::int64_t{regular.lastSeasonScore}).Bind(3, NowIso());
+                last.Step();
+            }
             Statement season(db, "INSERT INTO season_scores (user_id, season_id, score, is_active, created_at) VALUES (?1, 2, ?2, 1, ?3)");
             season.Bind(1, std::int64_t{user}).Bind(2, std::int64_t{score}).Bind(3, NowIso());
             season.Step();
@@ -184,6 +191,13 @@ void GameStore::EnsureUserIn(sqlite3* db, BackendStore&, std::int32_t userId) {
         Statement o(db, "INSERT OR IGNORE INTO owned_items (user_id, item_id) VALUES (?1, ?2)");
         o.Bind(1, std::int64_t{userId}).Bind(2, item(name));
         o.Step();
+    }
+    // A double set up for returning players gives each new user a score of an ended season.
+    if (const auto returning = SettingIn(db, "newUserSeasonScore")) {
+        Statement score(db, "INSERT OR IGNORE INTO season_scores (user_id, season_id, score, is_active, created_at) VALUES (?1, ?2, ?3, 1, ?4)");
+        score.Bind(1, std::int64_t{userId}).Bind(2, returning->value("seasonId", std::int64_t{1}))
+            .Bind(3, returning->value("score", std::int64_t{0})).Bind(4, NowIso());
+        score.Step();
     }
     for (const auto& message : WelcomeMessages(userId)) {
         Statement m(db, "INSERT INTO messages (user_id, kind, json, created_at) VALUES (?1, ?2, ?3, ?4)");

@@ -1,5 +1,6 @@
 // Seasons with the user's score, its reset into a new season and the end-of-season reward; the rank
-// tables by id; season and venue leaderboards. Places on a board count from 0.
+// tables by id; season and venue leaderboards. A user's own place (the rank routes, an overview's
+// `rank`) counts from 0; a row of a board carries its place from 1. Scores on a board are whole.
 #include "peers/backend/ProfileData.h"
 
 namespace Peers::Backend {
@@ -13,7 +14,7 @@ Core::Json ScoreRow(Statement& s) {
 }
 
 struct Board {
-    std::vector<std::pair<std::int32_t, double>> rows;  // user, score; best first
+    std::vector<std::pair<std::int32_t, std::int64_t>> rows;  // user, score; best first
     std::optional<std::size_t> PlaceOf(std::int32_t user) const {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].first == user) return i;
@@ -25,7 +26,7 @@ Board SeasonBoard(sqlite3* db, std::int32_t season) {
     Board b;
     Statement s(db, "SELECT user_id, score FROM season_scores WHERE season_id = ?1 ORDER BY score DESC, user_id");
     s.Bind(1, std::int64_t{season});
-    while (s.Step()) b.rows.emplace_back(static_cast<std::int32_t>(s.Int(0)), static_cast<double>(s.Int(1)));
+    while (s.Step()) b.rows.emplace_back(static_cast<std::int32_t>(s.Int(0)), s.Int(1));
     return b;
 }
 
@@ -33,12 +34,12 @@ Board VenueBoard(sqlite3* db, std::int32_t venue, const std::string& period) {
     Board b;
     Statement s(db, "SELECT user_id, score FROM venue_scores WHERE venue_id = ?1 AND period = ?2 ORDER BY score DESC, user_id");
     s.Bind(1, std::int64_t{venue}).Bind(2, period);
-    while (s.Step()) b.rows.emplace_back(static_cast<std::int32_t>(s.Int(0)), s.Double(1));
+    while (s.Step()) b.rows.emplace_back(static_cast<std::int32_t>(s.Int(0)), static_cast<std::int64_t>(s.Double(1)));
     return b;
 }
 
 Core::Json Entry(sqlite3* db, BackendStore& accounts, const Board& b, std::size_t place) {
-    return Core::Json{{"profile", ProfileOf(db, accounts, b.rows[place].first, false)}, {"rank", place}, {"score", b.rows[place].second}};
+    return Core::Json{{"profile", ProfileOf(db, accounts, b.rows[place].first, false)}, {"rank", place + 1}, {"score", b.rows[place].second}};
 }
 
 Core::Json Top(sqlite3* db, BackendStore& accounts, const Board& b, std::int64_t count, std::optional<std::int32_t> user) {
@@ -52,6 +53,24 @@ Core::Json Top(sqlite3* db, BackendStore& accounts, const Board& b, std::int64_t
         }
     return j;
 }
+
+}  // namespace
+
+// The reward of the band with the greatest `minRank` not above the final rank (the first of equals),
+// as the client offers it; an empty object when none fits.
+Core::Json SeasonRewardFor(const std::optional<Core::Json>& season, std::int32_t rank) {
+    if (!season) return Core::Json::object();
+    const Core::Json bands = season->at("rankRewards").value("rankRewards", Core::Json::array());
+    const Core::Json* best = nullptr;
+    for (const auto& rr : bands) {
+        const auto minRank = rr.value("minRank", 0);
+        if (minRank > rank) continue;
+        if (!best || minRank > best->value("minRank", 0)) best = &rr;
+    }
+    return best && best->contains("reward") && best->at("reward").is_object() ? best->at("reward") : Core::Json::object();
+}
+
+namespace {
 
 std::optional<std::string> PeriodOf(const RouteRequest& r) {
     auto p = QueryValue(r, "period");
@@ -129,15 +148,16 @@ void AddSeasonRoutes(BackendServer& server) {
             if (s.Int(3)) return Answer{409, BackendServer::ErrorBody("ObjectAlreadyExists", "The reward was claimed")};
             if (RunningSeason(db) == seasonId) return BadRequest("The season is still running");
             const std::int32_t rank = RankOfScore(db, seasonId, score);
-            auto season = GameStore::GetIn(db, "season", seasonId);
-            Core::Json currency = Core::Json{{"coins", 0}, {"gems", 0}};
-            if (season)
-                for (const auto& rr : season->at("rankRewards").value("rankRewards", Core::Json::array()))
-                    if (rr.value("minRank", 0) <= rank && rank <= rr.value("maxRank", 0))
-                        currency = rr.at("reward").value("currency", currency);
+            const Core::Json reward = SeasonRewardFor(GameStore::GetIn(db, "season", seasonId), rank);
+            const Core::Json currency = reward.contains("currency") && reward["currency"].is_object() ? reward["currency"] : Core::Json::object();
             Statement credit(db, "UPDATE wallets SET coins = coins + ?1, gems = gems + ?2 WHERE user_id = ?3");
             credit.Bind(1, currency.value("coins", std::int64_t{0})).Bind(2, currency.value("gems", std::int64_t{0})).Bind(3, std::int64_t{*user});
             credit.Step();
+            if (reward.contains("gameItemId") && reward["gameItemId"].is_number_integer()) {
+                Statement own(db, "INSERT OR IGNORE INTO owned_items (user_id, item_id) VALUES (?1, ?2)");
+                own.Bind(1, std::int64_t{*user}).Bind(2, reward["gameItemId"].get<std::int64_t>());
+                own.Step();
+            }
             Statement mark(db, "UPDATE season_scores SET claimed = 1, claimed_at = ?1 WHERE id = ?2");
             mark.Bind(1, NowIso()).Bind(2, row);
             mark.Step();
@@ -195,7 +215,7 @@ void AddSeasonRoutes(BackendServer& server) {
         if (!id || !user) return BadRequest("season id and userId are required");
         return game.Transaction([&](sqlite3* db) {
             auto place = SeasonBoard(db, *id).PlaceOf(*user);
-            return Json(Core::Json{{"userId", *user}, {"rank", place ? Core::Json(*place) : Core::Json(nullptr)}});
+            return place ? Json(Core::Json{{"userId", *user}, {"rank", *place}}) : Missing("Rank");
         });
     });
     server.AddRoute("GET", "/leaderboards/season/{id}/overview", [&, count](const RouteRequest& r) {
@@ -229,7 +249,7 @@ void AddSeasonRoutes(BackendServer& server) {
         if (!id || !user || !period) return BadRequest("venue id, userId and period are required");
         return game.Transaction([&](sqlite3* db) {
             auto place = VenueBoard(db, *id, *period).PlaceOf(*user);
-            return Json(Core::Json{{"userId", *user}, {"rank", place ? Core::Json(*place) : Core::Json(nullptr)}});
+            return place ? Json(Core::Json{{"userId", *user}, {"rank", *place}}) : Missing("Rank");
         });
     });
     server.AddRoute("GET", "/leaderboards/venue/{id}/overview", [&, count](const RouteRequest& r) {

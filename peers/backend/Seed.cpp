@@ -34,7 +34,7 @@ Json Venue(int id, const std::string& en, const std::string& ar, int minimumLeve
 
 Json RankTable(int id) {
     Json ranks = Json::array();
-    const int bands[][2] = {{0, 99}, {100, 199}, {200, 399}, {400, 699}, {700, 1000000}};
+    const int bands[][2] = {{0, 99}, {100, 199}, {200, 399}, {400, 699}, {700, 99999}};
     for (int i = 0; i < 5; ++i)
         ranks.push_back(Json{{"id", id * 10 + i + 1}, {"rank", i + 1}, {"minScore", bands[i][0]}, {"maxScore", bands[i][1]},
                              {"outcomeRankIncrements", {{"Win", 20}, {"Loss", -10}, {"Abandon", -20}}},
@@ -44,7 +44,7 @@ Json RankTable(int id) {
 
 Json Season(int id, const std::string& name, const std::string& start, const std::string& end) {
     Json resets = Json::array({Json{{"id", id * 10 + 1}, {"minScore", 0}, {"maxScore", 299}, {"newScore", 0}},
-                               Json{{"id", id * 10 + 2}, {"minScore", 300}, {"maxScore", 1000000}, {"newScore", 150}}});
+                               Json{{"id", id * 10 + 2}, {"minScore", 300}, {"maxScore", 99999}, {"newScore", 150}}});
     Json rewards = Json::array({Json{{"id", id * 10 + 1}, {"minRank", 1}, {"maxRank", 2}, {"reward", RewardOf(100, 0, 0)}},
                                 Json{{"id", id * 10 + 2}, {"minRank", 3}, {"maxRank", 5}, {"reward", RewardOf(300, 5, 0)}}});
     return Json{{"id", id},          {"name", name},     {"startDate", start},
@@ -136,6 +136,27 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
                        MissionSet(3, "High roller", true, 300, {missions[0], missions[2], missions[3]})};
     return c;
 }
+
+std::vector<Regular> SeedRegulars() {
+    // Layla leads; 24 players stand above a reset score of 150 and a few below it. The names keep
+    // clear of the accounts the tests register.
+    const std::pair<const char*, int> names[] = {
+        {"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Hiba", 300}, {"Kamal", 295}, {"Rania", 288}, {"Yusuf", 280},
+        {"Dalia", 272}, {"Faris", 265}, {"Mira", 258}, {"Tariq", 250}, {"Salma", 242}, {"Ziad", 236}, {"Lubna", 228},
+        {"Bassam", 220}, {"Hind", 212}, {"Adel", 205}, {"Rasha", 198}, {"Nabil", 190}, {"Aya", 184}, {"Jamal", 176},
+        {"Maha", 170}, {"Sultan", 163}, {"Reem", 157}, {"Sami", 150}, {"Waleed", 120}, {"Nawal", 96}, {"Fadi", 64}};
+    std::vector<Regular> out;
+    int n = 0;
+    for (const auto& [name, score] : names) {
+        // Last season's board: the same crowd in another order.
+        const int last = n % 5 == 4 ? 0 : 900 - ((n * 37) % 29) * 28;
+        out.push_back(Regular{name, score, last, n % 10 + 1});
+        ++n;
+    }
+    return out;
+}
+
+Json ReturningPlayerSeasonScore() { return Json{{"seasonId", 1}, {"score", 340}}; }
 
 std::map<std::string, Json> SeedSettings() {
     API::Contracts::LocalizationFile file;

@@ -1,12 +1,15 @@
-// The back-end double on loopback: zorva_backend [--port N] [--db FILE] [--content DIR]. Port 0 (the
-// default) chooses a free port and prints it. The content folder (the item archives the art generator
-// writes) defaults to the "content" folder of the nearest build tree above the executable.
+// The back-end double on loopback: zorva_backend [--port N] [--db FILE] [--content DIR]
+// [--returning-players]. Port 0 (the default) chooses a free port and prints it. With
+// --returning-players every new user arrives with an unclaimed score of the ended season. The content
+// folder (the item archives the art generator writes) defaults to the "content" folder of the nearest build tree above the executable.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "peers/backend/BackendServer.h"
+#include "peers/backend/GameStore.h"
+#include "peers/backend/Seed.h"
 #include "peers/support/PeerBounds.h"
 
 namespace {
@@ -23,6 +26,7 @@ std::string DefaultContentFolder() {
 int main(int argc, char** argv) {
     int port = 0;
     Peers::Backend::BackendOptions options;
+    bool returningPlayers = false;
     if (const char* key = std::getenv("ZORVA_MATCH_SERVER_KEY")) options.matchServerKey = key;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -37,14 +41,17 @@ int main(int argc, char** argv) {
             options.databasePath = argv[++i];
         } else if (arg == "--content" && i + 1 < argc) {
             options.contentFolder = argv[++i];
+        } else if (arg == "--returning-players") {
+            returningPlayers = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--db FILE] [--content DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--db FILE] [--content DIR] [--returning-players]\n", argv[0]);
             return 2;
         }
     }
     if (options.contentFolder.empty()) options.contentFolder = DefaultContentFolder();
     try {
         Peers::Backend::BackendServer server(options);
+        if (returningPlayers) server.Game().PutSetting("newUserSeasonScore", Peers::Backend::ReturningPlayerSeasonScore());
         const bool ok = server.Listen(port, [](int chosen) {
             std::printf("listening on 127.0.0.1:%d\n", chosen);
             std::fflush(stdout);

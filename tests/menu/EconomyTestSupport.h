@@ -87,9 +87,13 @@ protected:
     };
     NoClient factory;
 
+    // The back end the client talks to: the in-process double unless a fixture runs its own.
+    virtual void StartBackend() { server.Start(0); }
+    virtual std::string BackendUrl() { return server.BaseUrl(); }
+
     void SetUp() override {
         using namespace Velmo::Frontend;
-        server.Start(0);
+        StartBackend();
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         API::Client::PersistenceHandlers::SetPersistentDataFolder(paths.dir / "api");
         Preferences::UseStore(settings);
@@ -109,7 +113,7 @@ protected:
         adsConfig.AppKeyAndroid = "test-key";
         GameServices::Initialize(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local, false, adsConfig,
                                  Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
-        GameServices::API()->apiConfigProvider().SetBaseUrl(server.BaseUrl());
+        GameServices::API()->apiConfigProvider().SetBaseUrl(BackendUrl());
 
         ViewSystemAssets::RegisterTemplates(world);
         ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
@@ -155,7 +159,8 @@ protected:
         auto signedIn = Await(std::move(login));
         if (!signedIn.IsSuccess()) throw std::runtime_error("guest sign-in failed: " + signedIn.Error()->ToString());
         auto load = GameServices::API()->LoadDataAsync();
-        if (!Await(std::move(load)).IsSuccess()) throw std::runtime_error("loading the user data failed");
+        auto loaded = Await(std::move(load));
+        if (!loaded.IsSuccess()) throw std::runtime_error("loading the user data failed: " + loaded.Error()->ToString());
         auto items = GameItemCatalog::Shared().InitializeGameItems(nullptr);
         Await(std::move(items));
         auto update = GameItemCatalog::Shared().UpdateGameItems(nullptr);

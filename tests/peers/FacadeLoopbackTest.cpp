@@ -219,7 +219,9 @@ TEST_F(FacadeLoopbackTest, FriendsMissionsAndSeasonsAgainstTheDouble) {
     EXPECT_EQ(Await(api->Seasons().GetLatestSeasonScore()).Value().seasonId, 2);
     auto top = Await(api->SeasonLeaderboards().GetTopSeasonPlayers(2, 3)).Value();
     ASSERT_EQ(top.size(), 3u);
-    EXPECT_EQ(top[0].profile.username, "Layla");
+    ASSERT_TRUE(top[0].profile);
+    EXPECT_EQ(top[0].profile->username, "Layla");
+    EXPECT_EQ(top[0].rank, 1);
     auto overview = Await(api->VenueLeaderboards().GetVenueLeaderboardOverview(1, zed, 2)).Value();
     EXPECT_EQ(overview.weekly.topScores.size(), 2u);
     EXPECT_FALSE(overview.weekly.rank);

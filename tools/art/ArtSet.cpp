@@ -10,6 +10,7 @@
 #include "tools/art/AvatarArt.h"
 #include "tools/art/CardArt.h"
 #include "tools/art/IconArt.h"
+#include "tools/art/SeasonArt.h"
 #include "tools/art/SoundArt.h"
 #include "tools/art/ThemeArt.h"
 
@@ -116,6 +117,10 @@ void AddStaticAssets(ArtSet& set) {
     static const char* kinds[] = {"avatarSprite", "cardBackSprite", "cardFrontSprite", "gameThemeSprite"};
     static const char* files[] = {"item-avatar.png", "item-cardback.png", "item-cardfront.png", "item-theme.png"};
     for (int k = 0; k < 4; ++k) manifest["gameItemTypeSprites"][kinds[k]] = add(files[k], DrawItemKindIcon(k));
+    // The season screens load these by name.
+    add("chest-closed.png", DrawChest(false));
+    add("chest-open.png", DrawChest(true));
+    for (int m = 1; m <= MedalCount; ++m) add("medal-" + std::to_string(m) + ".png", DrawMedal(m));
     set.assets.push_back({"Static/static-assets.json", Bytes(manifest.dump(2) + "\n")});
 }
 
