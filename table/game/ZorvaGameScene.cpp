@@ -157,7 +157,7 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
     InitializeSceneElements();
     RegisterGameEvents();
     if (continued) {
-        table_->ShowRestoredState();
+        table_->RebuildUIFromGameState();
         game_->ResumeAfterRestore();
     }
     else game_->StartGame();
@@ -324,6 +324,22 @@ void ZorvaGameScene::LeaveGameImmediately() {
     SceneState* host = AppState::scene();
     const TemplateRef& menu = GameAssets::Templates.MainMenu.Scene;
     if (host && menu) host->ShowScene(Template<Scene>(menu));
+}
+
+bool ZorvaGameScene::IsSinglePlayerGame() const { return game_ && !game_->IsMultiplayerMatch(); }
+
+ZorvaGameScene::MultiplayerEntry& ZorvaGameScene::OnlineTableEntry() {
+    static MultiplayerEntry entry;
+    return entry;
+}
+
+void ZorvaGameScene::InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IClientScope> scope) {
+    if (const MultiplayerEntry& entry = OnlineTableEntry()) {
+        entry(*this, std::move(scope));
+        return;
+    }
+    kLog.Error("This table has no online play: back to the main menu");
+    LeaveGameImmediately();
 }
 
 void ZorvaGameScene::DisposeGame() {

@@ -4,9 +4,11 @@
 // engine writes the saved game and the match history of an unfinished game on disposal, so
 // closing the window keeps the game as leaving does. After each hand it shows the hand summary
 // (after the capot splash when one team took every trick) and at the end the game-over popup.
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/shell/CardTableScene.h"
 #include "core/Event.h"
 #include "engine/Selectable.h"
 #include "engine/Tween.h"
@@ -21,7 +23,7 @@ namespace Velmo::Frontend {
 class ZorvaRoundOverPopup;
 class ZorvaGameOverPopup;
 
-class ZorvaGameScene : public Scene, public IZorvaVoiceSeats {
+class ZorvaGameScene : public Scene, public IZorvaVoiceSeats, public ICardTableScene {
 public:
     static constexpr const char* kTemplate = "ZorvaGameScene";
     static void RegisterTemplate(Engine::World& world);
@@ -51,7 +53,14 @@ public:
     void OnLeaveGame();
     // Disposes the engine (saving an unfinished game; a failed write is logged and the leave still
     // completes) and shows the main menu.
-    void LeaveGameImmediately();
+    void LeaveGameImmediately() override;
+
+    // ICardTableScene: the shell reaches the table through these when the connection changes.
+    bool IsSinglePlayerGame() const override;
+    // The online table, built by whoever installs it; without one the table goes back to the menu.
+    void InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IClientScope> scope) override;
+    using MultiplayerEntry = std::function<void(ZorvaGameScene&, std::shared_ptr<NetworkScopes::IClientScope>)>;
+    static MultiplayerEntry& OnlineTableEntry();
 
     bool enableAnimations() const { return enableAnimations_; }
     void SetEnableAnimations(bool enabled);
