@@ -309,7 +309,10 @@ void ZorvaTable::ReturnAllTableCardsToDeck() {
 }
 
 void ZorvaTable::RefreshDealerIndicators() {
-    const ZorvaPlayer* dealer = game_.Players().Dealer;
+    // Between hands and after the game no seat deals.
+    const ZorvaGameState state = game_.state();
+    const bool between = state == ZorvaGameState::RoundEnded || state == ZorvaGameState::StartingNewHand || state == ZorvaGameState::GameOver;
+    const ZorvaPlayer* dealer = between ? nullptr : game_.Players().Dealer;
     for (int s = 0; s < SeatCount(); ++s)
         if (ZorvaUIPlayer* seat = Seat(s)) seat->SetDealerIndicatorVisible(dealer && dealer->seatingIndex == s);
 }
