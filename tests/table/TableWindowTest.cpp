@@ -108,3 +108,204 @@ TEST(TableWindowTest, TheGestureTablePlaysTheSameThroughRealMouseEvents) {
     });
     EXPECT_EQ(lines, expected);
 }
+
+// ---- a whole game in the window
+
+#include "app/shell/DialogPopup.h"
+#include "app/state/AppState.h"
+#include "app/state/GameAssets.h"
+#include "table/game/ZorvaGameScene.h"
+#include "table/game/ZorvaSinglePlayer.h"
+#include "table/game/ZorvaTable.h"
+#include "ui/views/SceneState.h"
+#include "ui/views/ViewSystem.h"
+#include "ui/views/ViewSystemAssets.h"
+
+namespace {
+
+using namespace Velmo::Frontend;
+using namespace Game::Zorva;
+
+// The local seat played by the mouse alone: buttons of the turn views and the Ikka button clicked,
+// cards double-clicked or clicked and then dropped on with a click on the pile, each as SDL events
+// of the real window.
+class WindowPilot {
+public:
+    WindowPilot(Kit::ClientRoot& root, ZorvaGameScene& scene) : root_(root), world_(root.world()), scene_(scene) {
+        window_ = SDL_GetWindowID(root.window()->window());
+    }
+    int clicks = 0, cardGestures = 0;
+
+    // One frame: a decision when one is due, else nothing.
+    void Step() {
+        if (pending_.empty()) Decide();
+        if (!pending_.empty()) {
+            for (const auto& m : pending_.front()) Push(m, window_, held_);
+            pending_.erase(pending_.begin());
+        }
+        root_.host()->Step(Engine::Testing::kFrame);
+    }
+
+private:
+    ZorvaGameCore& game() { return *scene_.game(); }
+    ZorvaTable& table() { return *scene_.table(); }
+
+    void Click(const Engine::Node& node) {
+        const auto at = Engine::Testing::VisiblePoint(world_, node);
+        if (!at) return;
+        int x, y;
+        HandSample::ToWindow(*at, world_.screen().height(), x, y);
+        pending_.push_back(HandSample::Down(x, y));
+        pending_.push_back(HandSample::Up(x, y));
+        HandSample::Idle(pending_, 12);
+        ++clicks;
+    }
+    bool ClickButton(const Engine::Ref<Engine::Button>& button) {
+        if (!button || !button->node().activeInHierarchy() || !button->interactable()) return false;
+        Click(button->node());
+        return true;
+    }
+
+    void Decide() {
+        if (auto* v = table().bidView(); v && v->isVisible()) {
+            const bool bold = game().roundSummaries().size() % 2 == 1;
+            if (bold && game().IsBidLegal(ZorvaBidType::Hokum) && ClickButton(v->hokumButton)) return;
+            for (auto [bid, button] : {std::pair{ZorvaBidType::Pass, &v->passButton}, std::pair{ZorvaBidType::San, &v->sanButton}})
+                if (game().IsBidLegal(bid) && ClickButton(*button)) return;
+            return;
+        }
+        if (auto* v = table().suitView(); v && v->isVisible()) {
+            for (int s = 0; s < 4; ++s)
+                if (game().IsSuitLegal(static_cast<Game::Common::CardSuit>(s)) && ClickButton(v->suitButtons[static_cast<std::size_t>(s)])) return;
+            return;
+        }
+        if (auto* v = table().doublingView(); v && v->isVisible()) {
+            ClickButton(v->skipButton);
+            return;
+        }
+        if (auto* v = table().declareView(); v && v->isVisible()) {
+            ClickButton(v->skipButton);
+            return;
+        }
+        if (ZorvaIkkaHud* ikka = table().parts().ikka.Get(); ikka && ikka->state == ZorvaIkkaHud::HudState::Offered && ikka->ikkaButton) {
+            Click(ikka->ikkaButton->node());
+            return;
+        }
+        PlayACard();
+    }
+
+    void PlayACard() {
+        ZorvaPlayer* me = nullptr;
+        for (ZorvaPlayer* p : game().Players().AllPlayers())
+            if (p->isLocal()) me = p;
+        UICardLayout* hand = me ? table().Seat(me->seatingIndex)->cardLayout.Get() : nullptr;
+        if (!hand || !hand->isPlayingEnabled || game().state() != ZorvaGameState::Playing || game().Players().ActivePlayer != me) return;
+        const CardBundle legal = game().GetLegalCards(*me);
+        if (legal.empty()) return;
+        UICard* view = hand->GetCard(legal[static_cast<std::size_t>(cardGestures) % legal.size()]);
+        if (!view) return;
+        // A card still easing into its slot is waited for.
+        const Engine::Vec3 now = view->rectTransform().position();
+        const bool settled = lastView_ == view && (lastPosition_ - now).Length() < 0.5f;
+        lastView_ = view;
+        lastPosition_ = now;
+        if (!settled) return;
+        const auto at = HandSample::PressPoint(world_, view->node());
+        if (!at) return;
+        const int height = world_.screen().height();
+        int x, y;
+        HandSample::ToWindow(*at, height, x, y);
+        if (cardGestures++ % 2 == 0) {
+            // Presses 0.15 s apart play the card.
+            pending_.push_back(HandSample::Down(x, y));
+            pending_.push_back(HandSample::Up(x, y));
+            HandSample::Idle(pending_, 7);
+            pending_.push_back(HandSample::Down(x, y));
+            pending_.push_back(HandSample::Up(x, y));
+        } else {
+            // A click selects it, a click on the pile away from its slots plays it.
+            pending_.push_back(HandSample::Down(x, y));
+            pending_.push_back(HandSample::Up(x, y));
+            HandSample::Idle(pending_, 4);
+            Engine::Node& area = *table().parts().pile->playArea.Get();
+            const Engine::Rect r = area.rect().rect();
+            const Engine::Vec2 pile = area.rect().TransformPoint({Engine::Vec2{r.x + r.width * 0.1f, r.y + r.height * 0.9f}, 0}).xy();
+            int px, py;
+            HandSample::ToWindow(pile, height, px, py);
+            pending_.push_back(HandSample::Down(px, py));
+            pending_.push_back(HandSample::Up(px, py));
+        }
+        HandSample::Idle(pending_, 20);
+    }
+
+    Kit::ClientRoot& root_;
+    Engine::World& world_;
+    ZorvaGameScene& scene_;
+    Uint32 window_ = 0;
+    bool held_ = false;
+    std::vector<HandSample::Frame> pending_;
+    UICard* lastView_ = nullptr;
+    Engine::Vec3 lastPosition_{};
+};
+
+}  // namespace
+
+TEST(TableWindowTest, AWholeGamePlaysThroughRealMouseEventsToTheGameOverPopup) {
+    if (!DisplayEnvironment::display->problem.empty())
+        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TableTest::ShippedArt art;
+    Kit::ClientOptions options;
+    options.display = Kit::Display::Window;
+    options.title = "Zorva whole game test";
+    options.width = kWidth;
+    options.height = kHeight;
+    options.settings = std::make_shared<Io::MemorySettingsStore>();
+    options.audio = std::make_shared<Media::SilentAudioOutput>();
+    options.randomSeed = 1;
+    std::unique_ptr<Kit::ClientRoot> root;
+    try {
+        root = std::make_unique<Kit::ClientRoot>(options);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "No window: " << e.what();
+    }
+    Engine::World& world = root->world();
+    Media::DesktopHost& host = *root->host();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(host.Step(Engine::Testing::kFrame));
+    ASSERT_TRUE(art.Load([&] { host.Step(Engine::Testing::kFrame); }));
+    ViewSystemAssets::RegisterTemplates(world);
+    ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
+    DialogPopup::RegisterTemplate(world);
+    GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
+    AppState::Initialize(*Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
+    ZorvaSinglePlayer::RegisterTemplates(world);
+    ZorvaGameScene& scene = AppState::scene()->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+    ZorvaOptions game;
+    game.winningScore = 61;
+    ZorvaVenuePlayTimers t;
+    t.delayAIBid = 0.1f;
+    t.delayAIPlay = 0.1f;
+    t.delayEndTrick = 0.2f;
+    t.postRoundDelay = 0.5f;
+    t.delayAfterDealingPhase1 = 0.5f;
+    t.delayAfterDealingPhase2 = 0.5f;
+    game.playTimers = t;
+    scene.InitializeSinglePlayerGame(game, 12);
+    WindowPilot pilot(*root, scene);
+    int localPlays = 0;
+    Core::Subscription plays = scene.game()->OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer& p, const Game::Common::Card&) {
+        if (p.isLocal()) ++localPlays;
+    });
+    for (int frame = 0; frame < 60000 && !scene.gameOverPopupShown(); ++frame) pilot.Step();
+    EXPECT_TRUE(scene.gameOverPopupShown()) << localPlays << " local plays, " << pilot.clicks << " clicks";
+    EXPECT_GT(pilot.cardGestures, 8);
+    EXPECT_GT(pilot.clicks, 3);
+    EXPECT_GE(pilot.cardGestures + static_cast<int>(scene.game()->roundSummaries().size()), localPlays)
+        << "every local card but the automatic last one came from the mouse";
+    plays.Unsubscribe();
+    scene.node().Destroy();
+    host.Step(Engine::Testing::kFrame);
+    AppState::Reset();
+    GameAssets::Reset();
+}
