@@ -135,9 +135,11 @@ void ZorvaTable::RestoreLocalHandVisibilityFromHandler() {
     const bool ownTurn = (state == ZorvaGameState::Bidding && game_.Players().ActivePlayer == local) ||
                          (state == ZorvaGameState::PickingTrumpSuit && tracker.currentWinningBidder == local);
     if (InState(state, ZorvaGameState::Doubling, ZorvaGameState::TrickEnding) || ownTurn) {
+        localHandFaceUp_ = true;
         hand->FlipCards(true, animated_);
         hand->SortHand();
     } else if (state == ZorvaGameState::Bidding || state == ZorvaGameState::PickingTrumpSuit) {
+        localHandFaceUp_ = false;
         hand->FlipCards(false, animated_);
     }
 }

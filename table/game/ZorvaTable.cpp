@@ -219,7 +219,7 @@ void ZorvaTable::DealNextFromStack(const ZorvaDealEntry& entry, int finalHandCou
     view->rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
     // The first five arrive face down (the bidding reveals the local hand); the rest follow the face
     // of their hand. Other seats never show a face.
-    const bool faceUp = player.isLocal() && entry.handIndex >= 5 && hand->IsDisplayedFaceUp();
+    const bool faceUp = player.isLocal() && entry.handIndex >= 5 && localHandFaceUp_;
     hand->AddCardForDeal(*view, faceUp, hand->CardCount(), finalHandCount, flightSeconds);
 }
 
@@ -273,7 +273,7 @@ void ZorvaTable::AddReceivedPublicCard(int receiverSeat) {
     if (!hand) return;
     const ZorvaPlayer& player = game_.Players()[receiverSeat];
     UICard& view = ViewFor(receiverSeat, 5);
-    hand->AddCard(view, player.isLocal() && hand->IsDisplayedFaceUp());
+    hand->AddCard(view, player.isLocal() && localHandFaceUp_);
 }
 
 void ZorvaTable::LockExistingCardsToFinalFan(int seat, int finalHandCount, float flightSeconds) {
@@ -288,13 +288,14 @@ void ZorvaTable::ClearDealFanTargets() {
 void ZorvaTable::AddCardsAtOnce(int seat, int from, int to) {
     UICardLayout* hand = HandOf(seat);
     if (!hand || from >= to) return;
-    const bool faceUp = game_.Players()[seat].isLocal() && from > 0 && hand->IsDisplayedFaceUp();
+    const bool faceUp = game_.Players()[seat].isLocal() && from > 0 && localHandFaceUp_;
     std::vector<UICard*> views;
     for (int i = from; i < to; ++i) views.push_back(&ViewFor(seat, i));
     hand->AddCards(views, faceUp, faceUp);
 }
 
 void ZorvaTable::ReturnAllTableCardsToDeck() {
+    localHandFaceUp_ = false;
     UIDeck* deck = parts_.deck.Get();
     if (!deck) return;
     ReturnStackToPool();
@@ -482,7 +483,8 @@ void ZorvaTable::SyncTrumpSuitToHandLayouts(std::optional<CardSuit> suit, bool r
 void ZorvaTable::RevealLocalHand(bool animated) {
     UICardLayout* hand = HandOf(LocalSeat());
     if (!hand || !LocalPlayer()) return;
-    if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated);
+    localHandFaceUp_ = true;
+    hand->FlipCards(true, animated);
     hand->SortHand();
 }
 
@@ -490,7 +492,9 @@ void ZorvaTable::HideLocalHandAfterSequentialTurn() {
     const ZorvaGameState state = game_.state();
     if (state >= ZorvaGameState::Doubling && state <= ZorvaGameState::TrickEnding) return;
     UICardLayout* hand = HandOf(LocalSeat());
-    if (hand && LocalPlayer() && hand->IsDisplayedFaceUp()) hand->FlipCards(false, animated_);
+    if (!hand || !LocalPlayer()) return;
+    localHandFaceUp_ = false;
+    hand->FlipCards(false, animated_);
 }
 
 // ---- bubbles

@@ -180,6 +180,7 @@ private:
     std::optional<int> winningProjectPlayerIndex_;
     std::vector<int> winningProjectRevealedSeats_;
     bool handBidIndicatorsCollapsed_ = false;
+    bool localHandFaceUp_ = false;  // the face the local hand is turned to (a flip may be under way)
     std::array<Core::TimerId, 4> projectHideTimers_{};
 };
 

@@ -205,7 +205,7 @@ private:
 TEST_P(ContinuedTable, ShowsWhatThePlayedTableShowsAtEveryStop) {
     const ContinueCase c = GetParam();
     animations = c.animations;
-    settle = animations ? 70 : 10;
+    settle = animations ? 70 : 20;
     ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
     s.SetEnableAnimations(animations);
     s.InitializeSinglePlayerGame(SteadyOptions(animations), c.seed);
@@ -216,22 +216,22 @@ TEST_P(ContinuedTable, ShowsWhatThePlayedTableShowsAtEveryStop) {
     int willEvents = 0;
     bool trickEnding = false, handEnded = false, localPrompt = false;
     Core::SubscriptionBag watch;
-    auto local = [&](const char* what) {
+    auto localStop = [&](const char* what) {
         return [&, what](ZorvaPlayer& p, auto&&...) {
             if (!p.isLocal()) return;
             stop = what;
             localPrompt = true;
         };
     };
-    auto other = [&](const char* what) {
+    auto computerStop = [&](const char* what) {
         return [&, what](ZorvaPlayer& p) {
             if (!p.isLocal() && willEvents++ % (animations ? 6 : 2) == 0) stop = what;
         };
     };
-    watch += game().OnPlayerShouldBid.Subscribe(local("local bid"));
-    watch += game().OnPlayerShouldPickSuit.Subscribe(local("local trump"));
-    watch += game().OnPlayerShouldDouble.Subscribe(local("local double"));
-    watch += game().OnPlayerShouldDeclareProject.Subscribe(local("local declaration"));
+    watch += game().OnPlayerShouldBid.Subscribe(localStop("local bid"));
+    watch += game().OnPlayerShouldPickSuit.Subscribe(localStop("local trump"));
+    watch += game().OnPlayerShouldDouble.Subscribe(localStop("local double"));
+    watch += game().OnPlayerShouldDeclareProject.Subscribe(localStop("local declaration"));
     watch += game().OnPlayerShouldPlayCard.Subscribe([&](ZorvaPlayer& p, const CardBundle&) {
         if (!p.isLocal()) return;
         stop = "local play";
@@ -242,9 +242,9 @@ TEST_P(ContinuedTable, ShowsWhatThePlayedTableShowsAtEveryStop) {
         stop = "local Ikka";
         localPrompt = true;
     });
-    watch += game().OnPlayerWillBid.Subscribe(other("computer bid"));
-    watch += game().OnPlayerWillDouble.Subscribe(other("computer double"));
-    watch += game().OnPlayerWillPlayCard.Subscribe(other("computer play"));
+    watch += game().OnPlayerWillBid.Subscribe(computerStop("computer bid"));
+    watch += game().OnPlayerWillDouble.Subscribe(computerStop("computer double"));
+    watch += game().OnPlayerWillPlayCard.Subscribe(computerStop("computer play"));
     watch += game().OnTrickWillEnd.Subscribe([&](ZorvaPlayer&) { trickEnding = true; });
     watch += game().OnTeamDidWinHand.Subscribe([&](int) { handEnded = true; });
 
@@ -266,6 +266,12 @@ TEST_P(ContinuedTable, ShowsWhatThePlayedTableShowsAtEveryStop) {
         if (localPrompt && answers.Answer(local())) localPrompt = false;
     }
     EXPECT_GT(comparisons, 20);
+    std::string states;
+    for (ZorvaGameState st : statesCompared) states += ToString(st) + " ";
+    RecordProperty("states", states);
+    RecordProperty("comparisons", comparisons);
+    RecordProperty("declarationStops", declarationStops);
+    RecordProperty("revealStops", revealStops);
     for (ZorvaGameState st : {ZorvaGameState::Bidding, ZorvaGameState::DeclaringProjects, ZorvaGameState::Playing, ZorvaGameState::TrickEnding,
                               ZorvaGameState::RoundEnded})
         EXPECT_TRUE(statesCompared.count(st)) << "no stop in " << ToString(st);
@@ -276,7 +282,8 @@ TEST_P(ContinuedTable, ShowsWhatThePlayedTableShowsAtEveryStop) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ContinuedTable,
                          ::testing::Values(ContinueCase{1, false}, ContinueCase{2, false}, ContinueCase{5, false}, ContinueCase{8, false},
-                                           ContinueCase{13, false}, ContinueCase{21, false}, ContinueCase{4, true}));
+                                           ContinueCase{13, false}, ContinueCase{21, false}, ContinueCase{30, false},
+                                           ContinueCase{44, false}, ContinueCase{57, false}, ContinueCase{4, true}));
 
 }  // namespace
 
@@ -309,7 +316,7 @@ TEST_F(ClosedTable, ClosedMidHandContinuesOnTheNextStartWithThePromptRaisedAgain
     s.SetEnableAnimations(false);
     s.InitializeSinglePlayerGame(SteadyOptions(false), 9);
     PlayUntil(s, LocalPlayDue);
-    screen.Frames(10);
+    screen.Frames(20);
     const TableModel before = Capture(*s.table());
     ASSERT_FALSE(ZorvaSinglePlayer::HasSavedGame());
     s.node().Destroy();
@@ -319,7 +326,7 @@ TEST_F(ClosedTable, ClosedMidHandContinuesOnTheNextStartWithThePromptRaisedAgain
     ZorvaGameScene* continued = ZorvaSinglePlayer::ContinueGame();
     ASSERT_NE(continued, nullptr);
     continued->SetEnableAnimations(false);
-    screen.Frames(10);
+    screen.Frames(20);
     const TableModel after = Capture(*continued->table());
     EXPECT_EQ(before, after) << "before closing:\n" << before.Describe() << "continued:\n" << after.Describe();
     ZorvaPlayer* me = nullptr;

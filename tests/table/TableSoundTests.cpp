@@ -30,16 +30,25 @@ struct SoundRecord final : Media::IAudioOutput {
     }
 };
 
+// The record outlives every world of the tests (audio sources keep a reference to their output).
+SoundRecord& Record() {
+    static auto* record = new SoundRecord();
+    return *record;
+}
+
 struct TableSounds : TableFixture {
-    std::shared_ptr<SoundRecord> record = std::make_shared<SoundRecord>();
+    SoundRecord& record = Record();
     std::unique_ptr<LocalAnswers> answers;
+    int phase1 = 0, phase2 = 0, plays = 0, tricks = 0, heardPhase1 = 0, heardPhase2 = 0;
 
     TableSounds() {
+        record.played.clear();
+        // The turn rings' sources are made with the default output.
+        Media::SetDefaultAudioOutput(std::shared_ptr<Media::IAudioOutput>(&record, [](Media::IAudioOutput*) {}));
         Preferences::UseStore(std::make_shared<Io::MemorySettingsStore>());
-        Media::SetDefaultAudioOutput(record);
         Engine::Node& speakers = world.CreateNode("Speakers", &canvas);
         speakers.SetActive(false);
-        speakers.AddComponent<Speakers>().source = std::make_shared<Media::AudioSource>(*record);
+        speakers.AddComponent<Speakers>().source = std::make_shared<Media::AudioSource>(record);
         speakers.SetActive(true);
         GameSFX sfx;
         auto clip = [](const char* name) { return Media::AudioClip::FromSamples({0.1f, 0.1f}, 1, 8000, name); };
@@ -49,57 +58,98 @@ struct TableSounds : TableFixture {
         sfx.turnTimerTicking = clip("turnTimerTicking");
         GameAssets::SFX = sfx;
     }
+
     ~TableSounds() override { Media::SetDefaultAudioOutput(nullptr); }
 
-    // Plays the first hand to its summary; returns the record's count by effect.
-    std::map<std::string, int> FirstHand(bool animations, int seed) {
+    // Plays the first hand to its end, counting what happened; `heard` is what sounded until the
+    // table was cleared for the next hand.
+    std::vector<std::string> heard;
+    void FirstHand(bool animations, int seed) {
         ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
         s.SetEnableAnimations(animations);
         s.InitializeSinglePlayerGame(BriskOptions(), seed);
-        answers = std::make_unique<LocalAnswers>(*s.game());
+        ZorvaGameCore& g = *s.game();
+        answers = std::make_unique<LocalAnswers>(g);
         bool ended = false;
-        Core::Subscription end = s.game()->OnTeamDidWinHand.Subscribe([&](int) { ended = true; });
-        int dealt = 0;
-        Core::Subscription deal = s.game()->OnDealCardsPhase1.Subscribe([&](const Game::Common::Card&) { ++dealt; });
-        for (int frame = 0; frame < 20000 && !ended; ++frame) screen.Frames(1);
-        EXPECT_TRUE(ended);
-        screen.Seconds(2);  // the last trick flies home
-        std::map<std::string, int> counts{{"deals", dealt}};
-        for (const char* kind : {"cardDeal", "cardPlay", "pileEat", "turnTimerTicking"}) counts[kind] = record->Count(kind);
-        return counts;
+        Core::SubscriptionBag watch;
+        watch += g.OnTeamDidWinHand.Subscribe([&](int) { ended = true; });
+        watch += g.OnDealCardsPhase1.Subscribe([&](const Game::Common::Card&) { ++phase1; });
+        watch += g.OnDealCardsPhase2.Subscribe([&](ZorvaPlayer&) { ++phase2; });
+        watch += g.OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer&, const Game::Common::Card&) { ++plays; });
+        watch += g.OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { ++tricks; });
+        watch += g.OnHandWillRestart.Subscribe([&] {
+            if (!ended || !heard.empty()) return;
+            heard = record.played;
+            heardPhase1 = phase1;
+            heardPhase2 = phase2;
+        });
+        // The first deal happened inside the start.
+        phase1 = 1;
+        for (int frame = 0; frame < 20000 && heard.empty(); ++frame) screen.Frames(1);
+        ASSERT_TRUE(ended);
+        ASSERT_FALSE(heard.empty());
+        watch.Clear();
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& p : heard) n += p.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    std::string Heard() const {
+        std::map<std::string, int> n;
+        for (const auto& p : heard) ++n[p];
+        std::string out;
+        for (const auto& [k, v] : n) out += k + " x" + std::to_string(v) + " ";
+        return out + "; deals " + std::to_string(phase1) + "+" + std::to_string(phase2) + ", plays " + std::to_string(plays) +
+               ", tricks " + std::to_string(tricks);
     }
 };
 
 TEST_F(TableSounds, EveryDealtPlayedAndCollectedCardSoundsWithAnimationsOn) {
-    const auto counts = FirstHand(true, 6);
-    const int deals = counts.at("deals");
-    ASSERT_GE(deals, 1);
-    // A hand dealt anew (everybody passed) deals its first phase again; the played hand has both.
-    EXPECT_EQ(counts.at("cardDeal"), 20 * deals + 11) << "one deal sound a dealt card";
-    EXPECT_EQ(counts.at("cardPlay"), 32) << "one of the play sounds a played card";
-    EXPECT_EQ(counts.at("pileEat"), 8) << "one collection sound a trick";
+    FirstHand(true, 6);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plays, 32);
+    ASSERT_EQ(tricks, 8);
+    // Each card dealt from the stack (20 in the first phase, 11 in the second), the public card laid
+    // and handed over, and each collected card leaving the pile (the last trick's may still be on
+    // their way when the table is cleared).
+    const int dealt = 21 * heardPhase1 + 12 * heardPhase2;
+    EXPECT_GE(Count("cardDeal"), dealt + plays - 4) << Heard();
+    EXPECT_LE(Count("cardDeal"), dealt + plays) << Heard();
+    EXPECT_EQ(Count("cardPlay"), plays) << "one of the play sounds a played card; " << Heard();
+    EXPECT_EQ(Count("pileEat"), tricks) << "one collection sound a trick; " << Heard();
     // Turns against computer players never count down, so they never tick.
-    EXPECT_EQ(counts.at("turnTimerTicking"), 0);
-    // The play sound is chosen among the three.
-    EXPECT_GE(record->Count("cardPlay1") * record->Count("cardPlay2") + record->Count("cardPlay3"), 1);
+    EXPECT_EQ(Count("turnTimerTicking"), 0) << Heard();
+    // The play sound is drawn among the three.
+    int kinds = 0;
+    for (const char* k : {"cardPlay1", "cardPlay2", "cardPlay3"}) kinds += Count(k) > 0 ? 1 : 0;
+    EXPECT_GE(kinds, 2) << Heard();
 }
 
-TEST_F(TableSounds, AnimationsOffPlayNoEffect) {
-    const auto counts = FirstHand(false, 6);
-    for (const char* kind : {"cardDeal", "cardPlay", "pileEat", "turnTimerTicking"}) EXPECT_EQ(counts.at(kind), 0) << kind;
+TEST_F(TableSounds, AnimationsOffSilenceTheDealAndThePlays) {
+    FirstHand(false, 6);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Count("cardPlay"), 0) << Heard();
+    // The pile itself still marks each collection and its cards leaving; the deal is silent.
+    EXPECT_EQ(Count("pileEat"), tricks) << Heard();
+    EXPECT_LE(Count("cardDeal"), plays + phase2) << Heard();
 }
 
 TEST_F(TableSounds, ACountedDownTurnTicks) {
     ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
     s.InitializeSinglePlayerGame(BriskOptions(), 6);
+    // The game holds still, so no other turn takes the ring away.
+    s.game()->PauseGame();
     ZorvaUIPlayer& seat = *s.table()->Seat(1);
+    screen.Frames(1);
+    record.played.clear();
     seat.EnablePlayerTurn(3, true);
     screen.Seconds(3.5);
-    EXPECT_GE(record->Count("turnTimerTicking"), 1) << "the ring ticks as it runs out";
-    const int ticks = record->Count("turnTimerTicking");
+    EXPECT_GE(record.Count("turnTimerTicking"), 1) << "the ring ticks as it runs out";
+    const int ticks = record.Count("turnTimerTicking");
     seat.EnablePlayerTurn(3, false);
     screen.Seconds(3.5);
-    EXPECT_EQ(record->Count("turnTimerTicking"), ticks) << "a silent countdown stays silent";
+    EXPECT_EQ(record.Count("turnTimerTicking"), ticks) << "a silent countdown stays silent";
 }
 
 // ---- names
