@@ -362,25 +362,19 @@ void ZorvaTable::Subscribe() {
     events_ += game_.OnBidPhase2Ended.Subscribe([this] { OnBidPhaseEnded(false); });
     events_ += game_.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { OnShouldBid(p); });
     events_ += game_.OnPlayerWillBid.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) {
-            TurnMarksOff();
-            seat->EnablePlayerTurn();
-        }
+        EnableTurnTimerFor(p, game_.playTimers().autoBidTimer, true);
         if (!p.isLocal()) HideLocalHandAfterSequentialTurn();
     });
     events_ += game_.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) { OnDidBid(p, bid); });
     events_ += game_.OnPlayerShouldPickSuit.Subscribe([this](ZorvaPlayer& p) { OnShouldPickSuit(p); });
     events_ += game_.OnPlayerWillPickSuit.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) {
-            TurnMarksOff();
-            seat->EnablePlayerTurn();
-        }
+        EnableTurnTimerFor(p, game_.playTimers().autoMiscActTimer, true);
         if (!p.isLocal()) HideLocalHandAfterSequentialTurn();
     });
     events_ += game_.OnPlayerDidPickSuit.Subscribe([this](ZorvaPlayer& p, CardSuit s) { OnDidPickSuit(p, s); });
     events_ += game_.OnPlayerShouldDouble.Subscribe([this](ZorvaPlayer& p) { OnShouldDouble(p); });
     events_ += game_.OnPlayerWillDouble.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+        EnableTurnTimerFor(p, game_.playTimers().autoMiscActTimer, false);
         RevealLocalHand(animated_);
     });
     events_ += game_.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer& p, ZorvaDoublingType t) { OnDidDouble(p, t); });
@@ -395,7 +389,7 @@ void ZorvaTable::Subscribe() {
     events_ += game_.OnPlayerShouldDeclareProject.Subscribe([this](ZorvaPlayer& p) { OnShouldDeclare(p); });
     events_ += game_.OnPlayerWillDeclareProject.Subscribe([this](ZorvaPlayer& p) {
         TryCollapseBidIndicatorsWhenPlayBegins();
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+        EnableTurnTimerFor(p, game_.playTimers().autoPlayTimer, false);
         RevealLocalHand(animated_);
     });
     events_ += game_.OnPlayerDidDeclareProject.Subscribe(
@@ -476,6 +470,27 @@ void ZorvaTable::RefreshHeader(bool bidJustFinalized) {
 void ZorvaTable::SyncTrumpSuitToHandLayouts(std::optional<CardSuit> suit, bool resort) {
     for (int s = 0; s < SeatCount(); ++s)
         if (auto* hand = dynamic_cast<ZorvaUICardLayout*>(HandOf(s))) hand->SetTrumpSuit(suit, resort && hand->IsDisplayedFaceUp());
+}
+
+// ---- turn marks
+
+void ZorvaTable::EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, bool exclusive) {
+    if (exclusive) TurnMarksOff();
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    // A turn counts down only where it can run out: online, or with the engine's time-outs on.
+    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || game_.IsAutoPlayEnabled()))
+        seat->EnablePlayerTurn(static_cast<float>(seconds), true);
+    else
+        seat->EnablePlayerTurn();
+}
+
+void ZorvaTable::EnableIkkaTurnTimer(const ZorvaPlayer& player) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    const double window = game_.GetIkkaTimeoutSeconds();
+    if (player.isAI() || window <= 0) seat->EnablePlayerTurn();
+    else seat->EnablePlayerTurn(static_cast<float>(window), false);
 }
 
 // ---- the local hand's face
@@ -633,9 +648,7 @@ void ZorvaTable::OnBidPhaseEnded(bool firstPhase) {
 }
 
 void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
-    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
-    TurnMarksOff();
-    if (seat) seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoBidTimer, true);
     if (player.isLocal()) RevealLocalHand(animated_);
     HideTurnViews();
     ZorvaBidView& view = view_.InstantiateView(Template<ZorvaBidView>(ZorvaTurnViewTemplates::BidView), *parts_.turnViews.Get());
@@ -658,8 +671,7 @@ void ZorvaTable::OnShouldPickSuit(ZorvaPlayer& player) {
         seat->RefreshBidIndicator([ref] {
             if (ZorvaUIPlayer* s = ref.Get()) s->ShowBid(ZorvaBidType::Hokum, std::nullopt, ZorvaDoublingType::None);
         });
-        TurnMarksOff();
-        seat->EnablePlayerTurn();
+        EnableTurnTimerFor(player, game_.playTimers().autoMiscActTimer, true);
     }
     if (player.isLocal()) RevealLocalHand(animated_);
     HideTurnViews();
@@ -690,7 +702,7 @@ void ZorvaTable::OnDidPickSuit(ZorvaPlayer& player, CardSuit suit) {
 
 void ZorvaTable::OnShouldDouble(ZorvaPlayer& player) {
     ShowWinningBidderIndicator();
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoMiscActTimer, false);
     RevealLocalHand(animated_);
     // A second prompt while the view is up opens no second view.
     if (ZorvaDoublingView* open = doublingView_.Get(); open && open->state != ViewState::Hidden && open->state != ViewState::TransitioningOut)
@@ -750,7 +762,7 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
         game_.DeclareProject(player, nullptr, nullptr);
         return;
     }
-    seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, false);
     HideTurnViews();
     hand->isMultiSelectionEnabled = true;
     RevealLocalHand(animated_);
@@ -874,8 +886,7 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
         return;
     }
     SyncIkkaHud();
-    TurnMarksOff();
-    if (seat) seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, true);
     UICardLayout* hand = HandOf(player.seatingIndex);
     if (!hand) return;
     kLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, game_.IsPlayerTimedOut(player)));
@@ -897,8 +908,7 @@ void ZorvaTable::OnWillPlay(ZorvaPlayer& player) {
         seat->DisablePlayerTurn();
         return;
     }
-    TurnMarksOff();
-    seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, true);
     if (player.isLocal()) RevealLocalHand(animated_);
 }
 
@@ -971,7 +981,7 @@ void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
         return;
     }
     ZorvaPlayer* leader = &player;
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    EnableIkkaTurnTimer(player);
     ikka->SetVisible(true);
     ikka->EndOffer();
     ikka->BeginOffer(static_cast<float>(game_.GetIkkaTimeoutSeconds()), [this, leader] { game_.AnnounceIkka(*leader); },

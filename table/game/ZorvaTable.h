@@ -145,6 +145,9 @@ private:
     void TryCollapseBidIndicatorsWhenPlayBegins();
     void ClearIkkaIndicatorFromCurrentTrick();
     std::optional<Game::Common::CardSuit> FirstRoundHokumSuit() const;
+    // The turn ring: with a countdown where the turn can run out.
+    void EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, bool exclusive);
+    void EnableIkkaTurnTimer(const ZorvaPlayer& player);
     // The local hand's face during bidding.
     void RevealLocalHand(bool animated);
     void HideLocalHandAfterSequentialTurn();

@@ -152,6 +152,36 @@ TEST_F(TableSounds, ACountedDownTurnTicks) {
     EXPECT_EQ(record.Count("turnTimerTicking"), ticks) << "a silent countdown stays silent";
 }
 
+// A turn of the local seat counts down (and ticks) only where it can run out.
+struct CountdownCase {
+    bool autoplay;
+    bool countsDown;
+};
+
+class TurnCountdown : public TableSounds, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(TurnCountdown, ALocalTurnCountsDownOnlyWhereItCanRunOut) {
+    const CountdownCase c = GetParam();
+    ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+    auto engine = ZorvaSinglePlayerEngine::CreateConfiguredSinglePlayerGame(BriskOptions(), 6);
+    engine->EnableAutoplayTimeouts(c.autoplay);
+    s.InitializeWithEngine(std::move(engine), false);
+    bool prompted = false;
+    Core::Subscription bid = s.game()->OnPlayerShouldBid.Subscribe([&](ZorvaPlayer& p) { prompted = prompted || p.isLocal(); });
+    for (int frame = 0; frame < 2000 && !prompted; ++frame) screen.Frames(1);
+    ASSERT_TRUE(prompted);
+    ZorvaPlayer* me = nullptr;
+    for (ZorvaPlayer* p : s.game()->Players().AllPlayers())
+        if (p->isLocal()) me = p;
+    ZorvaUIPlayer& seat = *s.table()->Seat(me->seatingIndex);
+    screen.Seconds(3);
+    ASSERT_TRUE(seat.IsTurnShown());
+    if (c.countsDown) EXPECT_LT(seat.playerTimer->FillAmount(), 0.9f) << "the bid timer runs";
+    else EXPECT_FLOAT_EQ(seat.playerTimer->FillAmount(), 1.0f) << "a turn that cannot run out shows a full ring";
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, TurnCountdown, ::testing::Values(CountdownCase{true, true}, CountdownCase{false, false}));
+
 // ---- names
 
 TEST_F(TableFixture, EverySeatShowsItsPlayersNameWithoutTheItemList) {

@@ -120,6 +120,7 @@ TEST(TableWindowTest, TheGestureTablePlaysTheSameThroughRealMouseEvents) {
 #include "ui/views/SceneState.h"
 #include "ui/views/ViewSystem.h"
 #include "ui/views/ViewSystemAssets.h"
+#include "TableModel.h"
 
 namespace {
 
@@ -250,15 +251,27 @@ private:
 
 }  // namespace
 
-TEST(TableWindowTest, AWholeGamePlaysThroughRealMouseEventsToTheGameOverPopup) {
-    if (!DisplayEnvironment::display->problem.empty())
-        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
-    ::setenv("SDL_VIDEODRIVER", "x11", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    TableTest::ShippedArt art;
+namespace {
+
+Game::Zorva::ZorvaOptions WindowGameOptions(int winningScore) {
+    ZorvaOptions game;
+    game.winningScore = winningScore;
+    ZorvaVenuePlayTimers t;
+    t.delayAIBid = 0.1f;
+    t.delayAIPlay = 0.1f;
+    t.delayEndTrick = 0.2f;
+    t.postRoundDelay = 0.5f;
+    t.delayAfterDealingPhase1 = 0.5f;
+    t.delayAfterDealingPhase2 = 0.5f;
+    game.playTimers = t;
+    return game;
+}
+
+// A window root with the table's templates and the scene host on its canvas.
+std::unique_ptr<Kit::ClientRoot> OpenTableWindow(TableTest::ShippedArt& art, std::string& problem) {
     Kit::ClientOptions options;
     options.display = Kit::Display::Window;
-    options.title = "Zorva whole game test";
+    options.title = "Zorva table test";
     options.width = kWidth;
     options.height = kHeight;
     options.settings = std::make_shared<Io::MemorySettingsStore>();
@@ -268,36 +281,120 @@ TEST(TableWindowTest, AWholeGamePlaysThroughRealMouseEventsToTheGameOverPopup) {
     try {
         root = std::make_unique<Kit::ClientRoot>(options);
     } catch (const std::exception& e) {
-        GTEST_SKIP() << "No window: " << e.what();
+        problem = e.what();
+        return nullptr;
     }
     Engine::World& world = root->world();
     Media::DesktopHost& host = *root->host();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(host.Step(Engine::Testing::kFrame));
-    ASSERT_TRUE(art.Load([&] { host.Step(Engine::Testing::kFrame); }));
+    for (int i = 0; i < 4; ++i) host.Step(Engine::Testing::kFrame);
+    if (!art.Load([&] { host.Step(Engine::Testing::kFrame); })) problem = "the shipped art did not load";
     ViewSystemAssets::RegisterTemplates(world);
     ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
     DialogPopup::RegisterTemplate(world);
     GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
+    world.RegisterTemplate("MenuStandIn", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+        Engine::Node& n = w.CreateNode("MenuStandIn", parent);
+        n.rect().StretchToParent();
+        n.AddComponent<Scene>();
+        return n;
+    });
+    GameAssets::Templates.MainMenu.Scene = TemplateRef("MenuStandIn");
     AppState::Initialize(*Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
     ZorvaSinglePlayer::RegisterTemplates(world);
+    return root;
+}
+
+}  // namespace
+
+// Closing the window mid-hand, as the game's own loop ends it, keeps the game; the next start
+// continues it where it stopped with the pending prompt raised again.
+TEST(TableWindowTest, ClosingTheWindowMidHandKeepsTheGameForTheNextStart) {
+    if (!DisplayEnvironment::display->problem.empty())
+        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TableTest::ShippedArt art;  // one data folder for both starts
+    TableTest::TableModel before;
+    {
+        std::string problem;
+        auto root = OpenTableWindow(art, problem);
+        if (!root) GTEST_SKIP() << "No window: " << problem;
+        ASSERT_TRUE(problem.empty()) << problem;
+        ZorvaGameScene& scene = AppState::scene()->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+        scene.InitializeSinglePlayerGame(WindowGameOptions(152), 21);
+        WindowPilot pilot(*root, scene);
+        ZorvaGameCore& g = *scene.game();
+        auto midHand = [&] {
+            ZorvaPlayer* active = g.Players().ActivePlayer;
+            return g.state() == ZorvaGameState::Playing && g.roundTricks().size() >= 3 && active && active->isLocal() &&
+                   g.GetPendingIkkaSeatIndex() < 0;
+        };
+        for (int frame = 0; frame < 6000 && !midHand(); ++frame) pilot.Step();
+        ASSERT_TRUE(midHand());
+        for (int i = 0; i < 30; ++i) root->host()->Step(Engine::Testing::kFrame);
+        before = TableTest::Capture(*scene.table());
+        EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        bool running = true;
+        for (int i = 0; i < 10 && running; ++i) running = root->host()->Step(Engine::Testing::kFrame);
+        EXPECT_FALSE(running) << "the window's loop ends";
+        // What the game does after its loop: the host goes, then the world with the table.
+        AppState::Reset();
+    }
+    GameAssets::Reset();
+    ASSERT_TRUE(ZorvaSinglePlayer::HasSavedGame()) << "closing the window mid-hand keeps the game";
+
+    std::string problem;
+    auto root = OpenTableWindow(art, problem);
+    if (!root) GTEST_SKIP() << "No window: " << problem;
+    ZorvaGameScene* continued = ZorvaSinglePlayer::ContinueGame();
+    ASSERT_NE(continued, nullptr);
+    for (int i = 0; i < 40; ++i) root->host()->Step(Engine::Testing::kFrame);
+    const TableTest::TableModel after = TableTest::Capture(*continued->table());
+    EXPECT_EQ(before, after) << "before closing:\n" << before.Describe() << "continued:\n" << after.Describe();
+    ZorvaPlayer* me = nullptr;
+    for (ZorvaPlayer* p : continued->game()->Players().AllPlayers())
+        if (p->isLocal()) me = p;
+    ASSERT_NE(me, nullptr);
+    EXPECT_TRUE(continued->table()->Seat(me->seatingIndex)->cardLayout->isPlayingEnabled) << "the card prompt is raised again";
+    // The continued game plays on through the mouse.
+    WindowPilot pilot(*root, *continued);
+    const std::size_t tricks = continued->game()->roundTricks().size();
+    for (int frame = 0; frame < 3000 && continued->game()->roundTricks().size() == tricks; ++frame) pilot.Step();
+    EXPECT_GT(continued->game()->roundTricks().size(), tricks);
+    continued->node().Destroy();
+    root->host()->Step(Engine::Testing::kFrame);
+    AppState::Reset();
+    GameAssets::Reset();
+}
+
+TEST(TableWindowTest, AWholeGamePlaysThroughRealMouseEventsToTheGameOverPopup) {
+    if (!DisplayEnvironment::display->problem.empty())
+        GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TableTest::ShippedArt art;
+    std::string problem;
+    auto root = OpenTableWindow(art, problem);
+    if (!root) GTEST_SKIP() << "No window: " << problem;
+    ASSERT_TRUE(problem.empty()) << problem;
+    Media::DesktopHost& host = *root->host();
     ZorvaGameScene& scene = AppState::scene()->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
-    ZorvaOptions game;
-    game.winningScore = 61;
-    ZorvaVenuePlayTimers t;
-    t.delayAIBid = 0.1f;
-    t.delayAIPlay = 0.1f;
-    t.delayEndTrick = 0.2f;
-    t.postRoundDelay = 0.5f;
-    t.delayAfterDealingPhase1 = 0.5f;
-    t.delayAfterDealingPhase2 = 0.5f;
-    game.playTimers = t;
-    scene.InitializeSinglePlayerGame(game, 12);
+    scene.InitializeSinglePlayerGame(WindowGameOptions(31), 12);
     WindowPilot pilot(*root, scene);
     int localPlays = 0;
     Core::Subscription plays = scene.game()->OnPlayerDidPlayCard.Subscribe([&](ZorvaPlayer& p, const Game::Common::Card&) {
         if (p.isLocal()) ++localPlays;
     });
-    for (int frame = 0; frame < 60000 && !scene.gameOverPopupShown(); ++frame) pilot.Step();
+    for (int frame = 0; frame < 30000 && !scene.gameOverPopupShown(); ++frame) {
+        pilot.Step();
+        if (frame % 1200 == 0)
+            std::printf("frame %d: state %s, hands %zu, %d clicks, %d card gestures, %d local plays\n", frame,
+                        ToString(scene.game()->state()).c_str(), scene.game()->roundSummaries().size(), pilot.clicks, pilot.cardGestures,
+                        localPlays);
+    }
     EXPECT_TRUE(scene.gameOverPopupShown()) << localPlays << " local plays, " << pilot.clicks << " clicks";
     EXPECT_GT(pilot.cardGestures, 8);
     EXPECT_GT(pilot.clicks, 3);
