@@ -21,6 +21,7 @@
 #include "table/game/ZorvaGameScene.h"
 #include "table/game/ZorvaSinglePlayer.h"
 #include "table/sandbox/SandboxTable.h"
+#include "ui/views/SceneState.h"
 #include "ui/views/ViewSystem.h"
 #include "ui/views/ViewSystemAssets.h"
 

@@ -332,7 +332,8 @@ TEST(TableWindowTest, ClosingTheWindowMidHandKeepsTheGameForTheNextStart) {
         for (int frame = 0; frame < 6000 && !midHand(); ++frame) pilot.Step();
         ASSERT_TRUE(midHand());
         for (int i = 0; i < 30; ++i) root->host()->Step(Engine::Testing::kFrame);
-        before = TableTest::Capture(*scene.table());
+        // Shown declarations hide on a timer after the first trick: not part of what continues.
+        before = TableTest::Capture(*scene.table(), false);
         EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -352,7 +353,7 @@ TEST(TableWindowTest, ClosingTheWindowMidHandKeepsTheGameForTheNextStart) {
     ZorvaGameScene* continued = ZorvaSinglePlayer::ContinueGame();
     ASSERT_NE(continued, nullptr);
     for (int i = 0; i < 40; ++i) root->host()->Step(Engine::Testing::kFrame);
-    const TableTest::TableModel after = TableTest::Capture(*continued->table());
+    const TableTest::TableModel after = TableTest::Capture(*continued->table(), false);
     EXPECT_EQ(before, after) << "before closing:\n" << before.Describe() << "continued:\n" << after.Describe();
     ZorvaPlayer* me = nullptr;
     for (ZorvaPlayer* p : continued->game()->Players().AllPlayers())
