@@ -405,3 +405,38 @@ INSTANTIATE_TEST_SUITE_P(Saves, SpoiledContinue,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The shell reaches the table through its table interface (connection loss, offline play, an
+// online match shown on a new table).
+TEST_F(ClosedTable, TheTableAnswersTheShellsTableInterface) {
+    ZorvaGameScene& s = host->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+    auto* table = dynamic_cast<ICardTableScene*>(host->currentScene());
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->IsSinglePlayerGame()) << "no game yet";
+    s.SetEnableAnimations(false);
+    s.InitializeSinglePlayerGame(SteadyOptions(false), 4);
+    screen.Frames(5);
+    EXPECT_TRUE(table->IsSinglePlayerGame());
+
+    // An online start reaches whatever the online table installed.
+    int entries = 0;
+    ZorvaGameScene::OnlineTableEntry() = [&](ZorvaGameScene& scene, std::shared_ptr<NetworkScopes::IClientScope>) {
+        EXPECT_EQ(&scene, &s);
+        ++entries;
+    };
+    table->InitializeMultiplayerGame(nullptr);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(current(), &s);
+    ZorvaGameScene::OnlineTableEntry() = nullptr;
+
+    // Without one the table says so and goes back to the menu the table's own way: the game is kept.
+    table->InitializeMultiplayerGame(nullptr);
+    screen.Seconds(1);
+    EXPECT_TRUE(screen.log.Contains("no online play"));
+    EXPECT_NE(dynamic_cast<MenuStandIn*>(current()), nullptr);
+    EXPECT_TRUE(ZorvaSinglePlayer::HasSavedGame());
+}
+
+}  // namespace

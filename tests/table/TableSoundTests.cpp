@@ -3,6 +3,7 @@
 // with them off; a turn ticks only when it counts down. And the seats' names as they show.
 #include <map>
 
+#include "CardTestSupport.h"
 #include "TableGameFixture.h"
 #include "app/state/Preferences.h"
 #include "io/Settings.h"
@@ -14,21 +15,7 @@ using namespace TableTest;
 
 namespace {
 
-struct SoundRecord final : Media::IAudioOutput {
-    std::vector<std::string> played;
-    int Start(Media::AudioClip& clip, float, bool) override {
-        played.push_back(clip.name);
-        return static_cast<int>(played.size());
-    }
-    void Stop(int) override {}
-    void SetVolume(int, float) override {}
-    bool IsAlive(int) const override { return true; }
-    int Count(const std::string& prefix) const {
-        int n = 0;
-        for (const auto& p : played) n += p.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-};
+using SoundRecord = CardTest::SoundLog;
 
 // The record outlives every world of the tests (audio sources keep a reference to their output).
 SoundRecord& Record() {

@@ -49,6 +49,19 @@ void Push(const HandSample::MouseEvent& m, Uint32 window, bool& held) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// A window of the test's size, silent, with settings in memory and the engine's random source pinned.
+Kit::ClientOptions WindowOptions() {
+    Kit::ClientOptions options;
+    options.display = Kit::Display::Window;
+    options.title = "Zorva table test";
+    options.width = kWidth;
+    options.height = kHeight;
+    options.settings = std::make_shared<Io::MemorySettingsStore>();
+    options.audio = std::make_shared<Media::SilentAudioOutput>();
+    options.randomSeed = 1;
+    return options;
+}
+
 std::vector<std::string> HeadlessOutcome() {
     TableTest::ShippedArt art;
     Kit::ScreenOptions o;
@@ -76,17 +89,9 @@ TEST(TableWindowTest, TheGestureTablePlaysTheSameThroughRealMouseEvents) {
     ASSERT_NE(expected[16].find("play A-Spades"), std::string::npos) << expected[16];
 
     TableTest::ShippedArt art;
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva table test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
-    options.randomSeed = 1;
     std::unique_ptr<Kit::ClientRoot> root;
     try {
-        root = std::make_unique<Kit::ClientRoot>(options);
+        root = std::make_unique<Kit::ClientRoot>(WindowOptions());
     } catch (const std::exception& e) {
         GTEST_SKIP() << "No window: " << e.what();
     }
@@ -269,17 +274,9 @@ Game::Zorva::ZorvaOptions WindowGameOptions(int winningScore) {
 
 // A window root with the table's templates and the scene host on its canvas.
 std::unique_ptr<Kit::ClientRoot> OpenTableWindow(TableTest::ShippedArt& art, std::string& problem) {
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva table test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
-    options.randomSeed = 1;
     std::unique_ptr<Kit::ClientRoot> root;
     try {
-        root = std::make_unique<Kit::ClientRoot>(options);
+        root = std::make_unique<Kit::ClientRoot>(WindowOptions());
     } catch (const std::exception& e) {
         problem = e.what();
         return nullptr;
