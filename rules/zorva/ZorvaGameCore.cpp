@@ -685,6 +685,9 @@ void ZorvaGameCore::ReNotifyPendingDoublers() {
         if (!Contains(_waitingDoublePlayers, p)) continue;
         // Deadlines made during a zero-timer replay are already past; give the real answer time again.
         if (ShouldScheduleSeatTimeout(*p)) _doublingTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDoublingTimeoutSeconds(*p));
+        // A seat with no time-out any more (autoplay switched off after the replay) keeps no stale
+        // deadline: a past one would make the window's tick re-arm itself at once, for ever.
+        else _doublingTimeoutDeadlines.erase(p->seatingIndex);
         NotifyDoubler(*p);
     }
     if (state_ != State::Doubling || _waitingDoublePlayers.empty()) return;
@@ -845,6 +848,7 @@ void ZorvaGameCore::ReNotifyPendingDeclarers() {
         if (state_ != State::DeclaringProjects) return;
         if (!Contains(_waitingDeclarePlayers, p)) continue;
         if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
+        else _declareTimeoutDeadlines.erase(p->seatingIndex);
         NotifyDeclarer(*p);
         RunStepsQueuedByDeclarer();
     }

@@ -162,7 +162,7 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
     InitializeSceneElements();
     RegisterGameEvents();
     if (continued) {
-        table_->ShowRestoredState();
+        table_->RebuildUIFromGameState();
         game_->ResumeAfterRestore();
     }
     else game_->StartGame();

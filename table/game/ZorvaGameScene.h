@@ -4,6 +4,7 @@
 // engine writes the saved game and the match history of an unfinished game on disposal, so
 // closing the window keeps the game as leaving does. After each hand it shows the hand summary
 // (after the capot splash when one team took every trick) and at the end the game-over popup.
+#include <functional>
 #include <memory>
 #include <optional>
 

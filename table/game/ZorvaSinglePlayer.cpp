@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/shell/LocalizationExtensions.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
 #include "core/Log.h"
@@ -11,6 +12,7 @@
 #include "table/popups/ZorvaRoundOverPopup.h"
 #include "table/popups/ZorvaScorePopup.h"
 #include "table/scene/TableTemplates.h"
+#include "ui/text/Term.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -68,25 +70,41 @@ ZorvaGameScene* ZorvaSinglePlayer::StartNewGame(int maxScore) {
 }
 
 ZorvaGameScene* ZorvaSinglePlayer::ContinueGame() {
+    const std::filesystem::path folder = ZorvaSinglePlayerEngine::SaveFolder();
+    const bool offered = ZorvaGameHistory::HasLastSavedGame(folder);
     std::shared_ptr<ZorvaGameHistory> history;
     try {
-        history = ZorvaGameHistory::ReadLastSavedGame(ZorvaSinglePlayerEngine::SaveFolder());
+        history = ZorvaGameHistory::ReadLastSavedGame(folder);
     } catch (const std::exception& e) {
         kLog.Exception(e);
+        ZorvaGameHistory::MoveLastSavedGameAside(folder);
     }
-    if (!history) return nullptr;
+    if (!history) {
+        // An unreadable record is gone (deleted or set aside): say so rather than do nothing.
+        if (offered) TellContinueFailed();
+        return nullptr;
+    }
     ZorvaGameScene* scene = ShowTable();
     if (!scene) return nullptr;
     try {
         scene->InitializeContinueGame(std::move(history));
     } catch (const std::exception& e) {
-        // A record that does not replay is set aside, so it is not offered again.
         kLog.Exception(e);
-        ZorvaGameHistory::MoveLastSavedGameAside(ZorvaSinglePlayerEngine::SaveFolder());
+        // Leaving disposes whatever was rebuilt, which writes a saved game: the record that does
+        // not continue is set aside after that, so it is not offered again.
         scene->LeaveGameImmediately();
+        ZorvaGameHistory::MoveLastSavedGameAside(folder);
+        TellContinueFailed();
         return nullptr;
     }
     return scene;
+}
+
+void ZorvaSinglePlayer::TellContinueFailed() {
+    SceneState* host = AppState::scene();
+    if (!host || !host->currentScene()) return;
+    SceneStateExtensions::ShowMessage(*host, Term("Games/Zorva/Continue", "ContinueFailedTitle"),
+                                      Term("Games/Zorva/Continue", "ContinueFailedMessage"));
 }
 
 }  // namespace Velmo::Frontend

@@ -21,11 +21,15 @@ public:
     // A new game to `maxScore` with the default options and a fresh seed. Null when there is no
     // scene host, or when the game could not be set up (logged).
     static ZorvaGameScene* StartNewGame(int maxScore);
-    // The saved game continued where it stopped; null (nothing shown) without a readable saved game.
+    // The saved game continued where it stopped. Null when it cannot be: a record that does not read
+    // or does not replay is set aside (never offered again) and the user is told on the current scene.
     static ZorvaGameScene* ContinueGame();
     // Registers the table's templates with the world and names them in the asset registry's game
     // group (where not set yet). The starts above do this themselves.
     static void RegisterTemplates(Engine::World& world);
+
+private:
+    static void TellContinueFailed();
 };
 
 }  // namespace Velmo::Frontend

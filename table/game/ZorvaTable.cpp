@@ -15,6 +15,7 @@
 #include "table/widgets/ZorvaIkkaHud.h"
 #include "table/widgets/ZorvaRoundScoreIndicator.h"
 #include "ui/audio/Speakers.h"
+#include "ui/text/Language.h"
 #include "ui/views/Scene.h"
 #include "ui/views/View.h"
 
@@ -68,33 +69,10 @@ void ZorvaTable::Detach() {
     events_.Clear();
     suitChosen_.Unsubscribe();
     cancel_.Cancel();
+    if (Core::Loop* loop = Core::Loop::CurrentOrNull())
+        for (Core::TimerId& id : projectHideTimers_)
+            if (id) loop->Cancel(std::exchange(id, 0));
     if (UICardLayout* local = HandOf(LocalSeat())) local->OnCardPlayed = nullptr;
-}
-
-void ZorvaTable::ShowRestoredState() {
-    ReturnAllTableCardsToDeck();
-    UIDeck* deck = parts_.deck.Get();
-    ZorvaUIPile* pile = parts_.pile.Get();
-    if (!deck || !pile) return;
-    for (ZorvaPlayer* p : game_.Players().AllPlayers()) {
-        UICardLayout* hand = HandOf(p->seatingIndex);
-        if (!hand) continue;
-        std::vector<UICard*> views;
-        for (const Card& c : p->CardsActuallyInHand()) views.push_back(&deck->GetCard(p->isLocal() ? std::optional<Card>(c) : std::nullopt));
-        hand->AddCards(views, p->isLocal(), p->isLocal());
-    }
-    const ZorvaGameState state = game_.state();
-    if (state == ZorvaGameState::Bidding || state == ZorvaGameState::PickingTrumpSuit) ShowPublicCard();
-    if (const ZorvaTrick* trick = game_.currentTrick())
-        for (std::size_t i = 0; i < trick->cards.size(); ++i)
-            if (ZorvaUIPlayer* seat = trick->players[i] ? Seat(trick->players[i]->seatingIndex) : nullptr) {
-                UICard& view = deck->GetCard(trick->cards[i]);
-                pile->AddCard(view, *seat, LocalSeat(), false);
-            }
-    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(game_.currentTrumpSuit(), true);
-    RefreshDealerIndicators();
-    if (auto* header = parts_.header.Get()) header->ShowImmediately();
-    RefreshHeader(false);
 }
 
 // ---- faces
@@ -239,8 +217,10 @@ void ZorvaTable::DealNextFromStack(const ZorvaDealEntry& entry, int finalHandCou
         if (!view->card || *view->card != card) view->SetCard(card, parts_.deck->GetCardSprite(card));
     }
     view->rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
-    // The local seat's cards turn face up as they arrive; the others stay concealed.
-    hand->AddCardForDeal(*view, player.isLocal(), hand->CardCount(), finalHandCount, flightSeconds);
+    // The first five arrive face down (the bidding reveals the local hand); the rest follow the face
+    // of their hand. Other seats never show a face.
+    const bool faceUp = player.isLocal() && entry.handIndex >= 5 && localHandFaceUp_;
+    hand->AddCardForDeal(*view, faceUp, hand->CardCount(), finalHandCount, flightSeconds);
 }
 
 void ZorvaTable::ReturnStackToPool() {
@@ -293,7 +273,7 @@ void ZorvaTable::AddReceivedPublicCard(int receiverSeat) {
     if (!hand) return;
     const ZorvaPlayer& player = game_.Players()[receiverSeat];
     UICard& view = ViewFor(receiverSeat, 5);
-    hand->AddCard(view, player.isLocal());
+    hand->AddCard(view, player.isLocal() && localHandFaceUp_);
 }
 
 void ZorvaTable::LockExistingCardsToFinalFan(int seat, int finalHandCount, float flightSeconds) {
@@ -308,13 +288,14 @@ void ZorvaTable::ClearDealFanTargets() {
 void ZorvaTable::AddCardsAtOnce(int seat, int from, int to) {
     UICardLayout* hand = HandOf(seat);
     if (!hand || from >= to) return;
-    const bool local = game_.Players()[seat].isLocal();
+    const bool faceUp = game_.Players()[seat].isLocal() && from > 0 && localHandFaceUp_;
     std::vector<UICard*> views;
     for (int i = from; i < to; ++i) views.push_back(&ViewFor(seat, i));
-    hand->AddCards(views, local, local);
+    hand->AddCards(views, faceUp, faceUp);
 }
 
 void ZorvaTable::ReturnAllTableCardsToDeck() {
+    localHandFaceUp_ = false;
     UIDeck* deck = parts_.deck.Get();
     if (!deck) return;
     ReturnStackToPool();
@@ -329,7 +310,10 @@ void ZorvaTable::ReturnAllTableCardsToDeck() {
 }
 
 void ZorvaTable::RefreshDealerIndicators() {
-    const ZorvaPlayer* dealer = game_.Players().Dealer;
+    // Between hands and after the game no seat deals.
+    const ZorvaGameState state = game_.state();
+    const bool between = state == ZorvaGameState::RoundEnded || state == ZorvaGameState::StartingNewHand || state == ZorvaGameState::GameOver;
+    const ZorvaPlayer* dealer = between ? nullptr : game_.Players().Dealer;
     for (int s = 0; s < SeatCount(); ++s)
         if (ZorvaUIPlayer* seat = Seat(s)) seat->SetDealerIndicatorVisible(dealer && dealer->seatingIndex == s);
 }
@@ -349,8 +333,9 @@ Core::Task<void> ZorvaTable::Deal(bool phase1, int seat) {
     const bool animated = animated_ && !(engine_ && engine_->isReverting());
     if (phase1) {
         if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
-        for (int s = 0; s < SeatCount(); ++s)
-            if (ZorvaUIPlayer* widget = Seat(s)) widget->HideDeclaredProject();
+        HideAllDeclaredProjects();
+        winningProjectPlayerIndex_.reset();
+        winningProjectRevealedSeats_.clear();
         declarationsShown_.clear();
         if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
         co_await ZorvaTableDealer::DealPhase1(*this, seat, game_.playTimers(), animated, token);
@@ -373,27 +358,43 @@ void ZorvaTable::Subscribe() {
         Core::FireAndForget(Deal(false, receiver.seatingIndex), "deal phase 2");
     });
     events_ += game_.OnBidPhase1Started.Subscribe([this] { OnBidPhaseStarted(); });
-    events_ += game_.OnBidPhase1Ended.Subscribe([this] { OnBidPhaseEnded(); });
-    events_ += game_.OnBidPhase2Ended.Subscribe([this] { OnBidPhaseEnded(); });
+    events_ += game_.OnBidPhase1Ended.Subscribe([this] { OnBidPhaseEnded(true); });
+    events_ += game_.OnBidPhase2Ended.Subscribe([this] { OnBidPhaseEnded(false); });
     events_ += game_.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { OnShouldBid(p); });
     events_ += game_.OnPlayerWillBid.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+        EnableTurnTimerFor(p, game_.playTimers().autoBidTimer, true);
+        if (!p.isLocal()) HideLocalHandAfterSequentialTurn();
     });
     events_ += game_.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) { OnDidBid(p, bid); });
     events_ += game_.OnPlayerShouldPickSuit.Subscribe([this](ZorvaPlayer& p) { OnShouldPickSuit(p); });
     events_ += game_.OnPlayerWillPickSuit.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+        EnableTurnTimerFor(p, game_.playTimers().autoMiscActTimer, true);
+        if (!p.isLocal()) HideLocalHandAfterSequentialTurn();
     });
     events_ += game_.OnPlayerDidPickSuit.Subscribe([this](ZorvaPlayer& p, CardSuit s) { OnDidPickSuit(p, s); });
     events_ += game_.OnPlayerShouldDouble.Subscribe([this](ZorvaPlayer& p) { OnShouldDouble(p); });
     events_ += game_.OnPlayerWillDouble.Subscribe([this](ZorvaPlayer& p) {
-        if (ZorvaUIPlayer* seat = Seat(p.seatingIndex)) seat->EnablePlayerTurn();
+        EnableTurnTimerFor(p, game_.playTimers().autoMiscActTimer, false);
+        RevealLocalHand(animated_);
     });
     events_ += game_.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer& p, ZorvaDoublingType t) { OnDidDouble(p, t); });
     events_ += game_.OnPlayerDidSkipDouble.Subscribe([this](ZorvaPlayer& p) { OnDidSkipDouble(p); });
+    events_ += game_.OnDeclareProjectsPhaseStarted.Subscribe([this] {
+        TurnMarksOff();
+        HideAllDeclaredProjects();
+        TryCollapseBidIndicatorsWhenPlayBegins();
+        SyncTrumpSuitToHandLayouts(game_.currentTrumpSuit(), true);
+        RevealLocalHand(animated_);
+    });
     events_ += game_.OnPlayerShouldDeclareProject.Subscribe([this](ZorvaPlayer& p) { OnShouldDeclare(p); });
+    events_ += game_.OnPlayerWillDeclareProject.Subscribe([this](ZorvaPlayer& p) {
+        TryCollapseBidIndicatorsWhenPlayBegins();
+        EnableTurnTimerFor(p, game_.playTimers().autoPlayTimer, false);
+        RevealLocalHand(animated_);
+    });
     events_ += game_.OnPlayerDidDeclareProject.Subscribe(
-        [this](ZorvaPlayer& p, const ZorvaProject*, const ZorvaProject*) { OnDidDeclare(p); });
+        [this](ZorvaPlayer& p, const ZorvaProject* first, const ZorvaProject* second) { OnDidDeclare(p, first, second); });
+    events_ += game_.OnPlayerWinProjectDeclaration.Subscribe([this](ZorvaPlayer& p) { OnWinProjectDeclaration(p); });
     events_ += game_.OnPlayerShouldPlayCard.Subscribe([this](ZorvaPlayer& p, const CardBundle& playable) { OnShouldPlay(p, playable); });
     events_ += game_.OnPlayerWillPlayCard.Subscribe([this](ZorvaPlayer& p) { OnWillPlay(p); });
     events_ += game_.OnPlayerDidPlayCard.Subscribe([this](ZorvaPlayer& p, const Card& c) { OnDidPlay(p, c); });
@@ -404,10 +405,28 @@ void ZorvaTable::Subscribe() {
     events_ += game_.OnTrickWillEnd.Subscribe([this](ZorvaPlayer&) { TurnMarksOff(); });
     events_ += game_.OnTrickDidEnd.Subscribe([this](ZorvaPlayer& winner) { OnTrickDidEnd(winner); });
     events_ += game_.OnTotalScoresChanged.Subscribe([this](const std::array<int, 2>&) { RefreshHeader(false); });
+    events_ += game_.OnTeamDidWinHand.Subscribe([this](int) {
+        TurnMarksOff();
+        ClearAllBidStatuses();
+        RefreshDealerIndicators();
+        if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+        // The last trick shows as the previous trick until its collection is home.
+        if (collecting_ == 0)
+            if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
+    });
     events_ += game_.OnHandWillRestart.Subscribe([this] {
         HideTurnViews();
-        TurnMarksOff();
+        if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
         ReturnAllTableCardsToDeck();
+        SyncTrumpSuitToHandLayouts(std::nullopt, false);
+        TurnMarksOff();
+        ClearAllBidStatuses();
+        handBidIndicatorsCollapsed_ = false;
+        HideAllDeclaredProjects();
+        winningProjectPlayerIndex_.reset();
+        winningProjectRevealedSeats_.clear();
+        if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+        if (auto* header = parts_.header.Get()) header->HideWinningBid();
     });
     events_ += game_.OnGameEnded.Subscribe([this](int) {
         HideTurnViews();
@@ -448,12 +467,170 @@ void ZorvaTable::RefreshHeader(bool bidJustFinalized) {
     header->RefreshWinningBid(&game_, bidJustFinalized);
 }
 
+void ZorvaTable::SyncTrumpSuitToHandLayouts(std::optional<CardSuit> suit, bool resort) {
+    for (int s = 0; s < SeatCount(); ++s)
+        if (auto* hand = dynamic_cast<ZorvaUICardLayout*>(HandOf(s))) hand->SetTrumpSuit(suit, resort && hand->IsDisplayedFaceUp());
+}
+
+// ---- turn marks
+
+void ZorvaTable::EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, bool exclusive) {
+    if (exclusive) TurnMarksOff();
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    // A turn counts down only where it can run out: online, or with the engine's time-outs on.
+    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || game_.IsAutoPlayEnabled()))
+        seat->EnablePlayerTurn(static_cast<float>(seconds), true);
+    else
+        seat->EnablePlayerTurn();
+}
+
+void ZorvaTable::EnableIkkaTurnTimer(const ZorvaPlayer& player) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    const double window = game_.GetIkkaTimeoutSeconds();
+    if (player.isAI() || window <= 0) seat->EnablePlayerTurn();
+    else seat->EnablePlayerTurn(static_cast<float>(window), false);
+}
+
+// ---- the local hand's face
+
+void ZorvaTable::RevealLocalHand(bool animated) {
+    UICardLayout* hand = HandOf(LocalSeat());
+    if (!hand || !LocalPlayer()) return;
+    localHandFaceUp_ = true;
+    hand->FlipCards(true, animated);
+    hand->SortHand();
+}
+
+void ZorvaTable::HideLocalHandAfterSequentialTurn() {
+    const ZorvaGameState state = game_.state();
+    if (state >= ZorvaGameState::Doubling && state <= ZorvaGameState::TrickEnding) return;
+    UICardLayout* hand = HandOf(LocalSeat());
+    if (!hand || !LocalPlayer()) return;
+    localHandFaceUp_ = false;
+    hand->FlipCards(false, animated_);
+}
+
+// ---- bubbles
+
+std::optional<int> ZorvaTable::WinningBidderSeat() const {
+    const ZorvaPlayer* winner = game_.bidTracker().currentWinningBidder;
+    if (!winner || winner->seatingIndex < 0 || winner->seatingIndex >= SeatCount()) return std::nullopt;
+    return winner->seatingIndex;
+}
+
+bool ZorvaTable::MayShowWinningBubble() const {
+    if (!WinningBidderSeat()) return false;
+    const ZorvaBidType bid = game_.bidTracker().currentWinningBid;
+    return (bid == ZorvaBidType::Hokum && game_.currentTrumpSuit()) || bid == ZorvaBidType::San || bid == ZorvaBidType::Ashkal;
+}
+
+void ZorvaTable::ApplyWinningBidIndicatorForSeat(ZorvaUIPlayer& seat) {
+    const ZorvaBidType bid = game_.bidTracker().currentWinningBid;
+    if (bid == ZorvaBidType::Hokum && game_.currentTrumpSuit()) seat.ShowBid(bid, game_.currentTrumpSuit(), game_.currentDoublingType());
+    else if (bid == ZorvaBidType::San || bid == ZorvaBidType::Ashkal) seat.ShowBid(bid, std::nullopt, game_.currentDoublingType());
+}
+
+void ZorvaTable::ShowWinningBidderIndicator() {
+    if (!MayShowWinningBubble()) return;
+    if (ZorvaUIPlayer* seat = Seat(*WinningBidderSeat())) ApplyWinningBidIndicatorForSeat(*seat);
+}
+
+void ZorvaTable::RefreshWinningBidderIndicator(const ZorvaPlayer& player) {
+    if (WinningBidderSeat() != player.seatingIndex) return;
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->RefreshBidIndicator([this] { ShowWinningBidderIndicator(); });
+}
+
+std::optional<CardSuit> ZorvaTable::FirstRoundHokumSuit() const {
+    if (game_.currentTrumpSuit()) return game_.currentTrumpSuit();
+    if (game_.publicCard()) return game_.publicCard()->Suit;
+    return std::nullopt;
+}
+
+void ZorvaTable::ApplyBidIndicatorAfterBid(const ZorvaPlayer& player, ZorvaBidType bid) {
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (!seat) return;
+    std::optional<CardSuit> suit;
+    if (bid == ZorvaBidType::Hokum && game_.bidTracker().isFirstRound) suit = FirstRoundHokumSuit();
+    Engine::Ref<ZorvaUIPlayer> ref(seat);
+    seat->RefreshBidIndicator([ref, bid, suit] {
+        if (ZorvaUIPlayer* s = ref.Get()) s->ShowBid(bid, suit, ZorvaDoublingType::None);
+    });
+}
+
+void ZorvaTable::ApplyDoublingBidIndicator(int seatIndex, ZorvaDoublingType type) {
+    if (ZorvaUIPlayer* seat = Seat(seatIndex)) {
+        const std::string label = ZorvaUIPlayer::GetLocalizedDoublingLabel(type);
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        if (!label.empty())
+            seat->RefreshBidIndicator([ref, label] {
+                if (ZorvaUIPlayer* s = ref.Get()) s->ShowBidStatus(label);
+            });
+    }
+    const std::optional<int> winner = WinningBidderSeat();
+    if (!winner || *winner == seatIndex) return;
+    if (ZorvaUIPlayer* seat = Seat(*winner)) {
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        seat->RefreshBidIndicator([this, ref] {
+            if (ZorvaUIPlayer* s = ref.Get()) ApplyWinningBidIndicatorForSeat(*s);
+        });
+    }
+}
+
+void ZorvaTable::ClearAllBidStatuses() {
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s)) seat->ClearBidStatus();
+}
+
+void ZorvaTable::ClearNonWinningBidderIndicators() {
+    const std::optional<int> winner = WinningBidderSeat();
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s); seat && s != winner) seat->ClearBidStatus();
+}
+
+void ZorvaTable::TryCollapseBidIndicatorsWhenPlayBegins() {
+    const ZorvaGameState state = game_.state();
+    if (handBidIndicatorsCollapsed_ || !game_.roundTricks().empty()) return;
+    if (state != ZorvaGameState::DeclaringProjects && state != ZorvaGameState::Playing) return;
+    handBidIndicatorsCollapsed_ = true;
+    ClearNonWinningBidderIndicators();
+    ShowWinningBidderIndicator();
+}
+
+void ZorvaTable::ClearIkkaIndicatorFromCurrentTrick() {
+    const ZorvaTrick* trick = game_.currentTrick();
+    if ((!trick || trick->IsEmpty()) && !game_.roundTricks().empty()) trick = &game_.roundTricks().back();
+    if (!trick || trick->IsEmpty() || !trick->isFirstCardIkka || !trick->players[0]) return;
+    const int caller = trick->players[0]->seatingIndex;
+    ZorvaUIPlayer* seat = Seat(caller);
+    if (!seat) return;
+    if (WinningBidderSeat() != caller || !MayShowWinningBubble()) {
+        seat->ClearBidStatus();
+        return;
+    }
+    seat->RefreshBidIndicator([this] { ShowWinningBidderIndicator(); });
+}
+
+void ZorvaTable::SyncIkkaHud() {
+    ZorvaIkkaHud* ikka = parts_.ikka.Get();
+    if (!ikka) return;
+    const ZorvaGameState state = game_.state();
+    const bool visible = game_.bidTracker().currentWinningBid == ZorvaBidType::Hokum &&
+                         (state == ZorvaGameState::Playing || state == ZorvaGameState::TrickEnding);
+    if (visible != (ikka->state != ZorvaIkkaHud::HudState::Hidden)) ikka->SetVisible(visible);
+}
+
 // ---- bidding
 
 void ZorvaTable::OnBidPhaseStarted() {
     HideTurnViews();
-    for (int s = 0; s < SeatCount(); ++s)
-        if (ZorvaUIPlayer* seat = Seat(s)) seat->ClearBidStatus();
+    TurnMarksOff();
+    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    ClearAllBidStatuses();
+    handBidIndicatorsCollapsed_ = false;
+    HideAllDeclaredProjects();
+    winningProjectRevealedSeats_.clear();
     if (auto* header = parts_.header.Get()) {
         // The last hand's contract leaves; the header itself stays (it slides in on the first hand).
         header->HideWinningBid();
@@ -463,14 +640,16 @@ void ZorvaTable::OnBidPhaseStarted() {
     RefreshDealerIndicators();
 }
 
-void ZorvaTable::OnBidPhaseEnded() {
+void ZorvaTable::OnBidPhaseEnded(bool firstPhase) {
     RefreshHeader(true);
-    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(game_.currentTrumpSuit(), true);
+    ShowWinningBidderIndicator();
+    SyncTrumpSuitToHandLayouts(game_.currentTrumpSuit(), true);
+    if (!firstPhase || game_.bidTracker().isFirstRound) RevealLocalHand(animated_);
 }
 
 void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
-    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
-    if (seat) seat->EnablePlayerTurn();
+    EnableTurnTimerFor(player, game_.playTimers().autoBidTimer, true);
+    if (player.isLocal()) RevealLocalHand(animated_);
     HideTurnViews();
     ZorvaBidView& view = view_.InstantiateView(Template<ZorvaBidView>(ZorvaTurnViewTemplates::BidView), *parts_.turnViews.Get());
     bidView_ = &view;
@@ -479,19 +658,22 @@ void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
 }
 
 void ZorvaTable::OnDidBid(ZorvaPlayer& player, ZorvaBidType bid) {
-    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
-    if (seat) {
-        seat->DisablePlayerTurn();
-        // A first-round Hokum names the public card's suit.
-        std::optional<CardSuit> suit;
-        if (bid == ZorvaBidType::Hokum && game_.bidTracker().isFirstRound && game_.publicCard()) suit = game_.publicCard()->Suit;
-        seat->ShowBid(bid, suit, ZorvaDoublingType::None);
-    }
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
+    if (player.isLocal()) HideLocalHandAfterSequentialTurn();
+    kLog.Info(Core::Format("player {0} bid {1}", player.seatingIndex, Game::Zorva::ToString(bid)));
+    ApplyBidIndicatorAfterBid(player, bid);
     if (player.isLocal()) HideTurnViews();
 }
 
 void ZorvaTable::OnShouldPickSuit(ZorvaPlayer& player) {
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        seat->RefreshBidIndicator([ref] {
+            if (ZorvaUIPlayer* s = ref.Get()) s->ShowBid(ZorvaBidType::Hokum, std::nullopt, ZorvaDoublingType::None);
+        });
+        EnableTurnTimerFor(player, game_.playTimers().autoMiscActTimer, true);
+    }
+    if (player.isLocal()) RevealLocalHand(animated_);
     HideTurnViews();
     ZorvaChooseSuitView& view =
         view_.InstantiateView(Template<ZorvaChooseSuitView>(ZorvaTurnViewTemplates::ChooseSuitView), *parts_.turnViews.Get());
@@ -503,16 +685,28 @@ void ZorvaTable::OnShouldPickSuit(ZorvaPlayer& player) {
 }
 
 void ZorvaTable::OnDidPickSuit(ZorvaPlayer& player, CardSuit suit) {
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
-        seat->DisablePlayerTurn();
-        seat->ShowBid(ZorvaBidType::Hokum, suit, game_.currentDoublingType());
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (seat) seat->DisablePlayerTurn();
+    if (player.isLocal()) HideLocalHandAfterSequentialTurn();
+    kLog.Info(Core::Format("player {0} picked the trump suit {1}", player.seatingIndex, Game::Common::SuitName(suit)));
+    SyncTrumpSuitToHandLayouts(suit, true);
+    if (seat) {
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        seat->RefreshBidIndicator([ref, suit] {
+            if (ZorvaUIPlayer* s = ref.Get()) s->ShowBid(ZorvaBidType::Hokum, suit, ZorvaDoublingType::None);
+        });
     }
+    ShowWinningBidderIndicator();
     if (player.isLocal()) HideTurnViews();
-    if (auto* local = dynamic_cast<ZorvaUICardLayout*>(HandOf(LocalSeat()))) local->SetTrumpSuit(suit, true);
 }
 
 void ZorvaTable::OnShouldDouble(ZorvaPlayer& player) {
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->EnablePlayerTurn();
+    ShowWinningBidderIndicator();
+    EnableTurnTimerFor(player, game_.playTimers().autoMiscActTimer, false);
+    RevealLocalHand(animated_);
+    // A second prompt while the view is up opens no second view.
+    if (ZorvaDoublingView* open = doublingView_.Get(); open && open->state != ViewState::Hidden && open->state != ViewState::TransitioningOut)
+        return;
     HideTurnViews();
     ZorvaDoublingView& view =
         view_.InstantiateView(Template<ZorvaDoublingView>(ZorvaTurnViewTemplates::DoublingView), *parts_.turnViews.Get());
@@ -525,30 +719,56 @@ void ZorvaTable::OnShouldDouble(ZorvaPlayer& player) {
 }
 
 void ZorvaTable::OnDidDouble(ZorvaPlayer& player, ZorvaDoublingType type) {
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
-        seat->DisablePlayerTurn();
-        seat->ShowBidStatus(ZorvaUIPlayer::GetLocalizedDoublingLabel(type));
-    }
-    if (player.isLocal()) HideTurnViews();
+    ApplyDoublingBidIndicator(player.seatingIndex, type);
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
+    // Whoever doubled, the question is answered for this round.
+    if (auto* v = doublingView_.Get(); v && v->state != ViewState::Hidden && v->state != ViewState::TransitioningOut) v->Hide();
+    doublingView_ = {};
     RefreshHeader(false);
 }
 
 void ZorvaTable::OnDidSkipDouble(ZorvaPlayer& player) {
-    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
+    if (seat) seat->DisablePlayerTurn();
+    if (WinningBidderSeat() == player.seatingIndex) RefreshWinningBidderIndicator(player);
+    else if (seat) {
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        seat->RefreshBidIndicator([ref] {
+            if (ZorvaUIPlayer* s = ref.Get()) s->ShowBid(ZorvaBidType::Pass, std::nullopt, ZorvaDoublingType::None);
+        });
+    }
     if (player.isLocal()) HideTurnViews();
 }
 
+// ---- declarations
+
 void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
+    TryCollapseBidIndicatorsWhenPlayBegins();
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     UICardLayout* hand = HandOf(player.seatingIndex);
+    const bool resolved = game_.state() != ZorvaGameState::DeclaringProjects ||
+                          (game_.roundTricks().empty() && player.hasResolvedOpeningProject);
+    if (resolved || !player.isLocal()) {
+        if (player.isLocal()) {
+            if (auto* v = declareView_.Get(); v && v->state != ViewState::Hidden && v->state != ViewState::TransitioningOut) v->Hide();
+            declareView_ = {};
+            RevealLocalHand(animated_);
+        } else if (!resolved) {
+            RevealLocalHand(animated_);
+        }
+        return;
+    }
     if (!seat || !hand) {
         if (engine_) engine_->DeclareProject(player, nullptr, nullptr);
         else game_.DeclareProject(nullptr, nullptr);
         return;
     }
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, false);
     HideTurnViews();
     hand->isMultiSelectionEnabled = true;
+    RevealLocalHand(animated_);
     hand->EnsureCardsRegisteredForEvents();
+    seat->ApplyMultiSelectionLocksForDeclaredProjects(player);
     ZorvaDeclareProjectView& view =
         view_.InstantiateView(Template<ZorvaDeclareProjectView>(ZorvaTurnViewTemplates::DeclareProjectView), *parts_.turnViews.Get());
     declareView_ = &view;
@@ -562,7 +782,21 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
                     });
 }
 
-void ZorvaTable::OnDidDeclare(ZorvaPlayer& player) {
+void ZorvaTable::OnDidDeclare(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second) {
+    const bool firstCommitted = ZorvaProject::IsCommittedDeclaration(first);
+    const bool secondCommitted = ZorvaProject::IsCommittedDeclaration(second);
+    if (firstCommitted || secondCommitted)
+        kLog.Info(Core::Format("player {0} declare update: first={1}, second={2}", player.seatingIndex, firstCommitted, secondCommitted));
+    else
+        kLog.Info(Core::Format("player {0} did not select a PROJECT (skip)", player.seatingIndex));
+    // The king and queen of trump show with their cards as soon as they are declared.
+    if (firstCommitted && !secondCommitted && first->type == Game::Zorva::ProjectType::Zorva)
+        if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
+            seat->ShowDeclaredProject(first, true);
+            ScheduleProjectDisplayHide(player.seatingIndex);
+        }
+    if (!game_.roundTricks().empty()) return;
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
     if (!player.isLocal()) return;
     // The view hides itself after its own choice; a choice made another way closes it here.
     if (auto* v = declareView_.Get(); v && v->state != ViewState::Hidden && v->state != ViewState::TransitioningOut) v->Hide();
@@ -570,7 +804,59 @@ void ZorvaTable::OnDidDeclare(ZorvaPlayer& player) {
     if (UICardLayout* hand = HandOf(player.seatingIndex)) {
         hand->DeselectMultipleSelectedCards();
         hand->isMultiSelectionEnabled = false;
+        RevealLocalHand(animated_);
+        hand->ResetInteractionVisuals(animated_);
     }
+}
+
+void ZorvaTable::OnWinProjectDeclaration(ZorvaPlayer& player) {
+    const ZorvaProject* strongest = player.StrongestProject();
+    kLog.Info(Core::Format("player {0} has winning project {1} and is in team: {2}", player.seatingIndex,
+                           strongest ? Game::Zorva::ToString(strongest->type) : std::string(), player.teamIndex()));
+    winningProjectPlayerIndex_ = player.seatingIndex;
+    winningProjectRevealedSeats_.clear();
+    if (const ZorvaTrick* trick = game_.currentTrick())
+        for (std::size_t i = 0; i < trick->players.size(); ++i)
+            if (trick->players[i]) TryRevealWinningProjectForPlayer(*trick->players[i]);
+}
+
+void ZorvaTable::TryRevealWinningProjectForPlayer(const ZorvaPlayer& player) {
+    if (game_.roundTricks().size() != 1 || !winningProjectPlayerIndex_) return;
+    const int winner = *winningProjectPlayerIndex_;
+    if (winner < 0 || winner >= SeatCount() || game_.Players()[winner].teamIndex() != player.teamIndex()) return;
+    if (player.projects.empty()) return;
+    if (std::find(winningProjectRevealedSeats_.begin(), winningProjectRevealedSeats_.end(), player.seatingIndex) !=
+        winningProjectRevealedSeats_.end())
+        return;
+    winningProjectRevealedSeats_.push_back(player.seatingIndex);
+    if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
+        seat->ShowDeclaredProjects(&player, true);
+        ScheduleProjectDisplayHide(player.seatingIndex);
+    }
+}
+
+void ZorvaTable::ScheduleProjectDisplayHide(int seatIndex) {
+    if (seatIndex < 0 || seatIndex >= SeatCount()) return;
+    Core::Loop& loop = Core::Loop::Current();
+    Core::TimerId& pending = projectHideTimers_[static_cast<std::size_t>(seatIndex)];
+    if (pending) loop.Cancel(std::exchange(pending, 0));
+    const double delay = game_.playTimers().projectDisplayTimer;
+    if (delay <= 0) {
+        if (ZorvaUIPlayer* seat = Seat(seatIndex)) seat->HideDeclaredProject();
+        return;
+    }
+    pending = loop.Schedule(delay, [this, seatIndex] {
+        projectHideTimers_[static_cast<std::size_t>(seatIndex)] = 0;
+        if (ZorvaUIPlayer* seat = Seat(seatIndex)) seat->HideDeclaredProject();
+    });
+}
+
+void ZorvaTable::HideAllDeclaredProjects() {
+    if (Core::Loop* loop = Core::Loop::CurrentOrNull())
+        for (Core::TimerId& id : projectHideTimers_)
+            if (id) loop->Cancel(std::exchange(id, 0));
+    for (int s = 0; s < SeatCount(); ++s)
+        if (ZorvaUIPlayer* seat = Seat(s)) seat->HideDeclaredProject();
 }
 
 // ---- card play
@@ -594,6 +880,7 @@ void ZorvaTable::MakePileReady() {
 }
 
 void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
+    TryCollapseBidIndicatorsWhenPlayBegins();
     if (declareView_) HideTurnViews();
     MakePileReady();
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
@@ -601,7 +888,8 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
         if (seat) seat->DisablePlayerTurn();
         return;
     }
-    if (seat) seat->EnablePlayerTurn();
+    SyncIkkaHud();
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, true);
     UICardLayout* hand = HandOf(player.seatingIndex);
     if (!hand) return;
     const bool timedOut = engine_ ? engine_->IsPlayerTimedOut(player) : player.isLocal() && localTimedOut && localTimedOut();
@@ -614,13 +902,16 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
     EnablePlayTurn(player.seatingIndex, playable);
 }
 
-void ZorvaTable::EnableLocalPlayTurn(const CardBundle& playable) { EnablePlayTurn(LocalSeat(), playable); }
+void ZorvaTable::EnableLocalPlayTurn(const CardBundle& playable) {
+    if (ZorvaUIPlayer* seat = Seat(LocalSeat())) seat->EnablePlayerTurn();
+    EnablePlayTurn(LocalSeat(), playable);
+}
 
 void ZorvaTable::EnablePlayTurn(int seatIndex, const CardBundle& playable) {
     UICardLayout* hand = HandOf(seatIndex);
     if (!hand) return;
-    if (ZorvaUIPlayer* seat = Seat(seatIndex)) seat->EnablePlayerTurn();
-    if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
+    if (seatIndex == LocalSeat()) RevealLocalHand(animated_);
+    else if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
     hand->isMultiSelectionEnabled = false;
     hand->EnsureCardsRegisteredForEvents();
     hand->SetPlayingEnabled(true);
@@ -629,11 +920,16 @@ void ZorvaTable::EnablePlayTurn(int seatIndex, const CardBundle& playable) {
 }
 
 void ZorvaTable::OnWillPlay(ZorvaPlayer& player) {
+    TryCollapseBidIndicatorsWhenPlayBegins();
     MakePileReady();
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (!seat) return;
-    if (HasPlayedInTrick(player)) seat->DisablePlayerTurn();
-    else seat->EnablePlayerTurn();
+    if (HasPlayedInTrick(player)) {
+        seat->DisablePlayerTurn();
+        return;
+    }
+    EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, true);
+    if (player.isLocal()) RevealLocalHand(animated_);
 }
 
 void ZorvaTable::RestoreLocalHand() {
@@ -668,6 +964,7 @@ bool ZorvaTable::OnLocalCardPlayed(UICard& view) {
 }
 
 void ZorvaTable::OnDidPlay(ZorvaPlayer& player, const Card& card) {
+    TryCollapseBidIndicatorsWhenPlayBegins();
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     ZorvaUIPile* pile = parts_.pile.Get();
     // The echo of a play already on the pile.
@@ -719,19 +1016,22 @@ void ZorvaTable::PlayCardFromPlayer(ZorvaPlayer& player, const Card& card) {
     }
     if (animated_ && GameAssets::SFX && !GameAssets::SFX->cardPlay.empty()) {
         const auto& clips = GameAssets::SFX->cardPlay;
-        Speakers::Play(clips[static_cast<std::size_t>(game_.roundTricks().size() * 4 + pile->cards.size()) % clips.size()], AudioKind::SFX);
+        Speakers::Play(clips[static_cast<std::size_t>(view_.world().random().Range(0, static_cast<int>(clips.size())))], AudioKind::SFX);
     }
     pile->AddCard(*view, *seat, LocalSeat(), animated_);
+    TryRevealWinningProjectForPlayer(player);
 }
 
 void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
     if (!player.isLocal()) return;
+    SyncIkkaHud();
     ZorvaIkkaHud* ikka = parts_.ikka.Get();
     if (!ikka) {
         game_.AnnounceIkka(player);
         return;
     }
     ZorvaPlayer* leader = &player;
+    EnableIkkaTurnTimer(player);
     ikka->SetVisible(true);
     ikka->EndOffer();
     const double ikkaSeconds = engine_                            ? engine_->GetIkkaTimeoutSeconds()
@@ -742,18 +1042,31 @@ void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
 }
 
 void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced) {
+    const ZorvaTrick* trick = game_.currentTrick();
+    const bool silent = announced && trick && trick->isSilentIkka;
+    ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     ZorvaIkkaHud* ikka = parts_.ikka.Get();
+    if (seat) seat->DisablePlayerTurn();
+    if (!announced || silent) {
+        if (player.isLocal() && ikka) ikka->EndOffer();
+        return;
+    }
+    if (seat) {
+        Engine::Ref<ZorvaUIPlayer> ref(seat);
+        seat->RefreshBidIndicator([ref] {
+            if (ZorvaUIPlayer* s = ref.Get()) s->ShowBidStatus(Language::Translate("Games/Zorva", "IkkaLabel"));
+        });
+    }
     if (!ikka || !player.isLocal()) return;
     ikka->EndOffer();
-    if (announced) ikka->MarkCalled();
+    if (game_.state() == ZorvaGameState::Playing) ikka->MarkCalled();
 }
 
 void ZorvaTable::OnTrickDidEnd(ZorvaPlayer& winner) {
     TurnMarksOff();
-    if (auto* ikka = parts_.ikka.Get()) ikka->ResetToIdle();
-    if (game_.roundTricks().empty())
-        for (int s = 0; s < SeatCount(); ++s)
-            if (ZorvaUIPlayer* seat = Seat(s)) seat->HideDeclaredProject();
+    ClearIkkaIndicatorFromCurrentTrick();
+    if (auto* ikka = parts_.ikka.Get(); ikka && ikka->state != ZorvaIkkaHud::HudState::Hidden) ikka->ResetToIdle();
+    if (game_.roundTricks().empty()) HideAllDeclaredProjects();
     ZorvaUIPile* pile = parts_.pile.Get();
     // The pile hands its cards to the collection at once, so a brisk next trick may end while the
     // previous one is still flying home: each trick gets its own collection.
@@ -782,6 +1095,10 @@ Core::Task<void> ZorvaTable::CollectTrick(int winnerSeat) {
     }
     if (token.IsCancellationRequested()) co_return;
     --collecting_;
+    // The hand's last trick leaves no previous trick behind once it is home.
+    const ZorvaGameState state = game_.state();
+    if (collecting_ == 0 && (state == ZorvaGameState::RoundEnded || state == ZorvaGameState::StartingNewHand || state == ZorvaGameState::GameOver))
+        if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
 }
 
 }  // namespace Velmo::Frontend

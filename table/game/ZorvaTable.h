@@ -5,11 +5,13 @@
 // score header and the Ikka button. The scene owns it for the life of its engine.
 #include <functional>
 #include <memory>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "core/Cancellation.h"
 #include "core/Event.h"
+#include "core/Loop.h"
 #include "rules/zorva/IZorvaHandler.h"
 #include "rules/zorva/ZorvaGameCore.h"
 #include "table/cards/UIDeck.h"
@@ -56,9 +58,18 @@ public:
     bool HasLocalPlayedInTrick() const;
     // The engine's events reach nothing from here on; running deals end cancelled.
     void Detach();
-    // A restored game's table at once: every seat's hand, the public card or the trick on the pile,
-    // the bubbles of the bids, the dealer mark and the header.
-    void ShowRestoredState();
+    // The whole table drawn for the engine's state at once, without waiting for events: hands, the
+    // public card, the trick on the pile, bubbles, declarations, the local hand's face, the previous
+    // trick, the header, the dealer mark and the Ikka button (a continued game, a rejoined match).
+    void RebuildUIFromGameState();
+
+    // What the table remembers of the hand's declarations and bubbles.
+    std::optional<int> winningProjectPlayerIndex() const { return winningProjectPlayerIndex_; }
+    const std::vector<int>& winningProjectRevealedSeats() const { return winningProjectRevealedSeats_; }
+    const std::vector<int>& openingProjectShownSeats() const { return declarationsShown_; }
+    bool handBidIndicatorsCollapsed() const { return handBidIndicatorsCollapsed_; }
+    // The strongest declaration over seats 0 to 3 (the earlier seat on equal strength).
+    std::optional<int> InferWinningProjectPlayerIndex() const;
 
     const ZorvaTableParts& parts() const { return parts_; }
     ZorvaUIPlayer* Seat(int seatIndex) const;
@@ -108,7 +119,7 @@ private:
 
     Core::Task<void> Deal(bool phase1, int seat);
     void OnBidPhaseStarted();
-    void OnBidPhaseEnded();
+    void OnBidPhaseEnded(bool firstPhase);
     void OnShouldBid(ZorvaPlayer& player);
     void OnDidBid(ZorvaPlayer& player, Game::Zorva::ZorvaBidType bid);
     void OnShouldPickSuit(ZorvaPlayer& player);
@@ -117,7 +128,7 @@ private:
     void OnDidDouble(ZorvaPlayer& player, Game::Zorva::ZorvaDoublingType type);
     void OnDidSkipDouble(ZorvaPlayer& player);
     void OnShouldDeclare(ZorvaPlayer& player);
-    void OnDidDeclare(ZorvaPlayer& player);
+    void OnDidDeclare(ZorvaPlayer& player, const Game::Zorva::ZorvaProject* first, const Game::Zorva::ZorvaProject* second);
     void OnShouldPlay(ZorvaPlayer& player, const Game::Common::CardBundle& playable);
     void OnWillPlay(ZorvaPlayer& player);
     void EnablePlayTurn(int seatIndex, const Game::Common::CardBundle& playable);
@@ -133,6 +144,38 @@ private:
     void HideTurnViews();
     void RefreshHeader(bool bidJustFinalized);
     bool OnLocalCardPlayed(UICard& view);
+
+    // Bubbles of the bids, doubling and the Ikka.
+    std::optional<int> WinningBidderSeat() const;
+    bool MayShowWinningBubble() const;
+    void ApplyWinningBidIndicatorForSeat(ZorvaUIPlayer& seat);
+    void ShowWinningBidderIndicator();
+    void RefreshWinningBidderIndicator(const ZorvaPlayer& player);
+    void ApplyBidIndicatorAfterBid(const ZorvaPlayer& player, Game::Zorva::ZorvaBidType bid);
+    void ApplyDoublingBidIndicator(int seat, Game::Zorva::ZorvaDoublingType type);
+    void ClearAllBidStatuses();
+    void ClearNonWinningBidderIndicators();
+    void TryCollapseBidIndicatorsWhenPlayBegins();
+    void ClearIkkaIndicatorFromCurrentTrick();
+    std::optional<Game::Common::CardSuit> FirstRoundHokumSuit() const;
+    // The turn ring: with a countdown where the turn can run out.
+    void EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, bool exclusive);
+    void EnableIkkaTurnTimer(const ZorvaPlayer& player);
+    // The local hand's face during bidding.
+    void RevealLocalHand(bool animated);
+    void HideLocalHandAfterSequentialTurn();
+    // Declarations on the seats.
+    void OnWinProjectDeclaration(ZorvaPlayer& player);
+    void TryRevealWinningProjectForPlayer(const ZorvaPlayer& player);
+    void ScheduleProjectDisplayHide(int seat);
+    void HideAllDeclaredProjects();
+    void SyncIkkaHud();
+    // The steps of the rebuild.
+    void RestoreBidIndicatorsFromHandler();
+    void RestoreLocalHandVisibilityFromHandler();
+    void RestorePreviousRoundCards();
+    void RestoreIkkaHudFromHandler();
+    void SyncTrumpSuitToHandLayouts(std::optional<Game::Common::CardSuit> suit, bool resort);
 
     Game::Zorva::IZorvaHandler& game_;
     Game::Zorva::ZorvaGameCore* engine_;  // null online
@@ -150,7 +193,12 @@ private:
     Engine::Ref<ZorvaDeclareProjectView> declareView_;
     Core::Subscription suitChosen_;
     int collecting_ = 0;  // trick collections in flight
-    std::vector<int> declarationsShown_;
+    std::vector<int> declarationsShown_;  // seats whose declared types showed with their first card
+    std::optional<int> winningProjectPlayerIndex_;
+    std::vector<int> winningProjectRevealedSeats_;
+    bool handBidIndicatorsCollapsed_ = false;
+    bool localHandFaceUp_ = false;  // the face the local hand is turned to (a flip may be under way)
+    std::array<Core::TimerId, 4> projectHideTimers_{};
 };
 
 }  // namespace Velmo::Frontend

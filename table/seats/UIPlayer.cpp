@@ -46,6 +46,9 @@ void UIPlayerNamePanel::Initialize(const Player& player) {
                     break;
                 }
             LanguageExtensions::SetPreTranslatedText(*nameLabel, name);
+        } else if (nameLabel) {
+            // Offline, or before the item list arrives, the computer's own name rather than a blank.
+            LanguageExtensions::SetPreTranslatedText(*nameLabel, player.name);
         }
         SetIconToBot(player.teamIndex());
     }

@@ -3,8 +3,10 @@
 // back is named "back", for the tests of card views, hands and the pile.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/ScreenTest.h"
+#include "media/Audio.h"
 #include "table/cards/UIDeck.h"
 
 namespace CardTest {
@@ -14,6 +16,24 @@ using Velmo::Frontend::CardRank;
 using Velmo::Frontend::CardSuit;
 
 inline Card C(CardRank rank, CardSuit suit) { return Card(rank, suit); }
+
+// An audio output that writes down the name of every clip started on it.
+struct SoundLog final : Media::IAudioOutput {
+    std::vector<std::string> played;
+    int Start(Media::AudioClip& clip, float, bool) override {
+        played.push_back(clip.name);
+        return static_cast<int>(played.size());
+    }
+    void Stop(int) override {}
+    void SetVolume(int, float) override {}
+    bool IsAlive(int) const override { return true; }
+    // Clips whose name starts with `prefix`.
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& p : played) n += p.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
 
 inline std::shared_ptr<Engine::Sprite> NamedSprite(const std::string& name) {
     auto s = std::make_shared<Engine::Sprite>();

@@ -18,16 +18,7 @@ using S = CardSuit;
 
 namespace {
 
-struct SoundLog final : Media::IAudioOutput {
-    std::vector<std::string> played;
-    int Start(Media::AudioClip& clip, float, bool) override {
-        played.push_back(clip.name);
-        return static_cast<int>(played.size());
-    }
-    void Stop(int) override {}
-    void SetVolume(int, float) override {}
-    bool IsAlive(int) const override { return true; }
-};
+using CardTest::SoundLog;
 
 using Seat = SandboxSeat;
 

@@ -193,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TablePilot,
 // ---- pictures of the wired table for review
 
 #include "../ui/TextTestSupport.h"
+#include "ui/text/Language.h"
 #include "SeatTestSupport.h"
 #include "TableTestSupport.h"
 
@@ -219,21 +220,30 @@ struct TablePictures : TableFixture {
     }
 };
 
-TEST_F(TablePictures, ADealInFlightAndATrickBeingCollected) {
+class WiredTablePictures : public TablePictures, public ::testing::WithParamInterface<const char*> {
+protected:
+    ~WiredTablePictures() override { Velmo::Frontend::Language::SetLanguage("en"); }
+};
+
+TEST_P(WiredTablePictures, ADealInFlightAndATrickBeingCollected) {
+    const std::string lang = GetParam();
+    Velmo::Frontend::Language::SetLanguage(lang);
     ZorvaGameScene& s = Start(5);
     ZorvaTable& table = *s.table();
     // Phase 1 mid-flight: some hands have cards, the stack still holds the rest.
     ASSERT_TRUE(RunUntil([&] { return table.StackCount() > 0 && table.StackCount() < 12; }, 10));
-    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-deal"))));
+    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-deal-" + lang))));
     EXPECT_TRUE(screen.log.Texts(Core::LogLevel::Warning).empty() || !screen.log.Contains("blank faces"));
 
     bool ended = false;
     Core::Subscription end = s.game()->OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { ended = true; });
     ASSERT_TRUE(RunUntil([&] { return ended; }, 120));
     screen.Seconds(0.35);  // the winner's card lit, the others fading
-    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-collect"))));
+    EXPECT_TRUE(std::filesystem::exists(screen.SavePicture(Kit::PicturePath("table-wired-collect-" + lang))));
     EXPECT_TRUE(table.parts().previousRound->node().activeInHierarchy());
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WiredTablePictures, ::testing::Values("en", "ar"));
 
 }  // namespace
 

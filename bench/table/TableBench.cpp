@@ -1,0 +1,176 @@
+// The table's frame cost. A whole single-player game with animations on, headless at 60 frames a
+// second of virtual time (the rules engine, the computer players, the widgets, the tweens; no
+// drawing): frames per second of wall time and the slowest frame. And one drawn frame of a table
+// mid-hand with the shipped art, offscreen at three sizes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/shell/DialogPopup.h"
+#include "app/state/AppState.h"
+#include "app/state/GameAssets.h"
+#include "app/state/GameItemCatalog.h"
+#include "io/AppPaths.h"
+#include "kit/ScreenHarness.h"
+#include "media/Renderers.h"
+#include "table/game/ZorvaGameScene.h"
+#include "table/game/ZorvaSinglePlayer.h"
+#include "table/sandbox/SandboxTable.h"
+#include "ui/views/SceneState.h"
+#include "ui/views/ViewSystem.h"
+#include "ui/views/ViewSystemAssets.h"
+
+namespace {
+
+using namespace Velmo::Frontend;
+using namespace Game::Zorva;
+
+// A table on a headless screen, in a scratch data folder, with the shipped art when asked.
+struct BenchTable {
+    std::filesystem::path dir;
+    Io::ScopedAppPaths paths;
+    Kit::ScreenHarness screen;
+    ZorvaGameScene* scene = nullptr;
+    Core::SubscriptionBag answers;
+
+    static std::filesystem::path ScratchFolder() {
+        auto d = std::filesystem::temp_directory_path() / ("zorva-table-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }
+
+    BenchTable(int width, int height, bool art)
+        : dir(ScratchFolder()),
+          paths(Io::AppPaths{dir / "data", dir / "cache", dir / "config", std::filesystem::path(ZORVA_BINARY_DIR) / "assets"}),
+          screen(Kit::ScreenOptions{.width = width, .height = height}) {
+        Io::AppPaths::Current().EnsureCreated();
+        ViewSystemAssets::RegisterTemplates(screen.world);
+        ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
+        DialogPopup::RegisterTemplate(screen.world);
+        GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
+        AppState::Initialize(*screen.canvas.GetComponent<Engine::Canvas>());
+        ZorvaSinglePlayer::RegisterTemplates(screen.world);
+        if (art) {
+            GameItemCatalog::InitializeGameItemCatalog();
+            auto task = LoadShippedItems();
+            for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
+                screen.Frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    ~BenchTable() {
+        if (scene) scene->node().Destroy();
+        screen.Frames(1);
+        AppState::Reset();
+        GameAssets::Reset();
+        GameItemCatalog::InitializeGameItemCatalog();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A game at the shipped pace; the local seat answers its prompts with the first legal choice a
+    // frame later, as a quick player would.
+    void Start(int seed, int winningScore) {
+        scene = &AppState::scene()->ShowScene(Template<ZorvaGameScene>(ZorvaGameScene::kTemplate));
+        ZorvaOptions options;
+        options.winningScore = winningScore;
+        scene->InitializeSinglePlayerGame(options, seed);
+        ZorvaGameCore& g = *scene->game();
+        auto later = [&g](std::function<void()> answer) {
+            Core::Loop::Current().NextFrame([&g, answer = std::move(answer)] {
+                if (g.IsDisposed()) return;
+                try {
+                    answer();
+                } catch (const std::exception&) {
+                }
+            });
+        };
+        answers += g.OnPlayerShouldBid.Subscribe([&g, later](ZorvaPlayer&) {
+            later([&g] {
+                for (auto bid : {ZorvaBidType::Hokum, ZorvaBidType::Pass, ZorvaBidType::San})
+                    if (g.IsBidLegal(bid)) return void(g.Bid(bid));
+            });
+        });
+        answers += g.OnPlayerShouldPickSuit.Subscribe([&g, later](ZorvaPlayer&) {
+            later([&g] {
+                for (int s = 0; s < 4; ++s)
+                    if (g.IsSuitLegal(static_cast<Game::Common::CardSuit>(s))) return void(g.SwitchTrump(static_cast<Game::Common::CardSuit>(s)));
+            });
+        });
+        answers += g.OnPlayerShouldDouble.Subscribe([&g, later](ZorvaPlayer& p) {
+            const int seat = p.seatingIndex;
+            later([&g, seat] { g.SkipDouble(seat); });
+        });
+        answers += g.OnPlayerShouldDeclareProject.Subscribe([&g, later](ZorvaPlayer&) { later([&g] { g.DeclareProject(nullptr, nullptr); }); });
+        answers += g.OnPlayerShouldAnnounceIkka.Subscribe([&g, later](ZorvaPlayer& p, const Game::Common::Card&) {
+            ZorvaPlayer* leader = &p;
+            later([&g, leader] { g.AnnounceIkka(*leader); });
+        });
+        answers += g.OnPlayerShouldPlayCard.Subscribe([&g, later](ZorvaPlayer&, const CardBundle& playable) {
+            if (playable.empty()) return;
+            const Game::Common::Card card = playable.front();
+            later([&g, card] { g.PlayCard(card, Game::Common::PlaySource::Unknown); });
+        });
+    }
+};
+
+void BM_WholeGameHeadless(benchmark::State& state) {
+    std::int64_t frames = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<BenchTable>(1920, 1080, false);
+        table->Start(static_cast<int>(state.iterations()) + 17, 152);
+        state.ResumeTiming();
+        std::int64_t n = 0;
+        while (!table->scene->gameOverPopupShown() && n < 2'000'000) {
+            const auto t0 = std::chrono::steady_clock::now();
+            table->screen.Frames(1);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++n;
+        }
+        frames += n;
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A table in the middle of its first hand: eight tricks' worth of cards, bubbles, header, previous trick.
+void BM_DrawnTableMidHand(benchmark::State& state) {
+    BenchTable table(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    table.Start(5, 152);
+    ZorvaGameCore& g = *table.scene->game();
+    for (int i = 0; i < 200000 && !(g.state() == ZorvaGameState::Playing && g.roundTricks().size() >= 2 && g.currentTrick() &&
+                                    g.currentTrick()->cards.size() >= 2);
+         ++i)
+        table.screen.Frames(1);
+    g.PauseGame();
+    table.screen.Seconds(1);  // everything settled
+    Media::OffscreenRenderer& offscreen = table.screen.root.EnableOffscreen();
+    for (auto _ : state) {
+        // The whole frame, as after a change everywhere (a deal or a collection crossing the table).
+        offscreen.rasterizer().Invalidate();
+        table.screen.world.RunFrame(Kit::ScreenHarness::kFrame);
+        benchmark::DoNotOptimize(offscreen.frame().pixels.data());
+    }
+    state.counters["items"] = static_cast<double>(Engine::BuildDrawList(table.screen.world).items.size());
+}
+BENCHMARK(BM_DrawnTableMidHand)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
