@@ -479,7 +479,7 @@ void ZorvaTable::EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, b
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (!seat) return;
     // A turn counts down only where it can run out: online, or with the engine's time-outs on.
-    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || game_.IsAutoPlayEnabled()))
+    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || (engine_ && engine_->IsAutoPlayEnabled())))
         seat->EnablePlayerTurn(static_cast<float>(seconds), true);
     else
         seat->EnablePlayerTurn();
@@ -488,7 +488,8 @@ void ZorvaTable::EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, b
 void ZorvaTable::EnableIkkaTurnTimer(const ZorvaPlayer& player) {
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (!seat) return;
-    const double window = game_.GetIkkaTimeoutSeconds();
+    // Online the server keeps the turn's clock; the Ikka window is the configured one there.
+    const double window = engine_ ? engine_->GetIkkaTimeoutSeconds() : game_.playTimers().ikkaTimer;
     if (player.isAI() || window <= 0) seat->EnablePlayerTurn();
     else seat->EnablePlayerTurn(static_cast<float>(window), false);
 }

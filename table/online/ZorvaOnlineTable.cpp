@@ -150,7 +150,7 @@ void ZorvaOnlineTable::Start() {
         view.HideOnMatchStart(match_);
         return;
     }
-    table_.ShowRestoredState();
+    table_.RebuildUIFromGameState();
     // Rejoined while bidding: the header waits for the end of the bidding round, as on a fresh table.
     if (match_.state() == ZorvaGameState::Bidding)
         if (ZorvaRoundScoreIndicator* header = table_.parts().header.Get()) header->PrepareForBidPhase();
