@@ -1,6 +1,8 @@
 #pragma once
-// The cards of one seat with a played flag per card (flag i belongs to card i). Set the flags through
-// the operations below: they note whether any flag may be set, which keeps card removal cheap.
+// The cards of one seat with a played flag per card (flag i belongs to card i). The cards are read
+// as a CardBundle but written only through the operations below, which keep the hand's set form up
+// to date with every change, so legality and membership tests never rebuild it.
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -8,13 +10,72 @@
 
 namespace Game::Common {
 
+// The set-form bit of a card (rank + 13 x suit), 0 for a card outside the 54 that have one.
+constexpr std::uint64_t CardBit(const Card& c) {
+    const auto rank = static_cast<std::uint32_t>(c.Rank), suit = static_cast<std::uint32_t>(c.Suit);
+    const std::uint32_t bit = rank + 13 * suit;
+    return rank < 13 && suit <= 4 && bit < 64 ? std::uint64_t{1} << bit : 0;
+}
+
+class CardHolder;
+
+// A seat's cards in hand order: the list read-only, with its set form.
+class HeldCards {
+public:
+    using value_type = Card;
+    using size_type = std::size_t;
+    using const_iterator = CardBundle::const_iterator;
+    using iterator = const_iterator;
+    using const_reverse_iterator = CardBundle::const_reverse_iterator;
+
+    operator const CardBundle&() const { return list_; }  // NOLINT: read as the bundle it is
+    const CardBundle& bundle() const { return list_; }
+
+    std::size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+    const Card& operator[](std::size_t i) const { return list_[i]; }
+    const Card& at(std::size_t i) const { return list_.at(i); }
+    const Card& front() const { return list_.front(); }
+    const Card& back() const { return list_.back(); }
+    const Card* data() const { return list_.data(); }
+    const_iterator begin() const { return list_.begin(); }
+    const_iterator end() const { return list_.end(); }
+    const_iterator cbegin() const { return list_.cbegin(); }
+    const_iterator cend() const { return list_.cend(); }
+    const_reverse_iterator rbegin() const { return list_.rbegin(); }
+    const_reverse_iterator rend() const { return list_.rend(); }
+    bool Contains(const Card& card) const;
+    // The set form of the held cards (repeated cards collapse), kept with every change.
+    std::uint64_t ToLong() const { return mask_; }
+
+    friend bool operator==(const HeldCards& a, const HeldCards& b) { return a.list_ == b.list_; }
+    friend bool operator==(const HeldCards& a, const std::vector<Card>& b) { return a.list_ == b; }
+
+private:
+    friend class CardHolder;
+    explicit HeldCards(std::size_t expectedCount) : list_(expectedCount) {}
+    void Add(const Card& card);
+    void RemoveAt(std::size_t i);
+    void Clear();
+
+    CardBundle list_;
+    std::uint64_t mask_ = 0;
+    // Set once the list holds a repeated card or one without a bit: the set form then no longer
+    // answers membership alone.
+    bool irregular_ = false;
+};
+
 class CardHolder {
 public:
+    // At most this many played flags; a hand is far smaller.
+    static constexpr std::size_t MaxPlayedFlags = 64;
+
     explicit CardHolder(std::size_t expectedNumberOfCards);
     virtual ~CardHolder() = default;
+    CardHolder(const CardHolder&) = default;
+    CardHolder& operator=(const CardHolder&) = default;
 
-    CardBundle cards;
-    std::vector<bool> areCardsPlayed;
+    HeldCards cards;
 
     virtual void Reset();
     virtual void SetCardsInHand(const std::vector<Card>& newCards);
@@ -29,7 +90,7 @@ public:
     // Removes the card at `index` with its played flag; false when the index is past the cards.
     bool RemoveCardAt(std::size_t index);
     void RemoveAllCards();
-    bool HasCard(const Card& card) const;
+    bool HasCard(const Card& card) const { return cards.Contains(card); }
     bool HasUnplayedCards() const;
     int GetActualCardCount() const;
     // The unplayed cards in order, read afresh at every call.
@@ -40,12 +101,19 @@ public:
     void InitCardsInHand(int numCards);
     void SetCardsPlayed(const std::vector<bool>& flags);
     bool IsCardPlayed(const Card& card) const;
+    std::size_t PlayedFlagCount() const { return flagCount_; }
     // Mask of the held cards, played or not.
     std::uint64_t HandMask() const { return cards.ToLong(); }
+    // Index of the first held card equal to `card`; the card count when none is.
+    std::size_t IndexOf(const Card& card) const;
 
 private:
-    std::size_t IndexOf(const Card& card) const;  // npos-like: cards.size() when missing
-    bool anyFlagSet_ = false;                      // false: every played flag is false
+    static std::uint64_t Low(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+    void GrowFlags(std::size_t count);
+
+    // Flag i is bit i of playedBits_, for i below flagCount_ (the flags may be fewer than the cards).
+    std::uint64_t playedBits_ = 0;
+    std::size_t flagCount_ = 0;
 };
 
 }  // namespace Game::Common

@@ -313,6 +313,7 @@ void ZorvaGameCore::StartNewHand() {
     bidTracker_.Reset();
     roundTricks_.clear();
     currentTrick_.reset();
+    ++trickStamp_;
     SetState(State::Ready);
     Players_.AdvanceDealer();
     deck_.shuffle();
@@ -943,11 +944,26 @@ std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64
     return trumps;
 }
 
-std::uint64_t ZorvaGameCore::GetLegalCardMask(const ZorvaPlayer& player) const { return LegalMaskFor(player, player.HandMask()); }
+std::uint64_t ZorvaGameCore::CachedLegalMask(const ZorvaPlayer& player, std::uint64_t hand) const {
+    const std::uint32_t context = static_cast<std::uint32_t>(bidTracker_.currentWinningBid) |
+                                  static_cast<std::uint32_t>(currentDoublingType_) << 8 |
+                                  (currentTrumpSuit_ ? static_cast<std::uint32_t>(*currentTrumpSuit_) + 1 : 0u) << 16;
+    LegalCache& c = legalCache_;
+    if (c.player != &player || c.hand != hand || c.trick != trickStamp_ || c.context != context) {
+        c.player = &player;
+        c.hand = hand;
+        c.trick = trickStamp_;
+        c.context = context;
+        c.legal = LegalMaskFor(player, hand);
+    }
+    return c.legal;
+}
+
+std::uint64_t ZorvaGameCore::GetLegalCardMask(const ZorvaPlayer& player) const { return CachedLegalMask(player, player.HandMask()); }
 
 CardBundle ZorvaGameCore::GetLegalCards(const ZorvaPlayer& player) const {
     const std::uint64_t hand = player.HandMask();
-    const std::uint64_t legal = LegalMaskFor(player, hand);
+    const std::uint64_t legal = CachedLegalMask(player, hand);
     if (legal == hand) return player.cards;
     CardBundle out(player.cards.size());
     for (const Card& c : player.cards)
@@ -956,7 +972,7 @@ CardBundle ZorvaGameCore::GetLegalCards(const ZorvaPlayer& player) const {
 }
 
 bool ZorvaGameCore::IsLegalCard(const ZorvaPlayer& player, const Card& card) const {
-    return (GetLegalCardMask(player) & card.Mask()) != 0;
+    return (GetLegalCardMask(player) & Common::CardBit(card)) != 0;
 }
 
 bool ZorvaGameCore::IsPlayLegal(const Card& card) const {
@@ -983,22 +999,15 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     if (state_ != State::Playing || &player != Players_.ActivePlayer || !currentTrick_ || currentTrick_->IsFull() ||
         _pendingIkkaSeatIndex >= 0)
         return false;
-    // One pass over the hand finds the card (HasCard) and makes the hand's mask (IsLegalCard).
-    const std::size_t held = player.cards.size();
-    std::size_t at = held;
-    std::uint64_t hand = 0;
-    for (std::size_t i = 0; i < held; ++i) {
-        const Card& c = player.cards[i];
-        hand |= c.Mask();
-        if (at == held && c == card) at = i;
-    }
-    if (at == held || (LegalMaskFor(player, hand) & card.Mask()) == 0) return false;
+    const std::size_t at = player.IndexOf(card);
+    if (at == player.cards.size() || (CachedLegalMask(player, player.HandMask()) & Common::CardBit(card)) == 0) return false;
     player.RemoveCardAt(at);
     currentTrick_->Add(card, &player);
     Emit(OnPlayerDidPlayCard, player, card);
     // Only the meld holder's own cards can complete the meld.
     if (currentZorvaProjectHolder_ && currentZorvaProjectHolder_->first == &player) CheckZorvaMeldCompletion(player, card);
     currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
+    ++trickStamp_;  // after the winner: a listener above may have asked with the winner not yet updated
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
     else ContinueTrick();
     return true;
@@ -1061,7 +1070,10 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     CancelPendingTimeout();
     if (player.seatingIndex != _pendingIkkaSeatIndex || !currentTrick_ || currentTrick_->IsEmpty()) return false;
     _pendingIkkaSeatIndex = -1;
-    if (callIkka) currentTrick_->SetFirstCardAsIkka(silent);
+    if (callIkka) {
+        currentTrick_->SetFirstCardAsIkka(silent);
+        ++trickStamp_;
+    }
     const Card lead = currentTrick_->cards[0];
     Emit(OnIkkaResolved, player, callIkka, silent);
     Emit(OnPlayerDidAnnounceIkka, player, callIkka, lead);
@@ -1118,6 +1130,7 @@ void ZorvaGameCore::StartPlaying() {
 
 void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
     currentTrick_.emplace();
+    ++trickStamp_;
     Players_.SetActivePlayer(&leader);
     WaitForActivePlayerCard();
 }
@@ -1128,6 +1141,7 @@ bool ZorvaGameCore::EndTrick() {
     Emit(OnTrickDidEnd, *winner);
     roundTricks_.push_back(*currentTrick_);
     currentTrick_.reset();
+    ++trickStamp_;
     if (roundTricks_.size() >= 8) {
         SetState(State::RoundEnded);
         int team = 0;

@@ -274,6 +274,9 @@ private:
 
     // legality on masks
     std::uint64_t LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const;
+    // LegalMaskFor, kept for the turn: asked again for the same seat and hand while the trick,
+    // contract, trump and doubling stand, it answers without the rules.
+    std::uint64_t CachedLegalMask(const ZorvaPlayer& player, std::uint64_t hand) const;
     void WriteSavedGameFiles();
     void ReplayHistory(const ZorvaGameHistory& history);
     void FlushReplayWindows(int nextKey);
@@ -321,6 +324,14 @@ private:
     // once at its end, so the answers in between leave the time-out runner alone.
     bool inWindowTick_ = false;
     int stepFailures_ = 0;
+    // Moves on whenever the current trick changes (a new or collected trick, a card, an Ikka mark).
+    std::uint32_t trickStamp_ = 0;
+    struct LegalCache {
+        const ZorvaPlayer* player = nullptr;
+        std::uint64_t hand = 0, legal = 0;
+        std::uint32_t trick = 0, context = 0;
+    };
+    mutable LegalCache legalCache_;
     std::shared_ptr<int> resumeToken_ = std::make_shared<int>(0);
 };
 

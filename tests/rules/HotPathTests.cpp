@@ -37,7 +37,7 @@ TEST(HotPath, RemoveCardKeepsPlayedFlagsWithTheirCards) {
             if (c.played[i]) h.PlayCard(hand[i]);
         ASSERT_TRUE(h.RemoveCard(hand[c.removed]));
         ASSERT_EQ(h.cards.size(), hand.size() - 1);
-        ASSERT_EQ(h.areCardsPlayed.size(), hand.size() - 1);
+        ASSERT_EQ(h.PlayedFlagCount(), hand.size() - 1);
         for (std::size_t i = 0, j = 0; i < hand.size(); ++i) {
             if (i == c.removed) continue;
             EXPECT_EQ(h.cards[j], hand[i]);
