@@ -13,24 +13,7 @@ bool HeldCards::Contains(const Card& card) const {
     return std::find(list_.begin(), list_.end(), card) != list_.end();
 }
 
-void HeldCards::Add(const Card& card) {
-    const std::uint64_t bit = CardBit(card);
-    if (!bit || (mask_ & bit)) irregular_ = true;
-    mask_ |= bit;
-    list_.push_back(card);
-}
-
-void HeldCards::RemoveAt(std::size_t i) {
-    const Card gone = list_[i];
-    // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
-    Card* held = list_.data();
-    const std::size_t n = list_.size();
-    for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
-    list_.pop_back();
-    if (!irregular_) {
-        mask_ &= ~CardBit(gone);
-        return;
-    }
+void HeldCards::Recount() {
     mask_ = 0;
     for (const Card& c : list_) mask_ |= CardBit(c);
 }
@@ -50,15 +33,7 @@ void CardHolder::SetCardsInHand(const std::vector<Card>& newCards) {
     AddToCardsInHand(newCards);
 }
 
-void CardHolder::GrowFlags(std::size_t count) {
-    if (count > MaxPlayedFlags) throw std::length_error(Core::Format("A hand holds at most {0} cards", MaxPlayedFlags));
-    flagCount_ = count;  // the new flags are false: their bits were cleared when they left
-}
-
-void CardHolder::AddCard(const Card& card) {
-    GrowFlags(flagCount_ + 1);
-    cards.Add(card);
-}
+void CardHolder::TooManyFlags() { throw std::length_error(Core::Format("A hand holds at most {0} cards", MaxPlayedFlags)); }
 
 void CardHolder::AddToCardsInHand(const std::vector<Card>& newCards) {
     // Keep the pairing even when the flags were prepared for fewer cards.
@@ -67,28 +42,7 @@ void CardHolder::AddToCardsInHand(const std::vector<Card>& newCards) {
     for (const Card& c : newCards) cards.Add(c);
 }
 
-std::size_t CardHolder::IndexOf(const Card& card) const {
-    const std::size_t n = cards.size();
-    if (!cards.irregular_ && !(cards.mask_ & CardBit(card))) return n;
-    const Card* held = cards.data();
-    for (std::size_t i = 0; i < n; ++i)
-        if (held[i] == card) return i;
-    return n;
-}
-
 bool CardHolder::RemoveCard(const Card& card) { return RemoveCardAt(IndexOf(card)); }
-
-bool CardHolder::RemoveCardAt(std::size_t i) {
-    if (i >= cards.size()) return false;
-    cards.RemoveAt(i);
-    if (i < flagCount_) {
-        // The flags after the card move down one place.
-        const std::uint64_t below = Low(i);
-        playedBits_ = (playedBits_ & below) | ((playedBits_ >> 1) & ~below);
-        --flagCount_;
-    }
-    return true;
-}
 
 void CardHolder::RemoveAllCards() {
     cards.Clear();

@@ -54,8 +54,23 @@ public:
 private:
     friend class CardHolder;
     explicit HeldCards(std::size_t expectedCount) : list_(expectedCount) {}
-    void Add(const Card& card);
-    void RemoveAt(std::size_t i);
+    void Add(const Card& card) {
+        const std::uint64_t bit = CardBit(card);
+        if (!bit || (mask_ & bit)) irregular_ = true;
+        mask_ |= bit;
+        list_.push_back(card);
+    }
+    void RemoveAt(std::size_t i) {
+        const Card gone = list_[i];
+        // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
+        Card* held = list_.data();
+        const std::size_t n = list_.size();
+        for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
+        list_.pop_back();
+        if (irregular_) Recount();
+        else mask_ &= ~CardBit(gone);
+    }
+    void Recount();
     void Clear();
 
     CardBundle list_;
@@ -80,7 +95,10 @@ public:
     virtual void Reset();
     virtual void SetCardsInHand(const std::vector<Card>& newCards);
 
-    void AddCard(const Card& card);
+    void AddCard(const Card& card) {
+        GrowFlags(flagCount_ + 1);
+        cards.Add(card);
+    }
     template <class Range>
     void AddCards(const Range& range) {
         for (const Card& c : range) AddCard(c);
@@ -88,7 +106,17 @@ public:
     void AddToCardsInHand(const std::vector<Card>& newCards);
     bool RemoveCard(const Card& card);
     // Removes the card at `index` with its played flag; false when the index is past the cards.
-    bool RemoveCardAt(std::size_t index);
+    bool RemoveCardAt(std::size_t index) {
+        if (index >= cards.size()) return false;
+        cards.RemoveAt(index);
+        if (index < flagCount_) {
+            // The flags after the card move down one place.
+            const std::uint64_t below = Low(index);
+            playedBits_ = (playedBits_ & below) | ((playedBits_ >> 1) & ~below);
+            --flagCount_;
+        }
+        return true;
+    }
     void RemoveAllCards();
     bool HasCard(const Card& card) const { return cards.Contains(card); }
     bool HasUnplayedCards() const;
@@ -105,11 +133,22 @@ public:
     // Mask of the held cards, played or not.
     std::uint64_t HandMask() const { return cards.ToLong(); }
     // Index of the first held card equal to `card`; the card count when none is.
-    std::size_t IndexOf(const Card& card) const;
+    std::size_t IndexOf(const Card& card) const {
+        const std::size_t n = cards.size();
+        if (!cards.irregular_ && !(cards.mask_ & CardBit(card))) return n;
+        const Card* held = cards.data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (held[i] == card) return i;
+        return n;
+    }
 
 private:
     static std::uint64_t Low(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
-    void GrowFlags(std::size_t count);
+    void GrowFlags(std::size_t count) {
+        if (count > MaxPlayedFlags) TooManyFlags();
+        flagCount_ = count;  // the new flags are false: their bits were cleared when they left
+    }
+    [[noreturn]] static void TooManyFlags();
 
     // Flag i is bit i of playedBits_, for i below flagCount_ (the flags may be fewer than the cards).
     std::uint64_t playedBits_ = 0;

@@ -114,9 +114,18 @@ public:
         const double scaled = static_cast<double>(delay) * 1000.0;
         // Rounds to 0 ms or less exactly when below half a millisecond (NaN waits, as round gives NaN).
         if (scaled < 0.5) {
-            Dispatch(action, generation);
+            queuedAction_ = action;
+            if (trampoline_->Running()) trampoline_->Defer(this, &FireQueued, generation);
+            else RunNow(generation);
             return;
         }
+        Wait(action, scaled, generation);
+    }
+
+private:
+    // The slower paths stay out of line so that a zero-delay Set stays a handful of instructions.
+    [[gnu::noinline]] void RunNow(std::uint64_t generation) { StepTrampoline::Run(trampoline_, this, &FireQueued, generation); }
+    [[gnu::noinline]] void Wait(T action, double scaled, std::uint64_t generation) {
         const double ms = std::round(scaled);
         Core::Loop& loop = Core::Loop::Current();
         loop_ = &loop;
@@ -128,6 +137,7 @@ public:
         });
     }
 
+public:
     void Pause() {
         if (!isSet) return;
         isSet = false;
@@ -165,7 +175,10 @@ private:
 
     void StopWait() {
         ++generation_;
-        if (timerId_ != 0 && loop_) loop_->Cancel(timerId_);
+        if (timerId_ != 0) CancelLoopWait();
+    }
+    [[gnu::noinline]] void CancelLoopWait() {
+        if (loop_) loop_->Cancel(timerId_);
         timerId_ = 0;
     }
 

@@ -287,8 +287,12 @@ void ZorvaGameCore::RunAction(ZorvaAction action) {
             if (state_ == State::Playing && p && !p->cards.empty()) PlayCard(*p, p->cards.front(), PlaySource::Unknown);
             break;
         }
-        default: throw std::logic_error(Core::Format("Game step {0} is not implemented", static_cast<int>(action)));
+        default: UnknownStep(action);
     }
+}
+
+void ZorvaGameCore::UnknownStep(ZorvaAction action) {
+    throw std::logic_error(Core::Format("Game step {0} is not implemented", static_cast<int>(action)));
 }
 
 // ---------------------------------------------------------------- hand set-up and dealing
@@ -313,7 +317,7 @@ void ZorvaGameCore::StartNewHand() {
     bidTracker_.Reset();
     roundTricks_.clear();
     currentTrick_.reset();
-    ++trickStamp_;
+    ++legalStamp_;
     SetState(State::Ready);
     Players_.AdvanceDealer();
     deck_.shuffle();
@@ -390,6 +394,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
     CancelPendingTimeout();
     if (state_ == State::PickingTrumpSuit && bidType == ZorvaBidType::San && &player == bidTracker_.currentWinningBidder) {
         currentTrumpSuit_.reset();
+        ++legalStamp_;
         bidTracker_.ClearHokumConfirmation();
         bidTracker_.MakeBid(player, publicCard_, ZorvaBidType::San);
         Emit(OnPlayerDidBid, player, ZorvaBidType::San);
@@ -404,6 +409,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
         if (bidTracker_.MakeBid(player, publicCard_, bidType)) {
             if (bidType == ZorvaBidType::Hokum && publicCard_) currentTrumpSuit_ = publicCard_->Suit;
             else if (bidType == ZorvaBidType::San || bidType == ZorvaBidType::Ashkal) currentTrumpSuit_.reset();
+            ++legalStamp_;
             Emit(OnPlayerDidBid, player, bidType);
             if (wasWindowOpen) {
                 HandleGhablekAnswer(player, bidType);
@@ -477,6 +483,7 @@ void ZorvaGameCore::HandleGhablekAnswer(ZorvaPlayer& player, ZorvaBidType bid) {
         case GhablekResponseResult::ProvisionalRetained: FinalizeBidding(); break;
         case GhablekResponseResult::Claimed:
             currentTrumpSuit_.reset();
+            ++legalStamp_;
             FinalizeBidding();
             break;
         case GhablekResponseResult::None: throw std::logic_error("Invalid Ghablek response " + ToString(bid));
@@ -515,6 +522,7 @@ bool ZorvaGameCore::SwitchTrump(CardSuit newSuit) {
                                (publicCard_ ? Common::SuitName(publicCard_->Suit) : std::string()) + ", new suit is " +
                                Common::SuitName(newSuit) + ", game trump suit is " + OptSuitName(currentTrumpSuit_));
     currentTrumpSuit_ = newSuit;
+    ++legalStamp_;
     Emit(OnPlayerDidPickSuit, *bidTracker_.currentWinningBidder, newSuit);
     Emit(OnBidPhase2Ended);
     AfterBidding();
@@ -532,6 +540,7 @@ void ZorvaGameCore::AfterBidding() {
         StartDoubling();
     } else {
         currentDoublingType_ = ZorvaDoublingType::None;
+        ++legalStamp_;
         DealPhase2();
     }
 }
@@ -548,6 +557,7 @@ bool ZorvaGameCore::IsDoublingLegal(const ZorvaOptions& options, ZorvaBidType bi
 void ZorvaGameCore::StartDoubling() {
     SetState(State::Doubling);
     currentDoublingType_ = ZorvaDoublingType::None;
+    ++legalStamp_;
     _waitingDoublePlayers.clear();
     _doublingTimeoutDeadlines.clear();
     ZorvaPlayer* bidder = bidTracker_.currentWinningBidder;
@@ -619,6 +629,7 @@ bool ZorvaGameCore::Double(ZorvaPlayer& player, ZorvaDoublingType doublingType) 
     _doublingTimeoutDeadlines.clear();
     lastDoubler_ = &player;
     currentDoublingType_ = doublingType;
+    ++legalStamp_;
     Emit(OnPlayerDidDouble, player, doublingType);
     if (state_ != State::Doubling) return true;
     ZorvaPlayer* answerer = nullptr;
@@ -944,22 +955,15 @@ std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64
     return trumps;
 }
 
-std::uint64_t ZorvaGameCore::CachedLegalMask(const ZorvaPlayer& player, std::uint64_t hand) const {
-    const std::uint32_t context = static_cast<std::uint32_t>(bidTracker_.currentWinningBid) |
-                                  static_cast<std::uint32_t>(currentDoublingType_) << 8 |
-                                  (currentTrumpSuit_ ? static_cast<std::uint32_t>(*currentTrumpSuit_) + 1 : 0u) << 16;
+std::uint64_t ZorvaGameCore::RefreshLegalCache(const ZorvaPlayer& player, std::uint64_t hand) const {
     LegalCache& c = legalCache_;
-    if (c.player != &player || c.hand != hand || c.trick != trickStamp_ || c.context != context) {
-        c.player = &player;
-        c.hand = hand;
-        c.trick = trickStamp_;
-        c.context = context;
-        c.legal = LegalMaskFor(player, hand);
-    }
+    c.player = &player;
+    c.hand = hand;
+    c.stamp = legalStamp_;
+    c.bid = bidTracker_.currentWinningBid;
+    c.legal = LegalMaskFor(player, hand);
     return c.legal;
 }
-
-std::uint64_t ZorvaGameCore::GetLegalCardMask(const ZorvaPlayer& player) const { return CachedLegalMask(player, player.HandMask()); }
 
 CardBundle ZorvaGameCore::GetLegalCards(const ZorvaPlayer& player) const {
     const std::uint64_t hand = player.HandMask();
@@ -1007,7 +1011,7 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     // Only the meld holder's own cards can complete the meld.
     if (currentZorvaProjectHolder_ && currentZorvaProjectHolder_->first == &player) CheckZorvaMeldCompletion(player, card);
     currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
-    ++trickStamp_;  // after the winner: a listener above may have asked with the winner not yet updated
+    ++legalStamp_;  // after the winner: a listener above may have asked with the winner not yet updated
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
     else ContinueTrick();
     return true;
@@ -1072,7 +1076,7 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     _pendingIkkaSeatIndex = -1;
     if (callIkka) {
         currentTrick_->SetFirstCardAsIkka(silent);
-        ++trickStamp_;
+        ++legalStamp_;
     }
     const Card lead = currentTrick_->cards[0];
     Emit(OnIkkaResolved, player, callIkka, silent);
@@ -1130,7 +1134,7 @@ void ZorvaGameCore::StartPlaying() {
 
 void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
     currentTrick_.emplace();
-    ++trickStamp_;
+    ++legalStamp_;
     Players_.SetActivePlayer(&leader);
     WaitForActivePlayerCard();
 }
@@ -1141,7 +1145,7 @@ bool ZorvaGameCore::EndTrick() {
     Emit(OnTrickDidEnd, *winner);
     roundTricks_.push_back(*currentTrick_);
     currentTrick_.reset();
-    ++trickStamp_;
+    ++legalStamp_;
     if (roundTricks_.size() >= 8) {
         SetState(State::RoundEnded);
         int team = 0;
