@@ -12,9 +12,9 @@ namespace Game::Common {
 
 // The set-form bit of a card (rank + 13 x suit), 0 for a card outside the 54 that have one.
 constexpr std::uint64_t CardBit(const Card& c) {
-    const auto rank = static_cast<std::uint32_t>(c.Rank), suit = static_cast<std::uint32_t>(c.Suit);
-    const std::uint32_t bit = rank + 13 * suit;
-    return rank < 13 && suit <= 4 && bit < 64 ? std::uint64_t{1} << bit : 0;
+    const std::uint64_t rank = static_cast<std::uint32_t>(c.Rank), bit = rank + 13 * std::uint64_t{static_cast<std::uint32_t>(c.Suit)};
+    // Without branches: this runs for every card dealt, held or played.
+    return static_cast<std::uint64_t>((rank < 13) & (bit < 64)) << (bit & 63);
 }
 
 class CardHolder;
@@ -47,6 +47,9 @@ public:
     bool Contains(const Card& card) const;
     // The set form of the held cards (repeated cards collapse), kept with every change.
     std::uint64_t ToLong() const { return mask_; }
+    // No card repeats and every card is a plain one (2 to Ace of the four suits): the set form then
+    // stands for the list in every search by card.
+    bool IsPlainSet() const { return !irregular_ && (mask_ >> 52) == 0; }
 
     friend bool operator==(const HeldCards& a, const HeldCards& b) { return a.list_ == b.list_; }
     friend bool operator==(const HeldCards& a, const std::vector<Card>& b) { return a.list_ == b; }

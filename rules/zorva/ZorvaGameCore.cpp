@@ -73,7 +73,9 @@ private:
 
 template <class V>
 bool Contains(const V& list, const ZorvaPlayer* p) {
-    return std::find(list.begin(), list.end(), p) != list.end();
+    for (const ZorvaPlayer* q : list)  // at most four seats: a plain loop the compiler keeps inline
+        if (q == p) return true;
+    return false;
 }
 }  // namespace
 
@@ -843,6 +845,11 @@ void ZorvaGameCore::AutoDeclareFor(ZorvaPlayer& player) {
         DeclareProject(player, nullptr, nullptr);
         return;
     }
+    // Most hands hold no combination: told from the hand's set form, without building the list.
+    if (player.cards.IsPlainSet() && !ZorvaProject::AnyValidProjectInSet(player.HandMask(), bidTracker_.currentWinningBid)) {
+        DeclareProject(player, nullptr, nullptr);
+        return;
+    }
     const auto found = ZorvaProject::FindAllValidProjects(player.cards, bidTracker_.currentWinningBid, currentTrumpSuit_);
     const ZorvaProject* first = found.size() >= 1 ? &found[0] : nullptr;
     const ZorvaProject* second = found.size() >= 2 ? &found[1] : nullptr;
@@ -1010,7 +1017,7 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     Emit(OnPlayerDidPlayCard, player, card);
     // Only the meld holder's own cards can complete the meld.
     if (currentZorvaProjectHolder_ && currentZorvaProjectHolder_->first == &player) CheckZorvaMeldCompletion(player, card);
-    currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
+    currentTrick_->UpdateWinnerForLastCard(bidTracker_.currentWinningBid, currentTrumpSuit_);
     ++legalStamp_;  // after the winner: a listener above may have asked with the winner not yet updated
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
     else ContinueTrick();

@@ -77,6 +77,30 @@ ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const std::ar
 }
 }  // namespace
 
+void ZorvaTrick::UpdateWinnerForLastCard(ZorvaBidType bidType, std::optional<CardSuit> trump) {
+    const std::size_t n = cards.size();
+    if (n <= 1) {
+        UpdateWinner(bidType, trump);
+        return;
+    }
+    const Card& card = cards[n - 1];
+    const CardSuit lead = cards[0].Suit;
+    const bool hokum = bidType == ZorvaBidType::Hokum && trump.has_value();
+    // The suit deciding the trick: the trump once one is in it (or led) under Hokum, else the lead.
+    bool trumpDecidedBefore = hokum && lead == *trump;
+    for (std::size_t i = 1; hokum && !trumpDecidedBefore && i + 1 < n; ++i) trumpDecidedBefore = cards[i].Suit == *trump;
+    if (hokum && !trumpDecidedBefore && card.Suit == *trump) {
+        // The first trump of a trick led in another suit: it alone is weighed in the trump order.
+        currentWinningPlayer = Position(kTrumpPositions, card) >= 0 ? players[n - 1] : nullptr;
+        return;
+    }
+    const CardSuit decides = trumpDecidedBefore ? *trump : lead;
+    if (card.Suit != decides) return;
+    const auto& positions = trumpDecidedBefore ? kTrumpPositions : kNormalPositions;
+    const int best = currentWinningPlayer ? Position(positions, currentWinningCard()) : -1;
+    if (Position(positions, card) > best) currentWinningPlayer = players[n - 1];
+}
+
 ZorvaPlayer* ZorvaTrickEvaluator::GetNormalTrickWinner(const ZorvaTrick& trick) {
     if (trick.IsEmpty()) return nullptr;
     return HighestOfSuit(trick, trick.TrickSuit(), kNormalPositions);
