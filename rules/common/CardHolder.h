@@ -63,15 +63,15 @@ private:
         mask_ |= bit;
         list_.push_back(card);
     }
-    void RemoveAt(std::size_t i) {
-        const Card gone = list_[i];
+    // `bit` is the set-form bit of the card at i.
+    void RemoveAt(std::size_t i, std::uint64_t bit) {
         // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
         Card* held = list_.data();
         const std::size_t n = list_.size();
         for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
         list_.pop_back();
         if (irregular_) Recount();
-        else mask_ &= ~CardBit(gone);
+        else mask_ &= ~bit;
     }
     void Recount();
     void Clear();
@@ -111,14 +111,18 @@ public:
     // Removes the card at `index` with its played flag; false when the index is past the cards.
     bool RemoveCardAt(std::size_t index) {
         if (index >= cards.size()) return false;
-        cards.RemoveAt(index);
+        RemoveHeldCardAt(index, CardBit(cards[index]));
+        return true;
+    }
+    // RemoveCardAt for a held index whose card's CardBit the caller has at hand.
+    void RemoveHeldCardAt(std::size_t index, std::uint64_t bit) {
+        cards.RemoveAt(index, bit);
         if (index < flagCount_) {
-            // The flags after the card move down one place.
-            const std::uint64_t below = Low(index);
+            // The flags after the card move down one place (index < flagCount_ <= 64).
+            const std::uint64_t below = (std::uint64_t{1} << index) - 1;
             playedBits_ = (playedBits_ & below) | ((playedBits_ >> 1) & ~below);
             --flagCount_;
         }
-        return true;
     }
     void RemoveAllCards();
     bool HasCard(const Card& card) const { return cards.Contains(card); }
@@ -137,8 +141,12 @@ public:
     std::uint64_t HandMask() const { return cards.ToLong(); }
     // Index of the first held card equal to `card`; the card count when none is.
     std::size_t IndexOf(const Card& card) const {
+        if (!cards.irregular_ && !(cards.mask_ & CardBit(card))) return cards.size();
+        return FindIndex(card);
+    }
+    // The first index of a card known to be held; the card count when it is not.
+    std::size_t FindIndex(const Card& card) const {
         const std::size_t n = cards.size();
-        if (!cards.irregular_ && !(cards.mask_ & CardBit(card))) return n;
         const Card* held = cards.data();
         for (std::size_t i = 0; i < n; ++i)
             if (held[i] == card) return i;

@@ -262,6 +262,15 @@ void ZorvaGameCore::GiveCapot(int numCards) {
 
 void ZorvaGameCore::RunAction(ZorvaAction action) {
     if (disposed_) return;
+    // A computer seat's card, the step of nearly every decision, without the frame of the others.
+    if (action == ZorvaAction::RunPlayEvent) {
+        if (behavior_) behavior_->RunPlayEvent();
+        return;
+    }
+    RunOtherAction(action);
+}
+
+void ZorvaGameCore::RunOtherAction(ZorvaAction action) {
     switch (action) {
         case ZorvaAction::StartBidding: StartBidding(); break;
         case ZorvaAction::StartDeclaringProjects: StartDeclaringProjects(); break;
@@ -1010,9 +1019,12 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     if (state_ != State::Playing || &player != Players_.ActivePlayer || !currentTrick_ || currentTrick_->IsFull() ||
         _pendingIkkaSeatIndex >= 0)
         return false;
-    const std::size_t at = player.IndexOf(card);
-    if (at == player.cards.size() || (CachedLegalMask(player, player.HandMask()) & Common::CardBit(card)) == 0) return false;
-    player.RemoveCardAt(at);
+    // The legal cards are held cards: a legal card's bit also says that the seat holds it.
+    const std::uint64_t bit = Common::CardBit(card);
+    if ((CachedLegalMask(player, player.HandMask()) & bit) == 0) return false;
+    const std::size_t at = player.FindIndex(card);
+    if (at == player.cards.size()) return false;
+    player.RemoveHeldCardAt(at, bit);
     currentTrick_->Add(card, &player);
     Emit(OnPlayerDidPlayCard, player, card);
     // Only the meld holder's own cards can complete the meld.

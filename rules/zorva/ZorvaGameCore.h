@@ -217,6 +217,7 @@ private:
 
     // flow
     void RunAction(ZorvaAction action);
+    [[gnu::noinline]] void RunOtherAction(ZorvaAction action);
     [[noreturn, gnu::cold]] static void UnknownStep(ZorvaAction action);
     void StartNewHand();
     void DealPhase1();
