@@ -854,10 +854,24 @@ void ZorvaGameCore::AutoDeclareFor(ZorvaPlayer& player) {
         DeclareProject(player, nullptr, nullptr);
         return;
     }
-    // Most hands hold no combination: told from the hand's set form, without building the list.
-    if (player.cards.IsPlainSet() && !ZorvaProject::AnyValidProjectInSet(player.HandMask(), bidTracker_.currentWinningBid)) {
-        DeclareProject(player, nullptr, nullptr);
-        return;
+    const ZorvaBidType bid = bidTracker_.currentWinningBid;
+    if (player.cards.IsPlainSet()) {
+        // Most hands hold no combination: told from the hand's set form, without building the list.
+        if (!ZorvaProject::AnyValidProjectInSet(player.HandMask(), bid)) {
+            DeclareProject(player, nullptr, nullptr);
+            return;
+        }
+        if (player.projects.empty()) {
+            // The search's own combinations are what DeclareProject accepts (each the type it
+            // claims, no card shared or already declared): they go straight into the seat's list.
+            if (state_ != State::DeclaringProjects || !Contains(_waitingDeclarePlayers, &player) || !roundTricks_.empty()) return;
+            ZorvaProject::AppendValidProjectsInSet(player.HandMask(), bid, player.projects, 2);
+            player.hasResolvedOpeningProject = true;
+            const ZorvaProject* second = player.projects.size() >= 2 ? &player.projects[1] : nullptr;
+            Emit(OnPlayerDidDeclareProject, player, &player.projects[0], second);
+            LeaveDeclareWindow(player);
+            return;
+        }
     }
     const auto found = ZorvaProject::FindAllValidProjects(player.cards, bidTracker_.currentWinningBid, currentTrumpSuit_);
     const ZorvaProject* first = found.size() >= 1 ? &found[0] : nullptr;
@@ -1120,6 +1134,18 @@ void ZorvaGameCore::WaitForActivePlayerCard() {
     ZorvaPlayer* active = Players_.ActivePlayer;
     if (!active) return;
     ZorvaPlayer& p = *active;
+    // The second and the last trick have their own turns; every other turn of a computer seat is
+    // a prompt and a step.
+    const std::size_t collected = roundTricks_.size();
+    if (collected != 1 && collected != 7 && ShouldAutoPlayForActiveSeat(p)) {
+        Emit(OnPlayerWillPlayCard, p);
+        ScheduleAction(ZorvaAction::RunPlayEvent, playTimers_.delayAIPlay);
+        return;
+    }
+    PromptForCard(p);
+}
+
+void ZorvaGameCore::PromptForCard(ZorvaPlayer& p) {
     auto anyProject = [this] {
         for (const ZorvaPlayer* seat : Players_.AllPlayers())
             if (seat->HasProject()) return true;

@@ -246,6 +246,8 @@ private:
     void StartPlaying();
     void StartTrick(ZorvaPlayer& leader);
     void WaitForActivePlayerCard();
+    // The rest of a turn: the project comparison, the automatic last card and the other seats' prompts.
+    [[gnu::noinline]] void PromptForCard(ZorvaPlayer& p);
     void ContinueTrick();
     void CheckZorvaMeldCompletion(ZorvaPlayer& player, const Card& card);
     void AskIkka(ZorvaPlayer& leader, const Card& card);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 #include "core/Format.h"
 #include "rules/zorva/ZorvaPlayer.h"
@@ -227,6 +228,15 @@ bool ZorvaProject::AnyValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
     return LocateProjectInSet(set, bid).type != ProjectType::None;
 }
 
+void ZorvaProject::AppendValidProjectsInSet(std::uint64_t set, ZorvaBidType bid, std::vector<ZorvaProject>& out, std::size_t limit) {
+    for (std::size_t n = 0; n < limit; ++n) {
+        auto p = FindValidProjectInSet(set, bid);
+        if (!p) return;
+        set &= ~Common::CardsToMask(p->cards);
+        out.push_back(std::move(*p));
+    }
+}
+
 std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
     std::uint64_t set = 0;
     if (ToPlainSet(cards, set)) return FindValidProjectInSet(set, bid);
@@ -237,10 +247,7 @@ std::vector<ZorvaProject> ZorvaProject::FindAllValidProjects(const std::vector<C
     std::vector<ZorvaProject> result;
     std::uint64_t set = 0;
     if (ToPlainSet(cards, set)) {
-        while (auto p = FindValidProjectInSet(set, bid)) {
-            set &= ~Common::CardsToMask(p->cards);
-            result.push_back(std::move(*p));
-        }
+        AppendValidProjectsInSet(set, bid, result, std::numeric_limits<std::size_t>::max());
         return result;
     }
     std::vector<Card> copy = cards;
