@@ -116,6 +116,7 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
     roundTricks_.reserve(8);
     teamRoundScores_.reserve(20);
     roundSummaries_.reserve(20);
+    for (auto& team : teams_) team.score.reserve(24);  // a total per hand, without growing mid-game
     _waitingDoublePlayers.reserve(4);
     _waitingDeclarePlayers.reserve(4);
     deck_.InitializeCards(true);
@@ -1303,7 +1304,7 @@ void ZorvaGameCore::ScoreRound(int& winnerTeam) {
     Emit(OnTotalScoresChanged, teamTotalScores());
     roundSummaries_.emplace_back(static_cast<int>(teamRoundScores_.size()) - 1, bid, trump, currentDoublingType_, bidderSeat,
                                  bidderTeam, ZorvaTeamScores(trick[0], trick[1]), ZorvaTeamScores(projectPts[0], projectPts[1]),
-                                 rawParts[0], rawParts[1], ZorvaTeamScores(ground[0], ground[1]),
+                                 std::move(rawParts[0]), std::move(rawParts[1]), ZorvaTeamScores(ground[0], ground[1]),
                                  ZorvaTeamScores(sumRaw[0], sumRaw[1]), ZorvaTeamScores(received[0], received[1]), lastTrickTeam,
                                  winnerTeam, capot);
 }
