@@ -23,13 +23,13 @@ class StepTrampoline {
 public:
     using Fire = void (*)(void* runner, std::uint64_t generation);
 
-    StepTrampoline() : queue_(8) {}
+    StepTrampoline() : queue_(8), room_(queue_.size()) {}
     bool Running() const { return depth_ > 0; }
 
     // Queues a step while another runs. A runner's earlier queued step is stale by then (its
     // generation has moved on) and is skipped when reached.
     void Defer(void* runner, Fire fire, std::uint64_t generation) {
-        if (size_ == queue_.size()) Grow();
+        if (size_ == room_) Grow();
         queue_[size_++] = {runner, fire, generation};
     }
     void Forget(void* runner) {
@@ -67,10 +67,14 @@ private:
         Fire fire = nullptr;
         std::uint64_t generation = 0;
     };
-    // The queue lives in queue_[head_, size_); the vector only holds the room, so that queuing a
-    // step is a store and growing stays out of line.
-    [[gnu::noinline]] void Grow() { queue_.resize(queue_.size() * 2); }
+    // The queue lives in queue_[head_, size_); the vector only holds the room (its size kept in
+    // room_, so that the check is one compare), queuing a step is a store and growing stays out of line.
+    [[gnu::noinline]] void Grow() {
+        queue_.resize(queue_.size() * 2);
+        room_ = queue_.size();
+    }
     std::vector<Entry> queue_;
+    std::size_t room_;
     std::size_t head_ = 0, size_ = 0;
     int depth_ = 0;
 };
