@@ -66,9 +66,14 @@ private:
     // `bit` is the set-form bit of the card at i.
     void RemoveAt(std::size_t i, std::uint64_t bit) {
         // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
+        // The empty barrier keeps the compiler from turning the loop back into a memmove call,
+        // whose set-up alone costs more than moving a few cards.
         Card* held = list_.data();
         const std::size_t n = list_.size();
-        for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            held[j - 1] = held[j];
+            asm("" ::: "memory");
+        }
         list_.pop_back();
         if (irregular_) Recount();
         else mask_ &= ~bit;
