@@ -2,8 +2,10 @@
 // The cards of one seat with a played flag per card (flag i belongs to card i). The cards are read
 // as a CardBundle but written only through the operations below, which keep the hand's set form up
 // to date with every change, so legality and membership tests never rebuild it.
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "rules/common/Card.h"
@@ -151,10 +153,13 @@ public:
     }
     // The first index of a card known to be held; the card count when it is not.
     std::size_t FindIndex(const Card& card) const {
+        // A card is its two fields and nothing else: equal cards are equal words, one compare each.
+        static_assert(sizeof(Card) == sizeof(std::uint64_t) && std::has_unique_object_representations_v<Card>);
         const std::size_t n = cards.size();
         const Card* held = cards.data();
+        const std::uint64_t wanted = std::bit_cast<std::uint64_t>(card);
         for (std::size_t i = 0; i < n; ++i)
-            if (held[i] == card) return i;
+            if (std::bit_cast<std::uint64_t>(held[i]) == wanted) return i;
         return n;
     }
 
