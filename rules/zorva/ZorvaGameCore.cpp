@@ -965,7 +965,8 @@ std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64
     const CardSuit lead = trick.TrickSuit();
     const std::uint64_t inSuit = hand & SuitMask(lead);
     const ZorvaPlayer* winner = trick.currentWinningPlayer;
-    const bool opponentWinning = winner && winner->teamIndex() != player.teamIndex();
+    // Seats are 0 to 3: the teams differ exactly when the seat numbers differ in parity.
+    const bool opponentWinning = winner && ((winner->seatingIndex ^ player.seatingIndex) & 1) != 0;
     if (inSuit) {
         if (hokum && lead == *currentTrumpSuit_ && opponentWinning) {
             const std::uint64_t higher = TrumpsAbove(inSuit, trick.currentWinningCard());
