@@ -85,8 +85,12 @@ public:
         ++decisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         std::uint64_t legal = g_.GetLegalCardMask(p);
-        int n = 0;  // at most eight bits: cheaper than the library's popcount without the instruction
-        for (std::uint64_t m = legal; m; m &= m - 1) ++n;
+        // A dealt hand holds distinct cards, so with every card legal the count is the hand's size;
+        // otherwise at most eight bits, cheaper than the library's popcount without the instruction.
+        int n = 0;
+        if (legal == p.HandMask()) n = static_cast<int>(p.cards.size());
+        else
+            for (std::uint64_t m = legal; m; m &= m - 1) ++n;
         for (int skip = Pick(n); skip > 0; --skip) legal &= legal - 1;
         const int bit = std::countr_zero(legal);
         g_.PlayCard(p, Card(static_cast<Game::Common::CardRank>(bit % 13), static_cast<CardSuit>(bit / 13)),

@@ -29,3 +29,16 @@ valgrind --tool=callgrind --callgrind-out-file="$out/c" --toggle-collect='BM_Cre
   "$bench" --benchmark_filter='BM_CreateAndDealSample' >/dev/null 2>&1
 total=$(callgrind_annotate "$out/c" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
 echo "create and deal: $(( total / 1000 )) instructions per game"
+
+# The computer player's bid and card decisions (instructions counted only around the decisions).
+digest=$build/bench/rules/zorva_rules_digest
+if [ -x "$digest" ]; then
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/ai" "$digest" decisions >"$out/ai.txt" 2>/dev/null
+  runs=2000  # decisions per kind in the digest tool's decision mode
+  for kind in bid card; do
+    file=$(grep -l "Client Request: $kind" "$out"/ai.* 2>/dev/null | head -1)
+    [ -n "$file" ] || continue
+    total=$(callgrind_annotate "$file" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+    echo "computer $kind decision: $(( total / runs )) instructions"
+  done
+fi

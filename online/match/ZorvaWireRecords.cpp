@@ -365,7 +365,7 @@ ZorvaRevertSnapshot ZorvaRevertDataSerializer::ReadZorvaRevertData(SignalReader&
             const int count = static_cast<int>(r.ReadIntInRange(0, MaxHandCards, "hand card count"));
             p.InitCardsInHand(MaxHandCards);
             // Placeholders only: the other seats' cards never travel.
-            for (int i = 0; i < count; ++i) p.cards.push_back(Card());
+            p.AddToCardsInHand(std::vector<Card>(static_cast<std::size_t>(count)));
         }
     }
     d.players = out.players.get();

@@ -1,14 +1,30 @@
 #include "rules/common/CardHolder.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/Format.h"
 
 namespace Game::Common {
 
-CardHolder::CardHolder(std::size_t expectedNumberOfCards) : cards(expectedNumberOfCards) {
-    areCardsPlayed.reserve(expectedNumberOfCards);
+bool HeldCards::Contains(const Card& card) const {
+    const std::uint64_t bit = CardBit(card);
+    if (!irregular_ && bit) return (mask_ & bit) != 0;
+    return std::find(list_.begin(), list_.end(), card) != list_.end();
 }
+
+void HeldCards::Recount() {
+    mask_ = 0;
+    for (const Card& c : list_) mask_ |= CardBit(c);
+}
+
+void HeldCards::Clear() {
+    list_.clear();
+    mask_ = 0;
+    irregular_ = false;
+}
+
+CardHolder::CardHolder(std::size_t expectedNumberOfCards) : cards(expectedNumberOfCards) {}
 
 void CardHolder::Reset() { RemoveAllCards(); }
 
@@ -17,111 +33,73 @@ void CardHolder::SetCardsInHand(const std::vector<Card>& newCards) {
     AddToCardsInHand(newCards);
 }
 
-void CardHolder::AddCard(const Card& card) {
-    cards.push_back(card);
-    areCardsPlayed.push_back(false);
-}
+void CardHolder::TooManyFlags() { throw std::length_error(Core::Format("A hand holds at most {0} cards", MaxPlayedFlags)); }
 
 void CardHolder::AddToCardsInHand(const std::vector<Card>& newCards) {
-    for (const Card& c : newCards) cards.push_back(c);
     // Keep the pairing even when the flags were prepared for fewer cards.
-    if (areCardsPlayed.size() < cards.size()) areCardsPlayed.resize(cards.size(), false);
-}
-
-std::size_t CardHolder::IndexOf(const Card& card) const {
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (cards[i] == card) return i;
-    return cards.size();
+    const std::size_t total = cards.size() + newCards.size();
+    if (flagCount_ < total) GrowFlags(total);
+    for (const Card& c : newCards) cards.Add(c);
 }
 
 bool CardHolder::RemoveCard(const Card& card) { return RemoveCardAt(IndexOf(card)); }
 
-bool CardHolder::RemoveCardAt(std::size_t i) {
-    const std::size_t n = cards.size();
-    if (i >= n) return false;
-    // Shifted in place: a hand is a handful of cards, where erase's general move costs more.
-    Card* held = cards.data();
-    for (std::size_t j = i + 1; j < n; ++j) held[j - 1] = held[j];
-    cards.pop_back();
-    if (i < areCardsPlayed.size()) {
-        // The flags after the card move down one place; while none of them is set (no card marked
-        // played, the usual case) that is the same as dropping the last flag, without the bit copy.
-        if (!anyFlagSet_) {
-            areCardsPlayed.pop_back();
-            return true;
-        }
-        const auto at = areCardsPlayed.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto end = areCardsPlayed.end();
-        auto it = at;
-        while (it != end && !*it) ++it;
-        if (it == end) areCardsPlayed.pop_back();
-        else areCardsPlayed.erase(at);
-    }
-    return true;
-}
-
 void CardHolder::RemoveAllCards() {
-    cards.clear();
-    areCardsPlayed.clear();
-    anyFlagSet_ = false;
+    cards.Clear();
+    playedBits_ = 0;
+    flagCount_ = 0;
 }
 
-bool CardHolder::HasCard(const Card& card) const { return IndexOf(card) != cards.size(); }
-
-bool CardHolder::HasUnplayedCards() const {
-    for (bool played : areCardsPlayed)
-        if (!played) return true;
-    return false;
-}
+bool CardHolder::HasUnplayedCards() const { return (playedBits_ & Low(flagCount_)) != Low(flagCount_); }
 
 int CardHolder::GetActualCardCount() const {
-    int n = 0;
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (i >= areCardsPlayed.size() || !areCardsPlayed[i]) ++n;
-    return n;
+    const std::uint64_t paired = Low(std::min(cards.size(), flagCount_));
+    return static_cast<int>(cards.size()) - std::popcount(playedBits_ & paired);
 }
 
 CardBundle CardHolder::CardsActuallyInHand() const {
     CardBundle result(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i)
-        if (i >= areCardsPlayed.size() || !areCardsPlayed[i]) result.push_back(cards[i]);
+        if (i >= flagCount_ || !(playedBits_ >> i & 1u)) result.push_back(cards[i]);
     return result;
 }
 
 void CardHolder::PlayCard(const Card& card) {
     const std::size_t i = IndexOf(card);
-    if (i == cards.size() || i >= areCardsPlayed.size())
+    if (i == cards.size() || i >= flagCount_)
         throw std::invalid_argument(Core::Format("Player does not have card {0}", card.ToString()));
-    areCardsPlayed[i] = true;
-    anyFlagSet_ = true;
+    playedBits_ |= std::uint64_t{1} << i;
 }
 
 void CardHolder::UnplayCard(const Card& card) {
     const std::size_t i = IndexOf(card);
-    if (i == cards.size() || i >= areCardsPlayed.size())
+    if (i == cards.size() || i >= flagCount_)
         throw std::invalid_argument(Core::Format("Player does not have card {0}", card.ToString()));
-    areCardsPlayed[i] = false;
+    playedBits_ &= ~(std::uint64_t{1} << i);
 }
 
 void CardHolder::InitAreCardsPlayed(int numCards) {
-    areCardsPlayed.assign(static_cast<std::size_t>(std::max(0, numCards)), false);
-    anyFlagSet_ = false;
+    playedBits_ = 0;
+    flagCount_ = 0;
+    GrowFlags(static_cast<std::size_t>(std::max(0, numCards)));
 }
 
 void CardHolder::InitCardsInHand(int numCards) {
-    cards.clear();
+    cards.Clear();
     InitAreCardsPlayed(numCards);
 }
 
 void CardHolder::SetCardsPlayed(const std::vector<bool>& flags) {
-    areCardsPlayed.insert(areCardsPlayed.end(), flags.begin(), flags.end());
-    anyFlagSet_ = anyFlagSet_ || std::find(flags.begin(), flags.end(), true) != flags.end();
+    const std::size_t first = flagCount_;
+    GrowFlags(first + flags.size());
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) playedBits_ |= std::uint64_t{1} << (first + i);
 }
 
 bool CardHolder::IsCardPlayed(const Card& card) const {
     const std::size_t i = IndexOf(card);
-    if (i == cards.size() || i >= areCardsPlayed.size()) return false;
-    return areCardsPlayed[i];
+    if (i == cards.size() || i >= flagCount_) return false;
+    return (playedBits_ >> i & 1u) != 0;
 }
 
 }  // namespace Game::Common

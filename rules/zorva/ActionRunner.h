@@ -23,14 +23,17 @@ class StepTrampoline {
 public:
     using Fire = void (*)(void* runner, std::uint64_t generation);
 
-    StepTrampoline() { queue_.reserve(8); }
+    StepTrampoline() : queue_(8), room_(queue_.size()) {}
     bool Running() const { return depth_ > 0; }
 
     // Queues a step while another runs. A runner's earlier queued step is stale by then (its
     // generation has moved on) and is skipped when reached.
-    void Defer(void* runner, Fire fire, std::uint64_t generation) { queue_.push_back({runner, fire, generation}); }
+    void Defer(void* runner, Fire fire, std::uint64_t generation) {
+        if (size_ == room_) Grow();
+        queue_[size_++] = {runner, fire, generation};
+    }
     void Forget(void* runner) {
-        for (std::size_t i = head_; i < queue_.size(); ++i)
+        for (std::size_t i = head_; i < size_; ++i)
             if (queue_[i].runner == runner) queue_[i].runner = nullptr;
     }
 
@@ -49,26 +52,30 @@ public:
     template <class More>
     void DrainQueued(More more) {
         ++depth_;
-        while (head_ < queue_.size() && more()) {
+        while (head_ < size_ && more()) {
             const Entry e = queue_[head_++];
-            if (head_ == queue_.size()) {
-                queue_.clear();
-                head_ = 0;
-            }
+            if (head_ == size_) head_ = size_ = 0;
             if (e.runner) e.fire(e.runner, e.generation);
         }
         --depth_;
     }
-    bool HasQueued() const { return head_ < queue_.size(); }
+    bool HasQueued() const { return head_ < size_; }
 
 private:
     struct Entry {
-        void* runner;
-        Fire fire;
-        std::uint64_t generation;
+        void* runner = nullptr;
+        Fire fire = nullptr;
+        std::uint64_t generation = 0;
     };
+    // The queue lives in queue_[head_, size_); the vector only holds the room (its size kept in
+    // room_, so that the check is one compare), queuing a step is a store and growing stays out of line.
+    [[gnu::noinline]] void Grow() {
+        queue_.resize(queue_.size() * 2);
+        room_ = queue_.size();
+    }
     std::vector<Entry> queue_;
-    std::size_t head_ = 0;
+    std::size_t room_;
+    std::size_t head_ = 0, size_ = 0;
     int depth_ = 0;
 };
 
@@ -104,7 +111,7 @@ public:
     // Called with any exception a step raised (after it is logged).
     std::function<void(std::exception_ptr)> onFailure;
 
-    void Set(T action, float delay) {
+    [[gnu::always_inline]] void Set(T action, float delay) {
         // The new generation below supersedes any earlier step; only a loop wait needs cancelling.
         if (timerId_ != 0) StopWait();
         isSet = true;
@@ -114,9 +121,18 @@ public:
         const double scaled = static_cast<double>(delay) * 1000.0;
         // Rounds to 0 ms or less exactly when below half a millisecond (NaN waits, as round gives NaN).
         if (scaled < 0.5) {
-            Dispatch(action, generation);
+            queuedAction_ = action;
+            if (trampoline_->Running()) trampoline_->Defer(this, &FireQueued, generation);
+            else RunNow(generation);
             return;
         }
+        Wait(action, scaled, generation);
+    }
+
+private:
+    // The slower paths stay out of line so that a zero-delay Set stays a handful of instructions.
+    [[gnu::noinline]] void RunNow(std::uint64_t generation) { StepTrampoline::Run(trampoline_, this, &FireQueued, generation); }
+    [[gnu::noinline]] void Wait(T action, double scaled, std::uint64_t generation) {
         const double ms = std::round(scaled);
         Core::Loop& loop = Core::Loop::Current();
         loop_ = &loop;
@@ -128,6 +144,7 @@ public:
         });
     }
 
+public:
     void Pause() {
         if (!isSet) return;
         isSet = false;
@@ -165,7 +182,10 @@ private:
 
     void StopWait() {
         ++generation_;
-        if (timerId_ != 0 && loop_) loop_->Cancel(timerId_);
+        if (timerId_ != 0) CancelLoopWait();
+    }
+    [[gnu::noinline]] void CancelLoopWait() {
+        if (loop_) loop_->Cancel(timerId_);
         timerId_ = 0;
     }
 

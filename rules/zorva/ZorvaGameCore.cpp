@@ -73,7 +73,9 @@ private:
 
 template <class V>
 bool Contains(const V& list, const ZorvaPlayer* p) {
-    return std::find(list.begin(), list.end(), p) != list.end();
+    for (const ZorvaPlayer* q : list)  // at most four seats: a plain loop the compiler keeps inline
+        if (q == p) return true;
+    return false;
 }
 }  // namespace
 
@@ -114,6 +116,7 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
     roundTricks_.reserve(8);
     teamRoundScores_.reserve(20);
     roundSummaries_.reserve(20);
+    for (auto& team : teams_) team.score.reserve(24);  // a total per hand, without growing mid-game
     _waitingDoublePlayers.reserve(4);
     _waitingDeclarePlayers.reserve(4);
     deck_.InitializeCards(true);
@@ -260,6 +263,15 @@ void ZorvaGameCore::GiveCapot(int numCards) {
 
 void ZorvaGameCore::RunAction(ZorvaAction action) {
     if (disposed_) return;
+    // A computer seat's card, the step of nearly every decision, without the frame of the others.
+    if (action == ZorvaAction::RunPlayEvent) {
+        if (behavior_) behavior_->RunPlayEvent();
+        return;
+    }
+    RunOtherAction(action);
+}
+
+void ZorvaGameCore::RunOtherAction(ZorvaAction action) {
     switch (action) {
         case ZorvaAction::StartBidding: StartBidding(); break;
         case ZorvaAction::StartDeclaringProjects: StartDeclaringProjects(); break;
@@ -287,8 +299,12 @@ void ZorvaGameCore::RunAction(ZorvaAction action) {
             if (state_ == State::Playing && p && !p->cards.empty()) PlayCard(*p, p->cards.front(), PlaySource::Unknown);
             break;
         }
-        default: throw std::logic_error(Core::Format("Game step {0} is not implemented", static_cast<int>(action)));
+        default: UnknownStep(action);
     }
+}
+
+void ZorvaGameCore::UnknownStep(ZorvaAction action) {
+    throw std::logic_error(Core::Format("Game step {0} is not implemented", static_cast<int>(action)));
 }
 
 // ---------------------------------------------------------------- hand set-up and dealing
@@ -313,6 +329,7 @@ void ZorvaGameCore::StartNewHand() {
     bidTracker_.Reset();
     roundTricks_.clear();
     currentTrick_.reset();
+    ++legalStamp_;
     SetState(State::Ready);
     Players_.AdvanceDealer();
     deck_.shuffle();
@@ -389,6 +406,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
     CancelPendingTimeout();
     if (state_ == State::PickingTrumpSuit && bidType == ZorvaBidType::San && &player == bidTracker_.currentWinningBidder) {
         currentTrumpSuit_.reset();
+        ++legalStamp_;
         bidTracker_.ClearHokumConfirmation();
         bidTracker_.MakeBid(player, publicCard_, ZorvaBidType::San);
         Emit(OnPlayerDidBid, player, ZorvaBidType::San);
@@ -403,6 +421,7 @@ bool ZorvaGameCore::Bid(ZorvaPlayer& player, ZorvaBidType bidType) {
         if (bidTracker_.MakeBid(player, publicCard_, bidType)) {
             if (bidType == ZorvaBidType::Hokum && publicCard_) currentTrumpSuit_ = publicCard_->Suit;
             else if (bidType == ZorvaBidType::San || bidType == ZorvaBidType::Ashkal) currentTrumpSuit_.reset();
+            ++legalStamp_;
             Emit(OnPlayerDidBid, player, bidType);
             if (wasWindowOpen) {
                 HandleGhablekAnswer(player, bidType);
@@ -476,6 +495,7 @@ void ZorvaGameCore::HandleGhablekAnswer(ZorvaPlayer& player, ZorvaBidType bid) {
         case GhablekResponseResult::ProvisionalRetained: FinalizeBidding(); break;
         case GhablekResponseResult::Claimed:
             currentTrumpSuit_.reset();
+            ++legalStamp_;
             FinalizeBidding();
             break;
         case GhablekResponseResult::None: throw std::logic_error("Invalid Ghablek response " + ToString(bid));
@@ -514,6 +534,7 @@ bool ZorvaGameCore::SwitchTrump(CardSuit newSuit) {
                                (publicCard_ ? Common::SuitName(publicCard_->Suit) : std::string()) + ", new suit is " +
                                Common::SuitName(newSuit) + ", game trump suit is " + OptSuitName(currentTrumpSuit_));
     currentTrumpSuit_ = newSuit;
+    ++legalStamp_;
     Emit(OnPlayerDidPickSuit, *bidTracker_.currentWinningBidder, newSuit);
     Emit(OnBidPhase2Ended);
     AfterBidding();
@@ -531,6 +552,7 @@ void ZorvaGameCore::AfterBidding() {
         StartDoubling();
     } else {
         currentDoublingType_ = ZorvaDoublingType::None;
+        ++legalStamp_;
         DealPhase2();
     }
 }
@@ -547,6 +569,7 @@ bool ZorvaGameCore::IsDoublingLegal(const ZorvaOptions& options, ZorvaBidType bi
 void ZorvaGameCore::StartDoubling() {
     SetState(State::Doubling);
     currentDoublingType_ = ZorvaDoublingType::None;
+    ++legalStamp_;
     _waitingDoublePlayers.clear();
     _doublingTimeoutDeadlines.clear();
     ZorvaPlayer* bidder = bidTracker_.currentWinningBidder;
@@ -618,6 +641,7 @@ bool ZorvaGameCore::Double(ZorvaPlayer& player, ZorvaDoublingType doublingType) 
     _doublingTimeoutDeadlines.clear();
     lastDoubler_ = &player;
     currentDoublingType_ = doublingType;
+    ++legalStamp_;
     Emit(OnPlayerDidDouble, player, doublingType);
     if (state_ != State::Doubling) return true;
     ZorvaPlayer* answerer = nullptr;
@@ -834,6 +858,25 @@ void ZorvaGameCore::AutoDeclareFor(ZorvaPlayer& player) {
         DeclareProject(player, nullptr, nullptr);
         return;
     }
+    const ZorvaBidType bid = bidTracker_.currentWinningBid;
+    if (player.cards.IsPlainSet()) {
+        // Most hands hold no combination: told from the hand's set form, without building the list.
+        if (!ZorvaProject::AnyValidProjectInSet(player.HandMask(), bid)) {
+            DeclareProject(player, nullptr, nullptr);
+            return;
+        }
+        if (player.projects.empty()) {
+            // The search's own combinations are what DeclareProject accepts (each the type it
+            // claims, no card shared or already declared): they go straight into the seat's list.
+            if (state_ != State::DeclaringProjects || !Contains(_waitingDeclarePlayers, &player) || !roundTricks_.empty()) return;
+            ZorvaProject::AppendValidProjectsInSet(player.HandMask(), bid, player.projects, 2);
+            player.hasResolvedOpeningProject = true;
+            const ZorvaProject* second = player.projects.size() >= 2 ? &player.projects[1] : nullptr;
+            Emit(OnPlayerDidDeclareProject, player, &player.projects[0], second);
+            LeaveDeclareWindow(player);
+            return;
+        }
+    }
     const auto found = ZorvaProject::FindAllValidProjects(player.cards, bidTracker_.currentWinningBid, currentTrumpSuit_);
     const ZorvaProject* first = found.size() >= 1 ? &found[0] : nullptr;
     const ZorvaProject* second = found.size() >= 2 ? &found[1] : nullptr;
@@ -926,7 +969,8 @@ std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64
     const CardSuit lead = trick.TrickSuit();
     const std::uint64_t inSuit = hand & SuitMask(lead);
     const ZorvaPlayer* winner = trick.currentWinningPlayer;
-    const bool opponentWinning = winner && winner->teamIndex() != player.teamIndex();
+    // Seats are 0 to 3: the teams differ exactly when the seat numbers differ in parity.
+    const bool opponentWinning = winner && ((winner->seatingIndex ^ player.seatingIndex) & 1) != 0;
     if (inSuit) {
         if (hokum && lead == *currentTrumpSuit_ && opponentWinning) {
             const std::uint64_t higher = TrumpsAbove(inSuit, trick.currentWinningCard());
@@ -947,11 +991,19 @@ std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64
     return trumps;
 }
 
-std::uint64_t ZorvaGameCore::GetLegalCardMask(const ZorvaPlayer& player) const { return LegalMaskFor(player, player.HandMask()); }
+std::uint64_t ZorvaGameCore::RefreshLegalCache(const ZorvaPlayer& player, std::uint64_t hand) const {
+    LegalCache& c = legalCache_;
+    c.player = &player;
+    c.hand = hand;
+    c.stamp = legalStamp_;
+    c.bid = bidTracker_.currentWinningBid;
+    c.legal = LegalMaskFor(player, hand);
+    return c.legal;
+}
 
 CardBundle ZorvaGameCore::GetLegalCards(const ZorvaPlayer& player) const {
     const std::uint64_t hand = player.HandMask();
-    const std::uint64_t legal = LegalMaskFor(player, hand);
+    const std::uint64_t legal = CachedLegalMask(player, hand);
     if (legal == hand) return player.cards;
     CardBundle out(player.cards.size());
     for (const Card& c : player.cards)
@@ -960,7 +1012,7 @@ CardBundle ZorvaGameCore::GetLegalCards(const ZorvaPlayer& player) const {
 }
 
 bool ZorvaGameCore::IsLegalCard(const ZorvaPlayer& player, const Card& card) const {
-    return (GetLegalCardMask(player) & card.Mask()) != 0;
+    return (GetLegalCardMask(player) & Common::CardBit(card)) != 0;
 }
 
 bool ZorvaGameCore::IsPlayLegal(const Card& card) const {
@@ -987,22 +1039,18 @@ bool ZorvaGameCore::PlayCard(ZorvaPlayer& player, const Card& cardRef, PlaySourc
     if (state_ != State::Playing || &player != Players_.ActivePlayer || !currentTrick_ || currentTrick_->IsFull() ||
         _pendingIkkaSeatIndex >= 0)
         return false;
-    // One pass over the hand finds the card (HasCard) and makes the hand's mask (IsLegalCard).
-    const std::size_t held = player.cards.size();
-    std::size_t at = held;
-    std::uint64_t hand = 0;
-    for (std::size_t i = 0; i < held; ++i) {
-        const Card& c = player.cards[i];
-        hand |= c.Mask();
-        if (at == held && c == card) at = i;
-    }
-    if (at == held || (LegalMaskFor(player, hand) & card.Mask()) == 0) return false;
-    player.RemoveCardAt(at);
+    // The legal cards are held cards: a legal card's bit also says that the seat holds it.
+    const std::uint64_t bit = Common::CardBit(card);
+    if ((CachedLegalMask(player, player.HandMask()) & bit) == 0) return false;
+    const std::size_t at = player.FindIndex(card);
+    if (at == player.cards.size()) return false;
+    player.RemoveHeldCardAt(at, bit);
     currentTrick_->Add(card, &player);
     Emit(OnPlayerDidPlayCard, player, card);
     // Only the meld holder's own cards can complete the meld.
     if (currentZorvaProjectHolder_ && currentZorvaProjectHolder_->first == &player) CheckZorvaMeldCompletion(player, card);
-    currentTrick_->UpdateWinner(bidTracker_.currentWinningBid, currentTrumpSuit_);
+    currentTrick_->UpdateWinnerForLastCard(bidTracker_.currentWinningBid, currentTrumpSuit_);
+    ++legalStamp_;  // after the winner: a listener above may have asked with the winner not yet updated
     if (currentTrick_->cards.size() == 1 && CanOfferIkka(player, card)) AskIkka(player, card);
     else ContinueTrick();
     return true;
@@ -1065,7 +1113,10 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     CancelPendingTimeout();
     if (player.seatingIndex != _pendingIkkaSeatIndex || !currentTrick_ || currentTrick_->IsEmpty()) return false;
     _pendingIkkaSeatIndex = -1;
-    if (callIkka) currentTrick_->SetFirstCardAsIkka(silent);
+    if (callIkka) {
+        currentTrick_->SetFirstCardAsIkka(silent);
+        ++legalStamp_;
+    }
     const Card lead = currentTrick_->cards[0];
     Emit(OnIkkaResolved, player, callIkka, silent);
     Emit(OnPlayerDidAnnounceIkka, player, callIkka, lead);
@@ -1089,6 +1140,18 @@ void ZorvaGameCore::WaitForActivePlayerCard() {
     ZorvaPlayer* active = Players_.ActivePlayer;
     if (!active) return;
     ZorvaPlayer& p = *active;
+    // The second and the last trick have their own turns; every other turn of a computer seat is
+    // a prompt and a step.
+    const std::size_t collected = roundTricks_.size();
+    if (collected != 1 && collected != 7 && ShouldAutoPlayForActiveSeat(p)) {
+        Emit(OnPlayerWillPlayCard, p);
+        ScheduleAction(ZorvaAction::RunPlayEvent, playTimers_.delayAIPlay);
+        return;
+    }
+    PromptForCard(p);
+}
+
+void ZorvaGameCore::PromptForCard(ZorvaPlayer& p) {
     auto anyProject = [this] {
         for (const ZorvaPlayer* seat : Players_.AllPlayers())
             if (seat->HasProject()) return true;
@@ -1122,6 +1185,7 @@ void ZorvaGameCore::StartPlaying() {
 
 void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
     currentTrick_.emplace();
+    ++legalStamp_;
     Players_.SetActivePlayer(&leader);
     WaitForActivePlayerCard();
 }
@@ -1132,6 +1196,7 @@ bool ZorvaGameCore::EndTrick() {
     Emit(OnTrickDidEnd, *winner);
     roundTricks_.push_back(*currentTrick_);
     currentTrick_.reset();
+    ++legalStamp_;
     if (roundTricks_.size() >= 8) {
         SetState(State::RoundEnded);
         int team = 0;
@@ -1244,7 +1309,7 @@ void ZorvaGameCore::ScoreRound(int& winnerTeam) {
     Emit(OnTotalScoresChanged, teamTotalScores());
     roundSummaries_.emplace_back(static_cast<int>(teamRoundScores_.size()) - 1, bid, trump, currentDoublingType_, bidderSeat,
                                  bidderTeam, ZorvaTeamScores(trick[0], trick[1]), ZorvaTeamScores(projectPts[0], projectPts[1]),
-                                 rawParts[0], rawParts[1], ZorvaTeamScores(ground[0], ground[1]),
+                                 std::move(rawParts[0]), std::move(rawParts[1]), ZorvaTeamScores(ground[0], ground[1]),
                                  ZorvaTeamScores(sumRaw[0], sumRaw[1]), ZorvaTeamScores(received[0], received[1]), lastTrickTeam,
                                  winnerTeam, capot);
 }

@@ -155,7 +155,7 @@ public:
     // The seat's own hand when every held card is legal, else a new bundle in hand order.
     CardBundle GetLegalCards(const ZorvaPlayer& player) const;
     // Mask (bit rank + 13 x suit) of the seat's legal cards; allocation-free.
-    std::uint64_t GetLegalCardMask(const ZorvaPlayer& player) const;
+    std::uint64_t GetLegalCardMask(const ZorvaPlayer& player) const { return CachedLegalMask(player, player.HandMask()); }
     bool IsLegalCard(const ZorvaPlayer& player, const Card& card) const;
     bool EndTrick();
     bool CheckForCapot(int& capotWinningTeam) const;
@@ -217,6 +217,8 @@ private:
 
     // flow
     void RunAction(ZorvaAction action);
+    [[gnu::noinline]] void RunOtherAction(ZorvaAction action);
+    [[noreturn, gnu::cold]] static void UnknownStep(ZorvaAction action);
     void StartNewHand();
     void DealPhase1();
     void StartBidding();
@@ -244,6 +246,8 @@ private:
     void StartPlaying();
     void StartTrick(ZorvaPlayer& leader);
     void WaitForActivePlayerCard();
+    // The rest of a turn: the project comparison, the automatic last card and the other seats' prompts.
+    [[gnu::noinline]] void PromptForCard(ZorvaPlayer& p);
     void ContinueTrick();
     void CheckZorvaMeldCompletion(ZorvaPlayer& player, const Card& card);
     void AskIkka(ZorvaPlayer& leader, const Card& card);
@@ -274,6 +278,14 @@ private:
 
     // legality on masks
     std::uint64_t LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const;
+    // LegalMaskFor, kept for the turn: asked again for the same seat and hand while the trick,
+    // contract, trump and doubling stand, it answers without the rules.
+    std::uint64_t CachedLegalMask(const ZorvaPlayer& player, std::uint64_t hand) const {
+        const LegalCache& c = legalCache_;
+        if (c.player == &player && c.hand == hand && c.stamp == legalStamp_ && c.bid == bidTracker_.currentWinningBid) return c.legal;
+        return RefreshLegalCache(player, hand);
+    }
+    std::uint64_t RefreshLegalCache(const ZorvaPlayer& player, std::uint64_t hand) const;
     void WriteSavedGameFiles();
     void ReplayHistory(const ZorvaGameHistory& history);
     void FlushReplayWindows(int nextKey);
@@ -321,6 +333,16 @@ private:
     // once at its end, so the answers in between leave the time-out runner alone.
     bool inWindowTick_ = false;
     int stepFailures_ = 0;
+    // Moves on whenever legal cards may change other than by the hand: the current trick (a new or
+    // collected trick, a card, an Ikka mark), the trump or the doubling.
+    std::uint32_t legalStamp_ = 0;
+    struct LegalCache {
+        const ZorvaPlayer* player = nullptr;
+        std::uint64_t hand = 0, legal = 0;
+        std::uint32_t stamp = 0;
+        ZorvaBidType bid{};
+    };
+    mutable LegalCache legalCache_;
     std::shared_ptr<int> resumeToken_ = std::make_shared<int>(0);
 };
 

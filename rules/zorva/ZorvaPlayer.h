@@ -61,7 +61,12 @@ public:
     void SetDealerIndex(int dealerIndex);
     void AdvanceDealer() { if (Dealer) Dealer = &GetNextPlayer(*Dealer); }
     void SetActivePlayer(ZorvaPlayer* player) { ActivePlayer = player; }
-    void AdvanceActivePlayer() { if (ActivePlayer) ActivePlayer = &GetNextPlayer(*ActivePlayer); }
+    // GetNextPlayer of the active seat, read from this handler's own seats without the virtual calls
+    // (it runs for every card).
+    void AdvanceActivePlayer() {
+        if (ActivePlayer)
+            ActivePlayer = allPlayers_[static_cast<std::size_t>((ActivePlayer->seatingIndex + 1) % static_cast<int>(allPlayers_.size()))];
+    }
     void ReverseActivePlayer() { if (ActivePlayer) ActivePlayer = &GetPreviousPlayer(*ActivePlayer); }
     void Reset();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 #include "core/Format.h"
 #include "rules/zorva/ZorvaPlayer.h"
@@ -172,22 +173,24 @@ bool ToPlainSet(const std::vector<Card>& cards, std::uint64_t& set) {
     return true;
 }
 
-// The general search on a plain set: the highest rank held in all four suits decides alone (four of a
-// kind, or nothing when that rank makes none); else the lowest suit holding a run of three, from the
-// run's top down, at most five cards. Cards come out in the order GetProject sorts them into.
-std::optional<ZorvaProject> FindValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
-    if (bid == ZorvaBidType::Pass) return std::nullopt;
+// Where the general search stops on a plain set: the highest rank held in all four suits decides
+// alone (four of a kind, or nothing when that rank makes none); else the lowest suit holding a run of
+// three, from the run's top down, at most five cards.
+struct SetProject {
+    ProjectType type = ProjectType::None;
+    bool fourOfKind = false;
+    int suit = 0, low = 0, top = 0;  // a run: its suit and ranks; four of a kind: the rank in low
+};
+
+SetProject LocateProjectInSet(std::uint64_t set, ZorvaBidType bid) {
+    if (bid == ZorvaBidType::Pass) return {};
     const std::uint64_t fourOfKind = set & (set >> 13) & (set >> 26) & (set >> 39) & kSuitBits;
     if (fourOfKind) {
         const int r = 63 - std::countl_zero(fourOfKind);
-        ProjectType type;
-        if (r == static_cast<int>(CardRank::Ace)) type = bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred;
-        else if (r >= static_cast<int>(CardRank::Num10) && r <= static_cast<int>(CardRank::King)) type = ProjectType::Hundred;
-        else return std::nullopt;
-        std::vector<Card> cards;
-        cards.reserve(4);
-        for (int s = 0; s < 4; ++s) cards.emplace_back(static_cast<CardRank>(r), static_cast<CardSuit>(s));
-        return ZorvaProject(type, std::move(cards));
+        if (r == static_cast<int>(CardRank::Ace))
+            return {bid == ZorvaBidType::Hokum ? ProjectType::Hundred : ProjectType::FourHundred, true, 0, r, r};
+        if (r >= static_cast<int>(CardRank::Num10) && r <= static_cast<int>(CardRank::King)) return {ProjectType::Hundred, true, 0, r, r};
+        return {};
     }
     for (int s = 0; s < 4; ++s) {
         const std::uint64_t suit = (set >> (13 * s)) & kSuitBits;
@@ -199,15 +202,40 @@ std::optional<ZorvaProject> FindValidProjectInSet(std::uint64_t set, ZorvaBidTyp
             --low;
             if (low >= 1 && (suit >> (low - 1)) & 1u) --low;
         }
-        std::vector<Card> cards;
-        cards.reserve(static_cast<std::size_t>(top - low + 1));
-        for (int r = low; r <= top; ++r) cards.emplace_back(static_cast<CardRank>(r), static_cast<CardSuit>(s));
-        const ProjectType type = cards.size() == 3 ? ProjectType::Sira : cards.size() == 4 ? ProjectType::Fifty : ProjectType::Hundred;
-        return ZorvaProject(type, std::move(cards));
+        const int n = top - low + 1;
+        return {n == 3 ? ProjectType::Sira : n == 4 ? ProjectType::Fifty : ProjectType::Hundred, false, s, low, top};
     }
-    return std::nullopt;
+    return {};
+}
+
+// The general search on a plain set. Cards come out in the order GetProject sorts them into.
+std::optional<ZorvaProject> FindValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
+    const SetProject found = LocateProjectInSet(set, bid);
+    if (found.type == ProjectType::None) return std::nullopt;
+    std::vector<Card> cards;
+    if (found.fourOfKind) {
+        cards.reserve(4);
+        for (int s = 0; s < 4; ++s) cards.emplace_back(static_cast<CardRank>(found.low), static_cast<CardSuit>(s));
+    } else {
+        cards.reserve(static_cast<std::size_t>(found.top - found.low + 1));
+        for (int r = found.low; r <= found.top; ++r) cards.emplace_back(static_cast<CardRank>(r), static_cast<CardSuit>(found.suit));
+    }
+    return ZorvaProject(found.type, std::move(cards));
 }
 }  // namespace
+
+bool ZorvaProject::AnyValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
+    return LocateProjectInSet(set, bid).type != ProjectType::None;
+}
+
+void ZorvaProject::AppendValidProjectsInSet(std::uint64_t set, ZorvaBidType bid, std::vector<ZorvaProject>& out, std::size_t limit) {
+    for (std::size_t n = 0; n < limit; ++n) {
+        auto p = FindValidProjectInSet(set, bid);
+        if (!p) return;
+        set &= ~Common::CardsToMask(p->cards);
+        out.push_back(std::move(*p));
+    }
+}
 
 std::optional<ZorvaProject> ZorvaProject::FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid, std::optional<CardSuit> trump) {
     std::uint64_t set = 0;
@@ -219,10 +247,7 @@ std::vector<ZorvaProject> ZorvaProject::FindAllValidProjects(const std::vector<C
     std::vector<ZorvaProject> result;
     std::uint64_t set = 0;
     if (ToPlainSet(cards, set)) {
-        while (auto p = FindValidProjectInSet(set, bid)) {
-            set &= ~Common::CardsToMask(p->cards);
-            result.push_back(std::move(*p));
-        }
+        AppendValidProjectsInSet(set, bid, result, std::numeric_limits<std::size_t>::max());
         return result;
     }
     std::vector<Card> copy = cards;

@@ -37,6 +37,11 @@ public:
     static std::optional<ZorvaProject> GetZorvaProject(const std::vector<Card>& allPlayerCards, std::optional<CardSuit> trumpSuit);
     static std::optional<ZorvaProject> FindValidProject(const std::vector<Card>& cards, ZorvaBidType bid,
                                                         std::optional<CardSuit> trump = std::nullopt);
+    // Whether FindValidProject finds a combination among distinct plain cards (2 to Ace of the four
+    // suits) given as their set form, without building it.
+    static bool AnyValidProjectInSet(std::uint64_t set, ZorvaBidType bid);
+    // FindAllValidProjects on such a set, appending at most `limit` combinations to `out`.
+    static void AppendValidProjectsInSet(std::uint64_t set, ZorvaBidType bid, std::vector<ZorvaProject>& out, std::size_t limit);
     static std::vector<ZorvaProject> FindAllValidProjects(const std::vector<Card>& cards, ZorvaBidType bid,
                                                           std::optional<CardSuit> trump = std::nullopt);
     static bool TryFindBestTwoProjectPartition(const std::vector<Card>& selected, ZorvaBidType bid,

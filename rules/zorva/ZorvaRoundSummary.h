@@ -2,6 +2,7 @@
 // The outcome of one scored hand.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rules/common/Card.h"
@@ -46,8 +47,9 @@ struct ZorvaRoundSummary {
                       std::int32_t winnerTeamIndex, bool isCapot)
         : roundIndex(roundIndex), bidType(bidType), trumpSuit(trumpSuit), doublingType(doublingType),
           callerSeatingIndex(callerSeatingIndex), callerTeamIndex(callerTeamIndex), trickScores(trickScores),
-          projectScores(projectScores), projectRawPartsTeam0(projectRawPartsTeam0.value_or(std::vector<std::int32_t>{})),
-          projectRawPartsTeam1(projectRawPartsTeam1.value_or(std::vector<std::int32_t>{})), groundScores(groundScores),
+          projectScores(projectScores),
+          projectRawPartsTeam0(projectRawPartsTeam0 ? std::move(*projectRawPartsTeam0) : std::vector<std::int32_t>{}),
+          projectRawPartsTeam1(projectRawPartsTeam1 ? std::move(*projectRawPartsTeam1) : std::vector<std::int32_t>{}), groundScores(groundScores),
           sumRoundScores(sumRoundScores), totalRoundScores(totalRoundScores),
           lastTrickWinnerTeamIndex(lastTrickWinnerTeamIndex), winnerTeamIndex(winnerTeamIndex), isCapot(isCapot) {}
 

@@ -77,6 +77,42 @@ ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const std::ar
 }
 }  // namespace
 
+void ZorvaTrick::UpdateWinnerForLastCard(ZorvaBidType bidType, std::optional<CardSuit> trump) {
+    const std::size_t n = cards.size();
+    if (n == 0) {
+        currentWinningPlayer = nullptr;
+        return;
+    }
+    const Card& card = cards[n - 1];
+    const CardSuit lead = cards[0].Suit;
+    const bool hokum = bidType == ZorvaBidType::Hokum && trump.has_value();
+    if (n == 1) {
+        const auto& positions = hokum && lead == *trump ? kTrumpPositions : kNormalPositions;
+        currentWinningPlayer = Position(positions, card) >= 0 ? players[0] : nullptr;
+        return;
+    }
+    // The suit deciding the trick before this card: the trump once one is in it (or led) under
+    // Hokum, else the lead. A winner holds a card of that suit, which tells it without a search.
+    const int winner = currentWinningPlayer ? IndexOfPlayer(*currentWinningPlayer) : -1;
+    bool trumpDecided = hokum && lead == *trump;
+    if (hokum && !trumpDecided) {
+        if (winner >= 0) {
+            trumpDecided = cards[static_cast<std::size_t>(winner)].Suit == *trump;
+        } else {
+            for (std::size_t i = 1; i + 1 < n && !trumpDecided; ++i) trumpDecided = cards[i].Suit == *trump;
+        }
+    }
+    if (hokum && !trumpDecided && card.Suit == *trump) {
+        // The first trump of a trick led in another suit: it alone is weighed in the trump order.
+        currentWinningPlayer = Position(kTrumpPositions, card) >= 0 ? players[n - 1] : nullptr;
+        return;
+    }
+    if (card.Suit != (trumpDecided ? *trump : lead)) return;
+    const auto& positions = trumpDecided ? kTrumpPositions : kNormalPositions;
+    const int best = winner >= 0 ? Position(positions, cards[static_cast<std::size_t>(winner)]) : -1;
+    if (Position(positions, card) > best) currentWinningPlayer = players[n - 1];
+}
+
 ZorvaPlayer* ZorvaTrickEvaluator::GetNormalTrickWinner(const ZorvaTrick& trick) {
     if (trick.IsEmpty()) return nullptr;
     return HighestOfSuit(trick, trick.TrickSuit(), kNormalPositions);
@@ -113,12 +149,28 @@ int ZorvaScoreEvaluator::TrumpValue(CardRank rank) {
 }
 
 namespace {
+// NormalValue and TrumpValue by rank, read without a switch for each of the hand's 32 cards.
+const std::array<std::array<int, 13>, 2> kValues = [] {
+    std::array<std::array<int, 13>, 2> v{};
+    for (int r = 0; r < 13; ++r) {
+        v[0][static_cast<std::size_t>(r)] = ZorvaScoreEvaluator::NormalValue(static_cast<CardRank>(r));
+        v[1][static_cast<std::size_t>(r)] = ZorvaScoreEvaluator::TrumpValue(static_cast<CardRank>(r));
+    }
+    return v;
+}();
+
+int Value(const Card& c, std::optional<CardSuit> trump) {
+    const auto rank = static_cast<std::uint32_t>(c.Rank);
+    const bool isTrump = trump && c.Suit == *trump;
+    return rank < 13 ? kValues[isTrump ? 1 : 0][rank] : 0;
+}
+
 std::array<int, 2> RawScores(const std::vector<ZorvaTrick>& tricks, std::optional<CardSuit> trump, bool final, ZorvaBidType bid) {
     std::array<int, 2> s{0, 0};
     for (const auto& t : tricks) {
         if (!t.currentWinningPlayer) continue;
         auto& side = s[static_cast<std::size_t>(t.currentWinningPlayer->teamIndex())];
-        for (const Card& c : t.cards) side += ZorvaScoreEvaluator::CardValue(c, trump);
+        for (const Card& c : t.cards) side += Value(c, trump);
     }
     if (final) {
         if (!tricks.empty() && tricks.back().currentWinningPlayer)

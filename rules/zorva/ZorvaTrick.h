@@ -35,6 +35,9 @@ public:
         isFirstCardIkka = true;
     }
     void UpdateWinner(ZorvaBidType bidType, std::optional<CardSuit> trump);
+    // UpdateWinner after one card joined a trick whose winner was up to date and whose seats each
+    // played once: only the new card is weighed against the winning one.
+    void UpdateWinnerForLastCard(ZorvaBidType bidType, std::optional<CardSuit> trump);
     bool IsPlayerTeamWinning(const ZorvaPlayer& player) const;
     // Throws "Could not find a card played by <name>".
     const Card& GetCardByPlayer(const ZorvaPlayer& player) const;

@@ -18,7 +18,7 @@ protected:
     ZorvaPlayer& Seat(int i) { return seats[i]; }
     void Deal(std::vector<std::vector<Card>> hands) {
         for (int i = 0; i < 4; ++i) {
-            Seat(i).cards.assign(hands[static_cast<std::size_t>(i)].begin(), hands[static_cast<std::size_t>(i)].end());
+            Seat(i).SetCardsInHand(hands[static_cast<std::size_t>(i)]);
             Seat(i).name = "Seat" + std::to_string(i);
         }
         tracker.UpdateCards(seats.AllPlayers());
