@@ -178,7 +178,7 @@ Engine::Node& BuildOfferedSetsPopup(Engine::World& w, Engine::Node* parent) {
 }
 
 Engine::Node& BuildMissionsButton(Engine::World& w, Engine::Node* parent) {
-    Kit::B root = Kit::At(w, MissionsButton::kTemplate, parent).Size({240, 150});
+    Kit::B root = Kit::At(w, MissionsButton::kTemplate, parent).Size({272, 100});
     auto& missions = root.Add<MissionsButton>();
     Kit::B inactive = root.Child("Inactive").Stretch();
     auto& inactiveImage = Kit::Image(inactive, {.color = S::kSecondary});
@@ -188,10 +188,13 @@ Engine::Node& BuildMissionsButton(Engine::World& w, Engine::Node* parent) {
     activeImage.cornerRadius = 24;
     missions.inactiveImage = Engine::Ref<Engine::Image>(&inactiveImage);
     missions.activeImage = Engine::Ref<Engine::Image>(&activeImage);
-    Keyed(root.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -14}).Size({-20, 60}), L::Missions::Labels::Title(), 34,
+    inactiveImage.outlineWidth = activeImage.outlineWidth = 2;
+    inactiveImage.outlineColor = activeImage.outlineColor = S::kGold;
+    inactiveImage.shadow = activeImage.shadow = Engine::ShadowStyle{Engine::Color{0, 0, 0, 0.35f}, {0, -6}, 16, 0};
+    Keyed(root.Child("Title").Anchors({0, 0.5f}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -6}).Size({-24, -8}), L::Missions::Labels::Title(), 28,
           S::kText, true);
-    Kit::B timer = root.Child("Timer").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 16}).Size({-20, 50});
-    missions.timerLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(timer, 28, S::kText));
+    Kit::B timer = root.Child("Timer").Anchors({0, 0}, {1, 0.5f}).Pivot({0.5f, 0}).Pos({0, 8}).Size({-24, -12});
+    missions.timerLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(timer, 24, S::kText));
     auto& button = root.Add<Engine::Button>();
     button.targetGraphic = Engine::Ref<Engine::Graphic>(&inactiveImage);
     missions.button = Engine::Ref<Engine::Button>(&button);

@@ -76,7 +76,7 @@ class VideoRewardButton final : public RewardButtonBase {
 public:
     static constexpr const char* kTemplate = "VideoRewardButton";
     static constexpr float signPosY_Hidden = -118;
-    static constexpr float signPosY_Shown = 52;
+    static constexpr float signPosY_Shown = 0;
 
     void OnShowVideo();
     void ShowVideoAdSign() { ShowVideoAdSign(true); }

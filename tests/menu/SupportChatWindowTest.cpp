@@ -17,6 +17,7 @@
 #include "services/helpdesk/ZendeskService.h"
 #include "services/net/HttpSender.h"
 #include "support/VirtualDisplay.h"
+#include "WindowTestDisplay.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
@@ -26,12 +27,7 @@ namespace {
 
 using namespace Velmo::Frontend;
 
-struct DisplayEnvironment : ::testing::Environment {
-    static inline std::unique_ptr<TestSupport::WindowTestDisplay> display;
-    void SetUp() override { display = std::make_unique<TestSupport::WindowTestDisplay>(); }
-    void TearDown() override { display.reset(); }
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+using MenuWindow::DisplayEnvironment;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
