@@ -15,7 +15,7 @@
 #include "menu/inbox/InboxMessagePopup.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuStyle.h"
-#include "menu/main/TabIcons.h"
+#include "menu/main/MenuGlyphs.h"
 #include "menu/play/MatchmakingPopup.h"
 #include "services/rating/VelmoAppRatingService.h"
 #include "ui/audio/Speakers.h"
@@ -308,7 +308,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
         hit.color = Engine::Color::Clear();
         Engine::Node& iconNode = Place(tab, "Icon", {0.5f, 0.5f}, {0, 20}, {72, 72});
         auto& icon = iconNode.AddComponent<Engine::Image>();
-        icon.SetSprite(Media::MakeSprite(TabIcons::Draw(static_cast<NavTab>(i)), "TabIcon" + std::to_string(i)));
+        icon.SetSprite(Media::MakeSprite(MenuGlyphs::Draw(static_cast<NavTab>(i)), "TabIcon" + std::to_string(i)));
         icon.raycastTarget = false;
         auto& button = tab.AddComponent<Engine::Button>();
         button.targetGraphic = Engine::Ref<Engine::Graphic>(&icon);

@@ -2,6 +2,8 @@
 // the claim-set and choose-new buttons) and the offered sets (three panels side by side).
 #include <string>
 
+#include "media/Sprites.h"
+#include "menu/main/MenuGlyphs.h"
 #include "menu/missions/MissionsButton.h"
 #include "menu/store/EconomyStyle.h"
 #include "ui/text/LocalizeLabel.h"
@@ -191,9 +193,12 @@ Engine::Node& BuildMissionsButton(Engine::World& w, Engine::Node* parent) {
     inactiveImage.outlineWidth = activeImage.outlineWidth = 2;
     inactiveImage.outlineColor = activeImage.outlineColor = S::kGold;
     inactiveImage.shadow = activeImage.shadow = Engine::ShadowStyle{Engine::Color{0, 0, 0, 0.35f}, {0, -6}, 16, 0};
-    Keyed(root.Child("Title").Anchors({0, 0.5f}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -6}).Size({-24, -8}), L::Missions::Labels::Title(), 28,
-          S::kText, true);
-    Kit::B timer = root.Child("Timer").Anchors({0, 0}, {1, 0.5f}).Pivot({0.5f, 0}).Pos({0, 8}).Size({-24, -12});
+    Kit::B glyph = S::Mirrored(root.Child("Glyph").Anchor({0, 0.5f}).Pos({50, 0}).Size({60, 60}));
+    Kit::Image(glyph, {.color = S::kText, .sprite = Media::MakeSprite(MenuGlyphs::DrawChecklist(), "MissionsGlyph"),
+                       .raycastTarget = false});
+    Kit::B text = S::Mirrored(root.Child("Text").Stretch(92, 8, 12, 8));
+    Keyed(text.Child("Title").Anchors({0, 0.5f}, {1, 1}).Pivot({0.5f, 1}).Size({0, 0}), L::Missions::Labels::Title(), 26, S::kText, true);
+    Kit::B timer = text.Child("Timer").Anchors({0, 0}, {1, 0.5f}).Size({0, -4});
     missions.timerLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(timer, 24, S::kText));
     auto& button = root.Add<Engine::Button>();
     button.targetGraphic = Engine::Ref<Engine::Graphic>(&inactiveImage);

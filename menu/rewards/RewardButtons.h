@@ -46,6 +46,8 @@ public:
     Engine::Ref<ButtonEx> button;
     Engine::Ref<TimerIndicator> timerIndicator;
     Engine::Ref<CoinRewardEffect> coinRewardEffect;
+    // The claim caption, shown only while the reward is ready (the countdown takes its place).
+    Engine::NodeHandle readyCaption;
 
     void UpdateState(const API::Contracts::Wallet& wallet);
 

@@ -92,6 +92,7 @@ Engine::Node& BuildRewardButton(Engine::World& w, Engine::Node* parent, const ch
     claimLocalize.label = Engine::Ref<Engine::TextLabel>(&claim);
     claimLocalize._group = Localizations::Rewards::Labels::_GroupName;
     claimLocalize._term = video ? "Watch" : "Claim";
+    reward.readyCaption = ready->Handle();
     Kit::B timerNode = text.Child("Timer").Anchors({0.08f, 0}, {0.92f, 0.5f}).Size({0, -4});
     Kit::Image(timerNode, {.color = Engine::Color{0, 0, 0, 0.4f}, .raycastTarget = false}).cornerRadius = 18;
     auto& timer = timerNode.Add<TimerIndicator>();

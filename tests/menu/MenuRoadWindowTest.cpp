@@ -1,9 +1,8 @@
 // The menu road as a player walks it, in a real window: the game's own launcher and screens over
-// the back-end double and the match server on their loopback ports, driven only by mouse events
+// the back-end double and the match server on loopback, driven only by mouse events
 // pushed through SDL into the desktop host. A guest signs in, reaches the main menu, plays a
 // single-player game from the set-up to the game-over popup and returns to the menu; then buys a
-// card-front set with coins, wears it, and the next game deals with it. Skips without a display or
-// when the ports are taken.
+// card-front set with coins, wears it, and the next game deals with it. Skips without a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -48,7 +47,6 @@
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/analytics/FlushTimer.h"
 #include "services/net/HttpSender.h"
-#include "support/ProcessWait.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 #include "WindowTestDisplay.h"
@@ -71,7 +69,6 @@ using Game::Common::CardSuit;
 using MenuWindow::DisplayEnvironment;
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kBackendPort = 6502, kMatchPort = 7988;
 
 class NullSender final : public Services::IHttpSender {
 public:
@@ -98,12 +95,13 @@ protected:
     NullSender analytics;
     Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, true, {}}};
     Uint32 window = 0;
+    // The length of one frame; the game at the table runs on longer ones (and faster time), so a
+    // whole game takes a few thousand drawn frames.
+    double frameTime = Engine::Testing::kFrame;
 
     void SetUp() override {
         if (!DisplayEnvironment::display->problem.empty())
             GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
-        for (int port : {kBackendPort, kMatchPort})
-            if (TestSupport::Listening(port)) GTEST_SKIP() << "Port " << port << " is in use";
         ::setenv("SDL_VIDEODRIVER", "x11", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         paths.emplace(Io::AppPaths{dir / "data", dir / "cache", dir / "config", std::filesystem::path(ZORVA_BINARY_DIR) / "app" / "assets"});
@@ -113,11 +111,13 @@ protected:
         options.contentFolder = std::string(ZORVA_BINARY_DIR) + "/content";
         options.databasePath = (dir / "backend.db").string();
         backend = std::make_unique<Peers::Backend::BackendServer>(options);
-        ASSERT_EQ(backend->Start(kBackendPort), kBackendPort);
+        ASSERT_GT(backend->Start(0), 0);
         Peers::MatchServer::MatchServerOptions match;
         match.backend = std::make_shared<Peers::MatchServer::HttpBackendDirectory>(backend->BaseUrl());
         matchServer = std::make_unique<Peers::MatchServer::MatchServer>(match);
-        ASSERT_EQ(matchServer->Start(kMatchPort), kMatchPort);
+        const int matchPort = matchServer->Start(0);
+        ASSERT_GT(matchPort, 0);
+        backend->Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", matchPort}, {"udpPort", 0}});
 
         Kit::ClientOptions client;
         client.display = Kit::Display::Window;
@@ -153,7 +153,9 @@ protected:
         launcher.appInfo.androidVersion = "1";
         launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
         launcher.gameAssetConfig = LoadShippedGameAssets(root->paths().assets);
-        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
+        // A hosted environment reads the match server's address from the back end; both doubles
+        // listen on free ports, so nothing else on this machine is in the way.
+        launcher.apiEnvironment = API::Contracts::APIEnvironment::Staging;
         launcher.adServiceConfig.AppKeyAndroid = "road-key";
         launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_road"};
         launcher.UseShellTemplates(world);
@@ -180,21 +182,19 @@ protected:
         root.reset();
     }
 
-    void Frame() {
-        ASSERT_TRUE(root->host()->Step(Engine::Testing::kFrame));
-    }
+    void Frame() { ASSERT_TRUE(root->host()->Step(frameTime)); }
     // Frames until `done`, with a little real time for the peers' answers.
     bool Until(const std::function<bool()>& done, double seconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            root->host()->Step(Engine::Testing::kFrame);
+            root->host()->Step(frameTime);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         return true;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) root->host()->Step(Engine::Testing::kFrame);
+        for (int i = 0; i < n; ++i) root->host()->Step(frameTime);
     }
 
     // A left click at a window pixel (origin top-left), one frame down, one up.
@@ -215,7 +215,7 @@ protected:
             move.motion.y = y;
             if (down) SDL_PushEvent(&move);
             SDL_PushEvent(&e);
-            root->host()->Step(Engine::Testing::kFrame);
+            root->host()->Step(frameTime);
         }
     }
     void Click(const Engine::Node& node) {
@@ -255,6 +255,8 @@ protected:
 
     // The road from the welcome view to the main menu, by the guest button.
     void SignInAsGuest() {
+        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr; }, 30)) << "the launcher's services";
+        GameServices::API()->apiConfigProvider().SetBaseUrl(backend->BaseUrl());
         ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
             auto* welcome = Find<WelcomeView>();
             return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
@@ -326,7 +328,7 @@ protected:
         if (legal.empty()) return false;
         UICard* view = hand->GetCard(legal.front());
         if (!view) return false;
-        Frames(20);  // the fan settles
+        Frames(4);  // the fan settles
         const auto at = HandSample::PressPoint(root->world(), view->node());
         if (!at) return false;
         int x = 0, y = 0;
@@ -340,25 +342,30 @@ protected:
         return true;
     }
 
-    // The game played by clicks to its game-over popup (time runs ten times as fast meanwhile).
+    // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile).
     void PlayToGameOver() {
         auto* scene = CurrentAs<ZorvaGameScene>();
         ASSERT_NE(scene, nullptr);
-        root->loop().Clock().SetTimeScale(10);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(12);
+        frameTime = 1.0 / 20;
+        root->loop().Clock().SetTimeScale(6);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         while (!scene->gameOverPopupShown() && std::chrono::steady_clock::now() < end) {
             if (!AnswerTurnView(*scene) && !PlayACard(*scene)) Frame();
             if (HasFatalFailure()) return;
         }
         root->loop().Clock().SetTimeScale(1);
+        frameTime = Engine::Testing::kFrame;
         ASSERT_TRUE(scene->gameOverPopupShown()) << "hands played: " << scene->game()->roundSummaries().size();
     }
 
     // The game-over popup's exit button back to the main menu.
     void LeaveToMenu() {
+        // The buttons take touches once they have faded in.
         ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
             auto* popup = Find<ZorvaGameOverPopup>();
-            return popup && popup->exitButton ? &popup->exitButton->node() : nullptr;
+            const bool live = popup && popup->exitButton && popup->buttonsCanvas && popup->buttonsCanvas->interactable &&
+                              popup->buttonsCanvas->alpha >= 1;
+            return live ? &popup->exitButton->node() : nullptr;
         }, 30)) << "the game-over popup's exit";
         ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 60)) << "back on the main menu";
         DismissArrivalPopups();

@@ -1,11 +1,11 @@
-#include "menu/main/TabIcons.h"
+#include "menu/main/MenuGlyphs.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-namespace Velmo::Frontend::TabIcons {
+namespace Velmo::Frontend::MenuGlyphs {
 
 namespace {
 
@@ -112,29 +112,27 @@ float People(P p) {
     return Union(Cut(back, front - 0.045f), front);
 }
 
-}  // namespace
-
-float Distance(Tab tab, float x, float y) {
-    const P p{x, y};
-    switch (tab) {
-        case Tab::Support: return Bubble(p);
-        case Tab::Store: return Bag(p);
-        case Tab::Play: return Cards(p);
-        case Tab::Season: return Trophy(p);
-        case Tab::Friends: return People(p);
+float Checklist(P p) {
+    float sheet = Box(p, {0.5f, 0.5f}, {0.34f, 0.42f}, 0.08f);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 0.28f + static_cast<float>(i) * 0.22f;
+        const float tick = Union(Polygon(p, std::array<P, 4>{P{0.25f, y}, P{0.3f, y - 0.045f}, P{0.36f, y + 0.015f}, P{0.31f, y + 0.06f}}),
+                                 Polygon(p, std::array<P, 4>{P{0.31f, y + 0.06f}, P{0.27f, y + 0.02f}, P{0.45f, y - 0.09f}, P{0.49f, y - 0.05f}}));
+        const float line = Box(p, {0.64f, y}, {0.14f, 0.035f}, 0.035f);
+        sheet = Cut(sheet, Union(tick, line));
     }
-    return 1;
+    return sheet;
 }
 
-std::shared_ptr<Engine::Texture> Draw(Tab tab, int size) {
+std::shared_ptr<Engine::Texture> Rasterize(const std::string& name, int size, float (*distance)(P)) {
     auto t = std::make_shared<Engine::Texture>();
-    t->name = "tab-icon-" + std::to_string(static_cast<int>(tab));
+    t->name = name;
     t->width = t->height = std::max(8, size);
     t->pixels.assign(static_cast<std::size_t>(t->width) * t->height * 4, 0);
     const float side = static_cast<float>(t->width);
     for (int y = 0; y < t->height; ++y)
         for (int x = 0; x < t->width; ++x) {
-            const float d = Distance(tab, (static_cast<float>(x) + 0.5f) / side, (static_cast<float>(y) + 0.5f) / side) * side;
+            const float d = distance(P{(static_cast<float>(x) + 0.5f) / side, (static_cast<float>(y) + 0.5f) / side}) * side;
             const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (cover <= 0) continue;
             std::uint8_t* px = &t->pixels[(static_cast<std::size_t>(y) * t->width + x) * 4];
@@ -144,4 +142,14 @@ std::shared_ptr<Engine::Texture> Draw(Tab tab, int size) {
     return t;
 }
 
-}  // namespace Velmo::Frontend::TabIcons
+}  // namespace
+
+std::shared_ptr<Engine::Texture> DrawChecklist(int size) { return Rasterize("checklist", size, Checklist); }
+
+std::shared_ptr<Engine::Texture> Draw(Tab tab, int size) {
+    static constexpr float (*kGlyphs[])(P) = {Bubble, Bag, Cards, Trophy, People};
+    const int index = std::clamp(static_cast<int>(tab), 0, 4);
+    return Rasterize("tab-icon-" + std::to_string(index), size, kGlyphs[index]);
+}
+
+}  // namespace Velmo::Frontend::MenuGlyphs
