@@ -68,7 +68,7 @@ using Game::Common::CardSuit;
 
 using MenuWindow::DisplayEnvironment;
 
-constexpr int kWidth = 1280, kHeight = 720;
+using MenuWindow::kHeight;
 
 class NullSender final : public Services::IHttpSender {
 public:
@@ -95,6 +95,7 @@ protected:
     NullSender analytics;
     Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, true, {}}};
     Uint32 window = 0;
+    int matchPort = 0;
     // The length of one frame; the game at the table runs on longer ones (and faster time), so a
     // whole game takes a few thousand drawn frames.
     double frameTime = Engine::Testing::kFrame;
@@ -115,19 +116,11 @@ protected:
         Peers::MatchServer::MatchServerOptions match;
         match.backend = std::make_shared<Peers::MatchServer::HttpBackendDirectory>(backend->BaseUrl());
         matchServer = std::make_unique<Peers::MatchServer::MatchServer>(match);
-        const int matchPort = matchServer->Start(0);
+        matchPort = matchServer->Start(0);
         ASSERT_GT(matchPort, 0);
-        backend->Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", matchPort}, {"udpPort", 0}});
 
-        Kit::ClientOptions client;
-        client.display = Kit::Display::Window;
-        client.title = "Zorva";
-        client.width = kWidth;
-        client.height = kHeight;
-        client.settings = std::make_shared<Io::MemorySettingsStore>();
-        client.audio = std::make_shared<Media::SilentAudioOutput>();
         try {
-            root = std::make_unique<Kit::ClientRoot>(client);
+            root = std::make_unique<Kit::ClientRoot>(MenuWindow::WindowOptions("Zorva"));
         } catch (const std::exception& e) {
             GTEST_SKIP() << "No window: " << e.what();
         }
@@ -153,9 +146,7 @@ protected:
         launcher.appInfo.androidVersion = "1";
         launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
         launcher.gameAssetConfig = LoadShippedGameAssets(root->paths().assets);
-        // A hosted environment reads the match server's address from the back end; both doubles
-        // listen on free ports, so nothing else on this machine is in the way.
-        launcher.apiEnvironment = API::Contracts::APIEnvironment::Staging;
+        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
         launcher.adServiceConfig.AppKeyAndroid = "road-key";
         launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_road"};
         launcher.UseShellTemplates(world);
@@ -255,8 +246,12 @@ protected:
 
     // The road from the welcome view to the main menu, by the guest button.
     void SignInAsGuest() {
-        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr; }, 30)) << "the launcher's services";
+        // The development addresses, moved to the doubles' free ports before anything is sent, so
+        // nothing else on this machine is in the way.
+        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 30))
+            << "the launcher's services";
         GameServices::API()->apiConfigProvider().SetBaseUrl(backend->BaseUrl());
+        GameServices::GameClient()->LocalGameServerAddress.tcpPort = matchPort;
         ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
             auto* welcome = Find<WelcomeView>();
             return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
@@ -371,12 +366,15 @@ protected:
         DismissArrivalPopups();
     }
 
-    // The double's balance of the only account.
+    // The double's balance of the signed-in guest.
     int CoinsInDouble() {
         int coins = -1;
+        const auto user = GameServices::API()->apiConfigProvider().userId();
+        if (!user) return coins;
         backend->Game().Transaction([&](sqlite3* db) {
             sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, "SELECT coins FROM wallets", -1, &s, nullptr);
+            sqlite3_prepare_v2(db, "SELECT coins FROM wallets WHERE user_id = ?1", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, *user);
             if (sqlite3_step(s) == SQLITE_ROW) coins = sqlite3_column_int(s, 0);
             sqlite3_finalize(s);
         });

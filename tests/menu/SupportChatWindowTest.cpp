@@ -29,7 +29,7 @@ using namespace Velmo::Frontend;
 
 using MenuWindow::DisplayEnvironment;
 
-constexpr int kWidth = 1280, kHeight = 720;
+using MenuWindow::kHeight;
 
 void Click(Uint32 window, const Engine::Node& node, Media::DesktopHost& host) {
     const Engine::Vec3 p = node.rect().position();  // screen pixels, origin bottom-left
@@ -52,16 +52,9 @@ TEST(SupportChatWindowTest, ClickTypeAndSendMakeATicket) {
         GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
     ::setenv("SDL_VIDEODRIVER", "x11", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva support test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
     std::unique_ptr<Kit::ClientRoot> root;
     try {
-        root = std::make_unique<Kit::ClientRoot>(options);
+        root = std::make_unique<Kit::ClientRoot>(MenuWindow::WindowOptions("Zorva support test"));
     } catch (const std::exception& e) {
         GTEST_SKIP() << "No window: " << e.what();
     }
