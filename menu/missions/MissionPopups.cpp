@@ -192,6 +192,9 @@ void ActiveMissionSetPopup::Initialize(UserMissions& set, Callback onClaimedSetR
     for (std::size_t i = 0; i < pairs; ++i)
         if (ActiveMissionCell* cell = activeMissionCells[i].Get())
             cell->Initialize(set.missions[i], isExpired, [this] { OnClaimOrSkipMission(); });
+    // Rows without a mission keep their template content out of sight.
+    for (std::size_t i = 0; i < activeMissionCells.size(); ++i)
+        if (ActiveMissionCell* cell = activeMissionCells[i].Get()) cell->node().SetActive(i < pairs);
     if (TimeLabelIndicator* expiry = expiryLabel.Get()) {
         if (isExpired) {
             expiry->StopCountdown();
