@@ -191,21 +191,7 @@ protected:
     // A left click at a window pixel (origin top-left), one frame down, one up.
     void ClickAt(int x, int y) {
         for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = window;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_Event move{};
-            move.type = SDL_MOUSEMOTION;
-            move.motion.windowID = window;
-            move.motion.x = x;
-            move.motion.y = y;
-            if (down) SDL_PushEvent(&move);
-            SDL_PushEvent(&e);
+            ASSERT_TRUE(MenuWindow::PushLeftButton(window, x, y, down)) << SDL_GetError();
             root->host()->Step(frameTime);
         }
     }
@@ -301,10 +287,7 @@ protected:
         if (auto* v = table->doublingView(); v && v->isVisible()) return tap(v->skipButton);
         if (auto* v = table->declareView(); v && v->isVisible()) return tap(v->skipButton);
         ZorvaIkkaHud* ikka = table->parts().ikka.Get();
-        if (ikka && ikka->state == ZorvaIkkaHud::HudState::Offered && ikka->ikkaButton) {
-            Click(ikka->ikkaButton->node());
-            return true;
-        }
+        if (ikka && ikka->state == ZorvaIkkaHud::HudState::Offered) return tap(ikka->ikkaButton);
         return false;
     }
 
@@ -327,9 +310,12 @@ protected:
         const auto at = HandSample::PressPoint(root->world(), view->node());
         if (!at) return false;
         int x = 0, y = 0;
-        HandSample::ToWindow(*at, kHeight, x, y);
-        ClickAt(x, y);
-        Frames(4);
+        // A click on the chosen card again would put it back: it is clicked only when not yet chosen.
+        if (!hand->HasCardSelected() || &hand->SelectedCard() != view) {
+            HandSample::ToWindow(*at, kHeight, x, y);
+            ClickAt(x, y);
+            Frames(4);
+        }
         Engine::Node& area = *table->parts().pile->playArea.Get();
         const Engine::Rect r = area.rect().rect();
         HandSample::ToWindow(area.rect().TransformPoint({Engine::Vec2{r.x + r.width * 0.1f, r.y + r.height * 0.9f}, 0}).xy(), kHeight, x, y);

@@ -34,15 +34,7 @@ using MenuWindow::kHeight;
 void Click(Uint32 window, const Engine::Node& node, Media::DesktopHost& host) {
     const Engine::Vec3 p = node.rect().position();  // screen pixels, origin bottom-left
     for (bool down : {true, false}) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(p.x);
-        e.button.y = kHeight - static_cast<int>(p.y);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_TRUE(MenuWindow::PushLeftButton(window, static_cast<int>(p.x), kHeight - static_cast<int>(p.y), down)) << SDL_GetError();
         host.Step(Engine::Testing::kFrame);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The one display every window test of this program shares: the environment's own, or a virtual
 // one started for the run. The leak checker ignores what the system's display libraries keep.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,5 +34,27 @@ struct DisplayEnvironment : ::testing::Environment {
     void TearDown() override { display.reset(); }
 };
 inline ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+// Pushes a left-button press or release at a window pixel (origin top-left); the press moves the
+// pointer there first. False when SDL refuses the event.
+inline bool PushLeftButton(Uint32 window, int x, int y, bool down) {
+    if (down) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = window;
+        move.motion.x = x;
+        move.motion.y = y;
+        if (SDL_PushEvent(&move) != 1) return false;
+    }
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
 
 }  // namespace MenuWindow
