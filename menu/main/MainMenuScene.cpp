@@ -17,6 +17,7 @@
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuStyle.h"
+#include "menu/main/MenuGlyphs.h"
 #include "menu/play/MatchmakingPopup.h"
 #include "menu/season/SeasonButton.h"
 #include "menu/season/SeasonPopups.h"
@@ -311,9 +312,9 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
         Mirrored(tab);
         auto& hit = tab.AddComponent<Engine::Image>();
         hit.color = Engine::Color::Clear();
-        Engine::Node& iconNode = Place(tab, "Icon", {0.5f, 0.5f}, {0, 18}, {64, 64});
+        Engine::Node& iconNode = Place(tab, "Icon", {0.5f, 0.5f}, {0, 20}, {72, 72});
         auto& icon = iconNode.AddComponent<Engine::Image>();
-        icon.SetSprite(Media::MakeSprite(Media::Shapes::Circle(64, Engine::Color::White()), "TabIcon"));
+        icon.SetSprite(Media::MakeSprite(MenuGlyphs::Draw(static_cast<NavTab>(i)), "TabIcon" + std::to_string(i)));
         icon.raycastTarget = false;
         auto& button = tab.AddComponent<Engine::Button>();
         button.targetGraphic = Engine::Ref<Engine::Graphic>(&icon);

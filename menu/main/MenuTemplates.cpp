@@ -26,6 +26,9 @@ void Register(Engine::World& world) {
             std::vector<AvatarRefPtr> avatars;
             for (const auto& item : GameItemCatalog::Shared().GetAvatarGameItems())
                 if (item && item->avatarReference().faceSprite) avatars.push_back(MenuStyle::AvatarOf(item->id()));
+            // A few faces turn round again; drawn faces only stand in when the catalogue has none.
+            const std::size_t faces = avatars.size();
+            for (std::size_t i = 0; faces > 0 && avatars.size() < 6; ++i) avatars.push_back(avatars[i % faces]);
             for (int i = 0; avatars.size() < 6; ++i) avatars.push_back(GeneratedArt::Avatar(i));
             return avatars;
         };

@@ -192,6 +192,9 @@ void ActiveMissionSetPopup::Initialize(UserMissions& set, Callback onClaimedSetR
     for (std::size_t i = 0; i < pairs; ++i)
         if (ActiveMissionCell* cell = activeMissionCells[i].Get())
             cell->Initialize(set.missions[i], isExpired, [this] { OnClaimOrSkipMission(); });
+    // Rows without a mission keep their template content out of sight.
+    for (std::size_t i = 0; i < activeMissionCells.size(); ++i)
+        if (ActiveMissionCell* cell = activeMissionCells[i].Get()) cell->node().SetActive(i < pairs);
     if (TimeLabelIndicator* expiry = expiryLabel.Get()) {
         if (isExpired) {
             expiry->StopCountdown();
@@ -256,6 +259,9 @@ void MissionSetPanel::Initialize(const UserGeneratedMissionSet& set, Callback on
     const std::size_t pairs = std::min(missionCells.size(), missionSet.missions.size());
     for (std::size_t i = 0; i < pairs; ++i)
         if (MissionCell* cell = missionCells[i].Get()) cell->Initialize(missionSet.missions[i]);
+    // A set of fewer missions than rows leaves no empty row on show.
+    for (std::size_t i = 0; i < missionCells.size(); ++i)
+        if (MissionCell* cell = missionCells[i].Get()) cell->node().SetActive(i < pairs);
     if (TimeLabelIndicator* expiry = expiryLabel.Get())
         if (Engine::TextLabel* l = expiry->timeLabel.Get()) TimeLabelIndicator::FormatDateTime(missionSet.expiresAfter, *l);
     SetText(setRewardLabel, TextUtility::MakeCurrencyText(missionSet.reward.currency.value_or(CurrencyAmount{})));

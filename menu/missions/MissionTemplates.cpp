@@ -2,6 +2,8 @@
 // the claim-set and choose-new buttons) and the offered sets (three panels side by side).
 #include <string>
 
+#include "media/Sprites.h"
+#include "menu/main/MenuGlyphs.h"
 #include "menu/missions/MissionsButton.h"
 #include "menu/store/EconomyStyle.h"
 #include "ui/text/LocalizeLabel.h"
@@ -178,7 +180,7 @@ Engine::Node& BuildOfferedSetsPopup(Engine::World& w, Engine::Node* parent) {
 }
 
 Engine::Node& BuildMissionsButton(Engine::World& w, Engine::Node* parent) {
-    Kit::B root = Kit::At(w, MissionsButton::kTemplate, parent).Size({240, 150});
+    Kit::B root = Kit::At(w, MissionsButton::kTemplate, parent).Size({272, 100});
     auto& missions = root.Add<MissionsButton>();
     Kit::B inactive = root.Child("Inactive").Stretch();
     auto& inactiveImage = Kit::Image(inactive, {.color = S::kSecondary});
@@ -188,10 +190,16 @@ Engine::Node& BuildMissionsButton(Engine::World& w, Engine::Node* parent) {
     activeImage.cornerRadius = 24;
     missions.inactiveImage = Engine::Ref<Engine::Image>(&inactiveImage);
     missions.activeImage = Engine::Ref<Engine::Image>(&activeImage);
-    Keyed(root.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -14}).Size({-20, 60}), L::Missions::Labels::Title(), 34,
-          S::kText, true);
-    Kit::B timer = root.Child("Timer").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 16}).Size({-20, 50});
-    missions.timerLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(timer, 28, S::kText));
+    inactiveImage.outlineWidth = activeImage.outlineWidth = 2;
+    inactiveImage.outlineColor = activeImage.outlineColor = S::kGold;
+    inactiveImage.shadow = activeImage.shadow = Engine::ShadowStyle{Engine::Color{0, 0, 0, 0.35f}, {0, -6}, 16, 0};
+    Kit::B glyph = S::Mirrored(root.Child("Glyph").Anchor({0, 0.5f}).Pos({50, 0}).Size({60, 60}));
+    Kit::Image(glyph, {.color = S::kText, .sprite = Media::MakeSprite(MenuGlyphs::DrawChecklist(), "MissionsGlyph"),
+                       .raycastTarget = false});
+    Kit::B text = S::Mirrored(root.Child("Text").Stretch(92, 8, 12, 8));
+    Keyed(text.Child("Title").Anchors({0, 0.5f}, {1, 1}).Pivot({0.5f, 1}).Size({0, 0}), L::Missions::Labels::Title(), 26, S::kText, true);
+    Kit::B timer = text.Child("Timer").Anchors({0, 0}, {1, 0.5f}).Size({0, -4});
+    missions.timerLabel = Engine::Ref<TimeLabelIndicator>(&TimeLabel(timer, 24, S::kText));
     auto& button = root.Add<Engine::Button>();
     button.targetGraphic = Engine::Ref<Engine::Graphic>(&inactiveImage);
     missions.button = Engine::Ref<Engine::Button>(&button);

@@ -157,7 +157,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
     view.inboxButton = Engine::Ref<TextButton>(&Pill(corner, "Inbox", {1, 0.5f}, {0, 0}, {250, 90}, L::Inbox::InboxLabel(), false, 30));
     view.unreadMessagesNotificationBadge = Engine::Ref<LabelImageContainer>(&Badge(view.inboxButton->node()));
     view.settingsButton = Engine::Ref<TextButton>(&Pill(corner, "Settings", {0, 0.5f}, {0, 0}, {200, 90}, L::MainMenu::SettingsButton(), false, 30));
-    Engine::Node& rewards = Place(root, "RewardButtons", {0, 1}, {48, -24}, {560, 110});
+    Engine::Node& rewards = Place(root, "RewardButtons", {0, 1}, {48, -20}, {856, 116});
     Mirrored(rewards);
     view.rewardButtonsRoot = rewards.Handle();
     view.goOnlineButton = Engine::Ref<TextButton>(&Pill(root, "GoOnline", {0.5f, 0}, {0, 12}, {420, 80}, L::MainMenu::GoOnline(), true, 36));

@@ -84,7 +84,13 @@ void VenueCellActivePanel::SetVenue(const API::Contracts::Venue& v, bool isLocke
     if (rewardLabel) rewardLabel->SetText(TextUtility::MakeCurrencyText(VenueRules::WinReward(v)));
     if (costLabel) costLabel->SetText(TextUtility::MakeCurrencyText(v.cost));
     // The venue leaderboard popup belongs to the leaderboards; the button shows once it exists.
-    if (leaderboardButton) leaderboardButton->node().SetActive(static_cast<bool>(GameAssets::Templates.MainMenu.VenueLeaderboardPopup));
+    // Without it the play button alone takes the middle of the panel.
+    const bool leaderboards = static_cast<bool>(GameAssets::Templates.MainMenu.VenueLeaderboardPopup);
+    if (leaderboardButton) leaderboardButton->node().SetActive(leaderboards);
+    if (playButton && !leaderboards) {
+        Engine::RectTransform& rt = playButton->node().rect();
+        rt.SetAnchoredPosition({0, rt.anchoredPosition().y});
+    }
     if (!isLocked) LoadCurrentVenueLeaders(v);
 }
 

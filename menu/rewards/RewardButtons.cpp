@@ -73,8 +73,10 @@ void RewardButtonBase::OnStart() {
     Element::OnStart();
     if (TimerIndicator* timer = timerIndicator.Get()) {
         Engine::Ref<ButtonEx> target = button;
-        timer->onReady = [target](bool ready) {
+        Engine::NodeHandle caption = readyCaption;
+        timer->onReady = [target, caption](bool ready) {
             if (target) target->SetInteractable(ready);
+            if (Engine::Node* c = caption.Get()) c->SetActive(ready);
         };
     }
     if (!GameServices::API()) return;

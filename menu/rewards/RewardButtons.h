@@ -46,6 +46,8 @@ public:
     Engine::Ref<ButtonEx> button;
     Engine::Ref<TimerIndicator> timerIndicator;
     Engine::Ref<CoinRewardEffect> coinRewardEffect;
+    // The claim caption, shown only while the reward is ready (the countdown takes its place).
+    Engine::NodeHandle readyCaption;
 
     void UpdateState(const API::Contracts::Wallet& wallet);
 
@@ -76,7 +78,7 @@ class VideoRewardButton final : public RewardButtonBase {
 public:
     static constexpr const char* kTemplate = "VideoRewardButton";
     static constexpr float signPosY_Hidden = -118;
-    static constexpr float signPosY_Shown = 52;
+    static constexpr float signPosY_Shown = 0;
 
     void OnShowVideo();
     void ShowVideoAdSign() { ShowVideoAdSign(true); }

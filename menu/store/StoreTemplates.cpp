@@ -4,6 +4,7 @@
 
 #include "app/state/GameAssets.h"
 #include "menu/store/EconomyStyle.h"
+#include "menu/support/ScreenParts.h"
 #include "menu/store/StoreView.h"
 #include "ui/text/LocalizeLabel.h"
 #include "ui/text/Localizations.h"
@@ -225,6 +226,8 @@ Engine::Node& BuildStoreView(Engine::World& w, Engine::Node* parent) {
     gridLayout.childAlignment = Engine::TextAnchor::UpperCenter;
     gridLayout.padding = Engine::Padding{10, 10, 16, 16};
     gridLayout.SetDirty();
+    // Arabic reads the grid from its top-right cell.
+    ScreenParts::MirrorGrid(grid.content, gridLayout);
     view.gridScrollRect = Engine::Ref<Engine::ScrollRect>(&grid.scroll);
 
     Kit::B rowArea = root.Child("Row").Anchors({0, 0.5f}, {1, 0.5f}).Pos({0, -80}).Size({-120, 480});
@@ -238,6 +241,11 @@ Engine::Node& BuildStoreView(Engine::World& w, Engine::Node* parent) {
         line->childControlHeight = false;
         line->childForceExpandHeight = false;
         line->SetDirty();
+        // The cheapest offer stays at the reading side.
+        auto& mirrored = row.content.AddComponent<LocalizedLayoutGroupV2>();
+        mirrored.layoutGroup = Engine::Ref<Engine::HorizontalOrVerticalLayoutGroup>(line);
+        mirrored.reverseArrangement = true;
+        mirrored.dontLocalizeLayout = true;
     }
     view.horizontalScrollRect = Engine::Ref<Engine::ScrollRect>(&row.scroll);
 

@@ -29,6 +29,7 @@
 #include "io/Http.h"
 #include "kit/ScreenTest.h"
 #include "menu/store/EconomyTemplates.h"
+#include "online/client/ZorvaGameClient.h"
 #include "peers/backend/BackendServer.h"
 #include "peers/backend/GameStore.h"
 #include "services/ads/SimulatedAdsSdk.h"
@@ -78,14 +79,19 @@ protected:
     std::shared_ptr<Io::MemorySettingsStore> settings = std::make_shared<Io::MemorySettingsStore>();
     Velmo::Frontend::SceneState* host = nullptr;
 
-    struct NoClient final : Velmo::Frontend::IGameClientFactory {
-        std::unique_ptr<Multiplayer::Client::GameClient> CreateGameClient(Multiplayer::Client::InternetProtocol,
-                                                                          Multiplayer::Client::IGameClientAPI&,
-                                                                          Multiplayer::Client::IAuthenticationService&) override {
-            return nullptr;
+    // No match-server client unless a test asks for the real one before SetUp.
+    struct ClientFactory final : Velmo::Frontend::IGameClientFactory {
+        bool real = false;
+        std::unique_ptr<Multiplayer::Client::GameClient> CreateGameClient(Multiplayer::Client::InternetProtocol protocol,
+                                                                          Multiplayer::Client::IGameClientAPI& api,
+                                                                          Multiplayer::Client::IAuthenticationService& auth) override {
+            if (!real) return nullptr;
+            return std::make_unique<Multiplayer::Client::ZorvaGameClient>(protocol, api, auth, "1.0");
         }
     };
-    NoClient factory;
+    ClientFactory factory;
+    // Local: the match-server address is the fixed development one; others read it from the double.
+    API::Contracts::APIEnvironment environment = API::Contracts::APIEnvironment::Local;
 
     // The back end the client talks to: the in-process double unless a fixture runs its own.
     virtual void StartBackend() { server.Start(0); }
@@ -111,7 +117,7 @@ protected:
         info.androidVersion = "1";
         Services::AdsServiceConfig adsConfig;
         adsConfig.AppKeyAndroid = "test-key";
-        GameServices::Initialize(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local, false, adsConfig,
+        GameServices::Initialize(API::Contracts::App::Zorva, environment, false, adsConfig,
                                  Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
         GameServices::API()->apiConfigProvider().SetBaseUrl(BackendUrl());
 

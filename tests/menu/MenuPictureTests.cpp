@@ -2,7 +2,14 @@
 // languages, for a look as a player sees them (build/<tree>/test/pictures/menu-*.png).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "MenuTestSupport.h"
+#include "app/state/GameItemCatalog.h"
+#include "app/state/GameItemContent.h"
+#include "io/AppPaths.h"
+#include "support/TempDir.h"
 #include "menu/inbox/InboxPopup.h"
 #include "menu/play/MatchmakingPopup.h"
 #include "menu/play/PlayView.h"
@@ -14,6 +21,29 @@ using namespace MenuTest;
 namespace {
 
 struct Pictures : MenuFixture {
+    // The shipped items, so the matchmaking popup turns through the catalogue's avatars.
+    TestSupport::TempDir dir{"zorva-menu-pictures-"};
+    Io::ScopedAppPaths paths{Io::AppPaths{dir / "data", dir / "cache", dir / "config", std::filesystem::path(ZORVA_BINARY_DIR) / "assets"}};
+
+    ~Pictures() override { GameItemCatalog::InitializeGameItemCatalog(); }
+
+    void LoadShippedItems() {
+        Io::AppPaths::Current().EnsureCreated();
+        auto load = [&]() -> Core::Task<void> {
+            auto records = co_await BakedGameItemCatalogManager::LoadBakedGameItems();
+            auto init = GameItemCatalog::Shared().InitializeFromRecords(std::move(records), nullptr);
+            co_await init;
+        };
+        auto task = load();
+        for (int i = 0; i < 20000 && !task.IsCompleted(); ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(task.IsCompleted());
+        task.Get();
+        ASSERT_FALSE(GameItemCatalog::Shared().GetAvatarGameItems().empty());
+    }
+
     Pictures() {
         UsePictures();
         SetProfile(12);
@@ -50,6 +80,7 @@ struct Pictures : MenuFixture {
 }  // namespace
 
 TEST_F(Pictures, MainMenuVenuesMatchmakingAndInboxInBothLanguages) {
+    LoadShippedItems();
     for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
         const std::string suffix = language == LanguageName::Arabic ? "ar" : "en";
         Language::SetLanguage(language);

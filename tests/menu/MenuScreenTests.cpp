@@ -18,6 +18,8 @@
 #include "menu/play/PlayView.h"
 #include "menu/play/SingleplayerView.h"
 #include "menu/play/VenueView.h"
+#include "media/Renderers.h"
+#include "ui/widgets/UIKit.h"
 #include "ui/text/Localizations.h"
 
 using namespace Velmo::Frontend;
@@ -156,6 +158,73 @@ TEST_F(MenuFixture, AnAnnouncementWithABlankPictureAddressShowsNoPicture) {
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_FALSE(popups[0]->messageImage->node().activeSelf());
     EXPECT_FALSE(popups[0]->loadingSpinner->node().activeSelf());
+}
+
+namespace {
+// Answers every picture request with one scripted answer and keeps what was asked.
+class PictureServer final : public Io::HttpService {
+public:
+    std::vector<Io::HttpRequest> requests;
+    Io::HttpResponse answer;
+    Core::Task<Io::HttpResponse> SendAsync(Io::HttpRequest request, Core::CancellationToken) override {
+        requests.push_back(request);
+        co_return answer;
+    }
+};
+
+Io::HttpResponse Png(int width, int height) {
+    Io::HttpResponse r;
+    r.status = 200;
+    r.body = Media::EncodePng(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 200));
+    return r;
+}
+}  // namespace
+
+TEST_F(MenuFixture, AnnouncementPicturesComeOnlyOverHttpsWithinTheirCaps) {
+    Io::HttpResponse timedOut;
+    timedOut.error = "Timeout was reached";
+    const struct {
+        const char* name;
+        std::string url;
+        Io::HttpResponse answer;
+        bool requested, shown;
+    } cases[] = {
+        {"https", "https://cdn.zorva.example/news.png", Png(64, 32), true, true},
+        {"http to this machine (the loopback double)", "http://127.0.0.1:6502/content/news.png", Png(64, 32), true, true},
+        {"plain http elsewhere", "http://cdn.zorva.example/news.png", Png(64, 32), false, false},
+        {"a local file", "file:///etc/passwd", Png(64, 32), false, false},
+        {"no scheme", "cdn.zorva.example/news.png", Png(64, 32), false, false},
+        {"wider than the cap", "https://cdn.zorva.example/wide.png", Png(4097, 8), true, false},
+        {"not a picture", "https://cdn.zorva.example/page.html", Io::HttpResponse{200, {}, {'<', 'h', '1', '>'}, ""}, true, false},
+        {"no answer in time", "https://cdn.zorva.example/slow.png", timedOut, true, false},
+    };
+    SetProfile(3);
+    PictureServer pictures;
+    RawImageExtensions::Http() = &pictures;
+    MainMenuScene& scene = ShowMenu();
+    (void)scene;
+    int id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pictures.requests.clear();
+        pictures.answer = c.answer;
+        auto& popup = host->currentScene()->ShowPopup(Template<InboxMessagePopup>(InboxMessagePopup::kTemplate));
+        popup.InitializeAnnouncement(Announcement(++id, c.url));
+        Seconds(1.2);
+        ASSERT_EQ(pictures.requests.size(), c.requested ? 1u : 0u);
+        if (c.requested) {
+            const Io::HttpRequest& r = pictures.requests[0];
+            EXPECT_EQ(r.url, c.url);
+            EXPECT_EQ(r.maxResponseBytes, 8u * 1024 * 1024) << "the byte cap";
+            EXPECT_GT(r.timeoutSeconds, 0.0);
+            EXPECT_LE(r.timeoutSeconds, 30.0) << "the time cap";
+        }
+        EXPECT_EQ(popup.messageImage->node().activeSelf() && popup.messageImage->texture != nullptr, c.shown);
+        EXPECT_FALSE(popup.loadingSpinner->node().activeSelf()) << "the spinner stops either way";
+        popup.Hide(false);
+        Seconds(0.4);
+    }
+    RawImageExtensions::Http() = nullptr;
 }
 
 TEST_F(MenuFixture, MatchmakingResults) {

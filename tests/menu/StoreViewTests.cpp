@@ -1,8 +1,14 @@
 // The store against the back-end double: listing order and filters, equipping, buying with the
 // confirmation, the refusals, and the coin offers.
 #include "EconomyTestSupport.h"
+
+#include <mutex>
 #include "api/client/NetworkTime.h"
+#include "engine/TestInput.h"
+#include "ui/text/Language.h"
 #include "menu/store/StoreView.h"
+#include "peers/matchserver/HttpBackendDirectory.h"
+#include "peers/matchserver/MatchServer.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/widgets/UIKit.h"
 
@@ -110,6 +116,58 @@ TEST_F(StoreViewTest, CoinOffersAreOrderedByGemCostAndTheirPicturesFollowTheOrde
     EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2, 3, 0, 1}));
     EXPECT_TRUE(view.cellPool.storeItemCells.ActiveObjects().empty());
 }
+
+// The cells in listing order, as screen x of their centres: the grid fills rows from the reading
+// side, the coin row runs from it.
+struct ReadingCase {
+    LanguageName language;
+    Tab tab;
+    bool fromRight;
+};
+class StoreReadingOrder : public StoreViewTest, public ::testing::WithParamInterface<ReadingCase> {
+protected:
+    void TearDown() override {
+        Language::SetLanguage(LanguageName::English);
+        StoreViewTest::TearDown();
+    }
+};
+
+TEST_P(StoreReadingOrder, CellsStartAtTheReadingSide) {
+    const ReadingCase c = GetParam();
+    Language::SetLanguage(c.language);
+    StoreView& view = OpenStore(c.tab);
+    screen.Seconds(0.3);
+    std::vector<float> xs;
+    const auto collect = [&](auto& pool) {
+        for (auto* cell : pool.ActiveObjects()) xs.push_back(Engine::Testing::ScreenCenter(cell->node()).x);
+    };
+    if (c.tab == Tab::Coins) collect(view.cellPool.coinItemCells);
+    else collect(view.cellPool.storeItemCells);
+    ASSERT_GE(xs.size(), 3u);
+    // The first row (five columns, or the whole coin row) runs one way.
+    const std::size_t row = std::min<std::size_t>(xs.size(), 5);
+    for (std::size_t i = 1; i < row; ++i) {
+        if (c.fromRight) EXPECT_LT(xs[i], xs[i - 1]) << "cell " << i;
+        else EXPECT_GT(xs[i], xs[i - 1]) << "cell " << i;
+    }
+    // Switching the language at run time turns the shown grid round.
+    Language::SetLanguage(c.language == LanguageName::Arabic ? LanguageName::English : LanguageName::Arabic);
+    screen.Frames(3);
+    std::vector<float> after;
+    if (c.tab == Tab::Coins)
+        for (auto* cell : view.cellPool.coinItemCells.ActiveObjects()) after.push_back(Engine::Testing::ScreenCenter(cell->node()).x);
+    else
+        for (auto* cell : view.cellPool.storeItemCells.ActiveObjects()) after.push_back(Engine::Testing::ScreenCenter(cell->node()).x);
+    ASSERT_EQ(after.size(), xs.size());
+    if (c.fromRight) EXPECT_GT(after[1], after[0]);
+    else EXPECT_LT(after[1], after[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoreReadingOrder,
+                         ::testing::Values(ReadingCase{LanguageName::English, Tab::Avatars, false},
+                                           ReadingCase{LanguageName::Arabic, Tab::Avatars, true},
+                                           ReadingCase{LanguageName::English, Tab::Coins, false},
+                                           ReadingCase{LanguageName::Arabic, Tab::Coins, true}));
 
 TEST_F(StoreViewTest, CellStatesFollowPriceOwnershipAndSelection) {
     StoreView& view = OpenStore(Tab::Avatars);
@@ -315,6 +373,94 @@ TEST_F(StoreViewTest, AGuestBuysACardFaceSetWithCoinsAndWearsIt) {
         EXPECT_EQ(sqlite3_column_int(s, 3), 1);
         sqlite3_finalize(s);
     });
+}
+
+}  // namespace
+}  // namespace EconomyTest
+
+namespace EconomyTest {
+namespace {
+
+// Each time the match server reads a session from the back end: at login, and again when told the
+// user's public profile changed.
+class SessionReads final : public Peers::MatchServer::IBackendDirectory {
+public:
+    explicit SessionReads(std::string backendUrl) : inner_(std::move(backendUrl)) {}
+    Peers::MatchServer::SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) override {
+        auto info = inner_.CheckSession(userId, accessToken);
+        std::lock_guard lock(mutex_);
+        avatars_.push_back(info.user.avatarID());
+        return info;
+    }
+    std::vector<std::int32_t> Avatars() const {
+        std::lock_guard lock(mutex_);
+        return avatars_;
+    }
+
+private:
+    Peers::MatchServer::HttpBackendDirectory inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::int32_t> avatars_;
+};
+
+// The store with the match-server client signed in to an in-process match server that checks its
+// sessions against the back-end double.
+class StoreWithMatchServer : public StoreViewTest {
+protected:
+    std::shared_ptr<SessionReads> sessions;
+    std::unique_ptr<Peers::MatchServer::MatchServer> matchServer;
+
+    void SetUp() override {
+        factory.real = true;
+        environment = API::Contracts::APIEnvironment::Staging;  // the address comes from the double
+        StoreViewTest::SetUp();
+        sessions = std::make_shared<SessionReads>(server.BaseUrl());
+        Peers::MatchServer::MatchServerOptions options;
+        options.backend = sessions;
+        matchServer = std::make_unique<Peers::MatchServer::MatchServer>(options);
+        const int port = matchServer->Start(0);
+        ASSERT_GT(port, 0);
+        server.Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", port}, {"udpPort", 0}});
+        GameServices::API()->GameServer().GameServerAddress().SetDirty(false);
+        auto* client = GameServices::GameClient();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(Await(client->ConnectAsync(true)));
+        ASSERT_TRUE(FramesUntil([&] { return client->Matchmaker && client->Matchmaker->IsActive() && !sessions->Avatars().empty(); }));
+    }
+    void TearDown() override {
+        StoreViewTest::TearDown();
+        if (matchServer) matchServer->Stop();
+    }
+};
+
+TEST_F(StoreWithMatchServer, EquippingAnOwnedAvatarTellsTheMatchServerWhichReadsTheProfileAgain) {
+    GiveItem(3);
+    RefetchOwned();
+    const std::size_t atLogin = sessions->Avatars().size();
+    StoreView& view = OpenStore(Tab::Avatars);
+    StoreItemCell* cell = CellFor(view, 3);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(screen.Tap(cell->node()));
+    // The profile update first, then the notice, on which the server reads the session again.
+    ASSERT_TRUE(FramesUntil([&] { return sessions->Avatars().size() > atLogin; }));
+    EXPECT_EQ(sessions->Avatars().size(), atLogin + 1);
+    EXPECT_EQ(Requests("PUT", "/profile/current/update"), 1u);
+
+    // Tapping the worn avatar again withdraws it from the pending change; a card back then changes
+    // nothing the match server shows: no notice, no new read.
+    ASSERT_TRUE(screen.Tap(cell->node()));
+    ASSERT_FALSE(view.updateProfileRequest.avatarId.has_value());
+    GiveItem(12);
+    RefetchOwned();
+    view.SelectTabButton(Tab::CardBacks);
+    screen.Frames(2);
+    StoreItemCell* back = CellFor(view, 12);
+    ASSERT_NE(back, nullptr);
+    const std::size_t before = sessions->Avatars().size();
+    ASSERT_TRUE(screen.Tap(back->node()));
+    ASSERT_TRUE(FramesUntil([&] { return Requests("PUT", "/profile/current/update") == 2; }));
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(sessions->Avatars().size(), before);
 }
 
 }  // namespace

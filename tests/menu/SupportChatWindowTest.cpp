@@ -17,6 +17,7 @@
 #include "services/helpdesk/ZendeskService.h"
 #include "services/net/HttpSender.h"
 #include "support/VirtualDisplay.h"
+#include "WindowTestDisplay.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
@@ -26,27 +27,14 @@ namespace {
 
 using namespace Velmo::Frontend;
 
-struct DisplayEnvironment : ::testing::Environment {
-    static inline std::unique_ptr<TestSupport::WindowTestDisplay> display;
-    void SetUp() override { display = std::make_unique<TestSupport::WindowTestDisplay>(); }
-    void TearDown() override { display.reset(); }
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+using MenuWindow::DisplayEnvironment;
 
-constexpr int kWidth = 1280, kHeight = 720;
+using MenuWindow::kHeight;
 
 void Click(Uint32 window, const Engine::Node& node, Media::DesktopHost& host) {
     const Engine::Vec3 p = node.rect().position();  // screen pixels, origin bottom-left
     for (bool down : {true, false}) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(p.x);
-        e.button.y = kHeight - static_cast<int>(p.y);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_TRUE(MenuWindow::PushLeftButton(window, static_cast<int>(p.x), kHeight - static_cast<int>(p.y), down)) << SDL_GetError();
         host.Step(Engine::Testing::kFrame);
     }
 }
@@ -56,16 +44,9 @@ TEST(SupportChatWindowTest, ClickTypeAndSendMakeATicket) {
         GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
     ::setenv("SDL_VIDEODRIVER", "x11", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva support test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
     std::unique_ptr<Kit::ClientRoot> root;
     try {
-        root = std::make_unique<Kit::ClientRoot>(options);
+        root = std::make_unique<Kit::ClientRoot>(MenuWindow::WindowOptions("Zorva support test"));
     } catch (const std::exception& e) {
         GTEST_SKIP() << "No window: " << e.what();
     }

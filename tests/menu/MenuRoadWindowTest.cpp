@@ -1,0 +1,437 @@
+// The menu road as a player walks it, in a real window: the game's own launcher and screens over
+// the back-end double and the match server on loopback, driven only by mouse events
+// pushed through SDL into the desktop host. A guest signs in, reaches the main menu, plays a
+// single-player game from the set-up to the game-over popup and returns to the menu; then buys a
+// card-front set with coins, wears it, and the next game deals with it. Skips without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "../kit/HandScript.h"
+#include "api/client/Persistence.h"
+#include "app/shell/AuthenticationScene.h"
+#include "app/shell/DialogPopup.h"
+#include "app/shell/SignInViews.h"
+#include "app/shell/ZorvaGameLauncher.h"
+#include "app/state/AppState.h"
+#include "app/state/GameAssets.h"
+#include "app/state/GameItemCatalog.h"
+#include "app/state/GameServices.h"
+#include "app/state/Preferences.h"
+#include "app/state/Storage.h"
+#include "app/state/UserState.h"
+#include "engine/TestInput.h"
+#include "io/AppPaths.h"
+#include "io/BackgroundWorker.h"
+#include "kit/Builder.h"
+#include "kit/ClientRoot.h"
+#include "menu/inbox/InboxMessagePopup.h"
+#include "menu/main/MainMenuScene.h"
+#include "menu/main/MenuHooks.h"
+#include "menu/main/MenuTemplates.h"
+#include "menu/play/PlayView.h"
+#include "menu/play/SingleplayerView.h"
+#include "menu/store/EconomyTemplates.h"
+#include "menu/store/StoreCells.h"
+#include "menu/store/StoreView.h"
+#include "peers/backend/BackendServer.h"
+#include "peers/backend/GameStore.h"
+#include "peers/matchserver/HttpBackendDirectory.h"
+#include "peers/matchserver/MatchServer.h"
+#include "services/ads/SimulatedAdsSdk.h"
+#include "services/analytics/FlushTimer.h"
+#include "services/net/HttpSender.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+#include "WindowTestDisplay.h"
+#include "table/cards/UICard.h"
+#include "table/game/ZorvaGameScene.h"
+#include "table/game/ZorvaSinglePlayer.h"
+#include "table/game/ZorvaTable.h"
+#include "table/popups/ZorvaGameOverPopup.h"
+#include "table/widgets/ZorvaIkkaHud.h"
+#include "ui/views/ViewSystem.h"
+
+
+namespace {
+
+using namespace Velmo::Frontend;
+using namespace Game::Zorva;
+using Game::Common::Card;
+using Game::Common::CardSuit;
+
+using MenuWindow::DisplayEnvironment;
+
+using MenuWindow::kHeight;
+
+class NullSender final : public Services::IHttpSender {
+public:
+    Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData) override { co_return Services::HttpResult{200, "{}", ""}; }
+    Services::HttpResult SendBlocking(Services::HttpRequestData, double) override { return {200, "{}", ""}; }
+};
+
+// The set-up page's games on the card table, as the game program wires them.
+class TableGame final : public ISingleplayerGame {
+public:
+    std::vector<int> ScoreOptions() const override { return ZorvaSinglePlayer::ScoreOptions(); }
+    bool HasSavedGame() const override { return ZorvaSinglePlayer::HasSavedGame(); }
+    void StartNewGame(int maxScore) override { ZorvaSinglePlayer::StartNewGame(maxScore); }
+    void ContinueGame() override { ZorvaSinglePlayer::ContinueGame(); }
+};
+
+class MenuRoad : public ::testing::Test {
+protected:
+    TestSupport::TempDir dir{"zorva-menu-road-"};
+    std::optional<Io::ScopedAppPaths> paths;
+    std::unique_ptr<Kit::ClientRoot> root;
+    std::unique_ptr<Peers::Backend::BackendServer> backend;
+    std::unique_ptr<Peers::MatchServer::MatchServer> matchServer;
+    NullSender analytics;
+    Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, true, {}}};
+    Uint32 window = 0;
+    int matchPort = 0;
+    // The length of one frame; the game at the table runs on longer ones (and faster time), so a
+    // whole game takes a few thousand drawn frames.
+    double frameTime = Engine::Testing::kFrame;
+
+    void SetUp() override {
+        if (!DisplayEnvironment::display->problem.empty())
+            GTEST_SKIP() << "No display for the window test: " << DisplayEnvironment::display->problem;
+        ::setenv("SDL_VIDEODRIVER", "x11", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        paths.emplace(Io::AppPaths{dir / "data", dir / "cache", dir / "config", std::filesystem::path(ZORVA_BINARY_DIR) / "app" / "assets"});
+        Io::AppPaths::Current().EnsureCreated();
+
+        Peers::Backend::BackendOptions options;
+        options.contentFolder = std::string(ZORVA_BINARY_DIR) + "/content";
+        options.databasePath = (dir / "backend.db").string();
+        backend = std::make_unique<Peers::Backend::BackendServer>(options);
+        ASSERT_GT(backend->Start(0), 0);
+        Peers::MatchServer::MatchServerOptions match;
+        match.backend = std::make_shared<Peers::MatchServer::HttpBackendDirectory>(backend->BaseUrl());
+        matchServer = std::make_unique<Peers::MatchServer::MatchServer>(match);
+        matchPort = matchServer->Start(0);
+        ASSERT_GT(matchPort, 0);
+
+        try {
+            root = std::make_unique<Kit::ClientRoot>(MenuWindow::WindowOptions("Zorva"));
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "No window: " << e.what();
+        }
+        window = SDL_GetWindowID(root->window()->window());
+        Preferences::UseStore(root->settingsStore());
+        API::Client::PersistenceHandlers::SetPersistentDataFolder(dir / "api");
+
+        ServicePlatform platform;
+        platform.mainLoop = &root->loop();
+        platform.analyticsSender = &analytics;
+        platform.adsSdk = &ads;
+        platform.focusChanged = &root->world().OnApplicationFocus;
+        platform.tokenHandler = std::make_shared<API::Client::MemoryPersistenceHandler>();
+        platform.loginDevice.uniqueId = "device-menu-road";
+        platform.loginDevice.type = "Desktop";
+        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
+        GameServices::SetPlatform(std::move(platform));
+
+        Engine::World& world = root->world();
+        Engine::Node& launcherNode = world.CreateNode("Launcher");
+        auto& launcher = launcherNode.AddComponent<ZorvaGameLauncher>();
+        launcher.appInfo.appVersion = "1.0";
+        launcher.appInfo.androidVersion = "1";
+        launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
+        launcher.gameAssetConfig = LoadShippedGameAssets(root->paths().assets);
+        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
+        launcher.adServiceConfig.AppKeyAndroid = "road-key";
+        launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_road"};
+        launcher.UseShellTemplates(world);
+        MenuTemplates::Register(world);
+        MenuTemplates::Fill(launcher.templates);
+        EconomyTemplates::RegisterCurrencySprites(root->sprites(), root->paths().assets / "Static");
+        MenuHooks::Get().singleplayerGame = std::make_shared<TableGame>();
+    }
+
+    void TearDown() override {
+        // As the game program ends: the services first, then the scene host, the world last.
+        GameServices::Shutdown();
+        GameServices::SetPlatform({});
+        MenuHooks::Get().singleplayerGame.reset();
+        AppState::Reset();
+        GameDb::Reset();
+        GameAssets::Reset();
+        GameItemCatalog::InitializeGameItemCatalog();
+        Io::BackgroundWorker::Shared().WaitIdle();
+        API::Client::PersistenceHandlers::SetPersistentDataFolder({});
+        Preferences::UseStore(nullptr);
+        if (matchServer) matchServer->Stop();
+        if (backend) backend->Stop();
+        root.reset();
+    }
+
+    void Frame() { ASSERT_TRUE(root->host()->Step(frameTime)); }
+    // Frames until `done`, with a little real time for the peers' answers.
+    bool Until(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            root->host()->Step(frameTime);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) root->host()->Step(frameTime);
+    }
+
+    // A left click at a window pixel (origin top-left), one frame down, one up.
+    void ClickAt(int x, int y) {
+        for (bool down : {true, false}) {
+            ASSERT_TRUE(MenuWindow::PushLeftButton(window, x, y, down)) << SDL_GetError();
+            root->host()->Step(frameTime);
+        }
+    }
+    void Click(const Engine::Node& node) {
+        int x = 0, y = 0;
+        HandSample::ToWindow(Engine::Testing::ScreenCenter(node), kHeight, x, y);
+        ClickAt(x, y);
+    }
+    // A click on a button once it is shown and settled.
+    bool ClickWhenShown(const std::function<Engine::Node*()> find, double seconds = 30) {
+        Engine::Node* node = nullptr;
+        if (!Until([&] { return (node = find()) && node->activeInHierarchy(); }, seconds)) return false;
+        Frames(30);
+        if (!(node = find())) return false;
+        Click(*node);
+        return true;
+    }
+
+    Scene* Current() const { return AppState::scene() ? AppState::scene()->currentScene() : nullptr; }
+    template <class T>
+    T* CurrentAs() const {
+        Scene* s = Current();
+        return s ? s->node().GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    T* Find() const {
+        return root->world().FindFirst<T>();
+    }
+    // Closes what the main menu may show on arrival (announcements), with their own buttons.
+    void DismissArrivalPopups() {
+        for (int i = 0; i < 10; ++i) {
+            Frames(40);
+            auto* popup = Find<InboxMessagePopup>();
+            if (!popup || !popup->node().activeInHierarchy()) return;
+            Click(popup->confirmButton->node());
+        }
+    }
+
+    // The road from the welcome view to the main menu, by the guest button.
+    void SignInAsGuest() {
+        // The development addresses, moved to the doubles' free ports before anything is sent, so
+        // nothing else on this machine is in the way.
+        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 30))
+            << "the launcher's services";
+        GameServices::API()->apiConfigProvider().SetBaseUrl(backend->BaseUrl());
+        GameServices::GameClient()->LocalGameServerAddress.tcpPort = matchPort;
+        ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+            auto* welcome = Find<WelcomeView>();
+            return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
+        }, 60)) << "the welcome view";
+        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 120)) << "the main menu after loading";
+        DismissArrivalPopups();
+    }
+
+    PlayView* Play() const {
+        auto* menu = CurrentAs<MainMenuScene>();
+        return menu ? dynamic_cast<PlayView*>(menu->CurrentNavigationView()) : nullptr;
+    }
+
+    // The play tab's single-player card, then New Game on the set-up page.
+    void StartSingleplayerGame() {
+        ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+            PlayView* play = Play();
+            return play && play->singleplayerButton ? &play->singleplayerButton->node() : nullptr;
+        })) << "the single-player card";
+        ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+            auto* page = Find<MenuSingleplayerView>();
+            return page && page->newGameButton ? &page->newGameButton->node() : nullptr;
+        })) << "New Game";
+        ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }, 60));
+    }
+
+    // One decision of the local seat by a click on a turn view's button or the Ikka button.
+    bool AnswerTurnView(ZorvaGameScene& scene) {
+        ZorvaTable* table = scene.table();
+        ZorvaGameCore& game = *scene.game();
+        const auto tap = [&](const Engine::Ref<Engine::Button>& b) {
+            if (!b || !b->node().activeInHierarchy() || !b->interactable()) return false;
+            Click(b->node());
+            return true;
+        };
+        if (auto* v = table->bidView(); v && v->isVisible()) {
+            for (auto [bid, button] : {std::pair{ZorvaBidType::Pass, &v->passButton}, std::pair{ZorvaBidType::Hokum, &v->hokumButton},
+                                       std::pair{ZorvaBidType::San, &v->sanButton}, std::pair{ZorvaBidType::Ashkal, &v->ashkalButton}})
+                if (game.IsBidLegal(bid)) return tap(*button);
+            return false;
+        }
+        if (auto* v = table->suitView(); v && v->isVisible()) {
+            for (int s = 0; s < 4; ++s)
+                if (game.IsSuitLegal(static_cast<CardSuit>(s))) return tap(v->suitButtons[static_cast<std::size_t>(s)]);
+            return false;
+        }
+        if (auto* v = table->doublingView(); v && v->isVisible()) return tap(v->skipButton);
+        if (auto* v = table->declareView(); v && v->isVisible()) return tap(v->skipButton);
+        ZorvaIkkaHud* ikka = table->parts().ikka.Get();
+        if (ikka && ikka->state == ZorvaIkkaHud::HudState::Offered) return tap(ikka->ikkaButton);
+        return false;
+    }
+
+    // A legal card of the local hand: a click selects it, a click on the pile plays it.
+    bool PlayACard(ZorvaGameScene& scene) {
+        ZorvaTable* table = scene.table();
+        ZorvaGameCore& game = *scene.game();
+        if (game.state() != ZorvaGameState::Playing) return false;
+        ZorvaPlayer* local = nullptr;
+        for (ZorvaPlayer* p : game.Players().AllPlayers())
+            if (p->isLocal()) local = p;
+        if (!local) return false;
+        UICardLayout* hand = table->Seat(local->seatingIndex)->cardLayout.Get();
+        if (!hand || !hand->isPlayingEnabled) return false;
+        const auto legal = game.GetLegalCards(*local);
+        if (legal.empty()) return false;
+        UICard* view = hand->GetCard(legal.front());
+        if (!view) return false;
+        Frames(4);  // the fan settles
+        const auto at = HandSample::PressPoint(root->world(), view->node());
+        if (!at) return false;
+        int x = 0, y = 0;
+        // A click on the chosen card again would put it back: it is clicked only when not yet chosen.
+        if (!hand->HasCardSelected() || &hand->SelectedCard() != view) {
+            HandSample::ToWindow(*at, kHeight, x, y);
+            ClickAt(x, y);
+            Frames(4);
+        }
+        Engine::Node& area = *table->parts().pile->playArea.Get();
+        const Engine::Rect r = area.rect().rect();
+        HandSample::ToWindow(area.rect().TransformPoint({Engine::Vec2{r.x + r.width * 0.1f, r.y + r.height * 0.9f}, 0}).xy(), kHeight, x, y);
+        ClickAt(x, y);
+        return true;
+    }
+
+    // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile).
+    void PlayToGameOver() {
+        auto* scene = CurrentAs<ZorvaGameScene>();
+        ASSERT_NE(scene, nullptr);
+        frameTime = 1.0 / 20;
+        root->loop().Clock().SetTimeScale(6);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (!scene->gameOverPopupShown() && std::chrono::steady_clock::now() < end) {
+            if (!AnswerTurnView(*scene) && !PlayACard(*scene)) Frame();
+            if (HasFatalFailure()) return;
+        }
+        root->loop().Clock().SetTimeScale(1);
+        frameTime = Engine::Testing::kFrame;
+        ASSERT_TRUE(scene->gameOverPopupShown()) << "hands played: " << scene->game()->roundSummaries().size();
+    }
+
+    // The game-over popup's exit button back to the main menu.
+    void LeaveToMenu() {
+        // The buttons take touches once they have faded in.
+        ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+            auto* popup = Find<ZorvaGameOverPopup>();
+            const bool live = popup && popup->exitButton && popup->buttonsCanvas && popup->buttonsCanvas->interactable &&
+                              popup->buttonsCanvas->alpha >= 1;
+            return live ? &popup->exitButton->node() : nullptr;
+        }, 30)) << "the game-over popup's exit";
+        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 60)) << "back on the main menu";
+        DismissArrivalPopups();
+    }
+
+    // The double's balance of the signed-in guest.
+    int CoinsInDouble() {
+        int coins = -1;
+        const auto user = GameServices::API()->apiConfigProvider().userId();
+        if (!user) return coins;
+        backend->Game().Transaction([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT coins FROM wallets WHERE user_id = ?1", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, *user);
+            if (sqlite3_step(s) == SQLITE_ROW) coins = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        });
+        return coins;
+    }
+};
+
+TEST_F(MenuRoad, AGuestPlaysAGameFromTheMenuAndWearsABoughtCardFrontSetInTheNext) {
+    SignInAsGuest();
+    if (HasFatalFailure()) return;
+    StartSingleplayerGame();
+    if (HasFatalFailure()) return;
+    PlayToGameOver();
+    if (HasFatalFailure()) return;
+    LeaveToMenu();
+    if (HasFatalFailure()) return;
+
+    // The store's card-front tab, from the navigation bar.
+    auto* menu = CurrentAs<MainMenuScene>();
+    ASSERT_NE(menu, nullptr);
+    const int before = CoinsInDouble();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        auto* bar = menu->navigationBar.Get();
+        return bar ? &bar->tabButtons.at(static_cast<std::size_t>(IMainMenuScene::NavigationTab::Store)).button->node() : nullptr;
+    })) << "the Store tab";
+    StoreView* store = nullptr;
+    ASSERT_TRUE(Until([&] { return (store = dynamic_cast<StoreView*>(menu->CurrentNavigationView())) != nullptr; }));
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        return store->tabs ? &store->tabs->tabs.at(static_cast<std::size_t>(StoreView::StoreTab::CardFronts)).button->node() : nullptr;
+    })) << "the card-front tab";
+    Frames(30);
+    StoreCardFrontCell* forSale = nullptr;
+    for (auto* cell : store->cellPool.cardFrontCells.ActiveObjects())
+        if (cell->cellState == StoreCellState::Purchaseable && cell->storeItem.price.gems == 0 && cell->storeItem.price.coins > 0 &&
+            cell->storeItem.price.coins <= before)
+            forSale = cell;
+    ASSERT_NE(forSale, nullptr) << "a card-front set for coins within the balance";
+    const int price = forSale->storeItem.price.coins;
+    const int setId = forSale->gameItem.id;
+    Click(forSale->node());
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        auto* dialog = Find<DialogPopup>();
+        return dialog && dialog->confirmButton ? &dialog->confirmButton->node() : nullptr;
+    })) << "the purchase confirmation";
+    ASSERT_TRUE(Until([&] { return forSale->cellState == StoreCellState::Selectable; }, 30)) << "owned after the purchase";
+    EXPECT_EQ(CoinsInDouble(), before - price) << "the double's wallet changed by exactly the price";
+    Frames(30);
+    Click(forSale->node());
+    ASSERT_TRUE(Until([&] { return UserState::Profile().value() && UserState::Profile().value()->cardFrontId == setId; }));
+    ASSERT_TRUE(Until([&] { return backend->Count("PUT", "/profile/current/update") >= 1; }));
+
+    // Back to the play tab and a new game: the dealt faces are the bought set's.
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        auto* bar = menu->navigationBar.Get();
+        return bar ? &bar->tabButtons.at(static_cast<std::size_t>(IMainMenuScene::NavigationTab::Play)).button->node() : nullptr;
+    })) << "the Play tab";
+    StartSingleplayerGame();
+    if (HasFatalFailure()) return;
+    auto set = GameItemCatalog::Shared().GetCardFrontGameItem(setId);
+    ASSERT_TRUE(set);
+    auto* scene = CurrentAs<ZorvaGameScene>();
+    UICard* dealt = nullptr;
+    ASSERT_TRUE(Until([&] {
+        for (UICard* c : scene->node().GetComponentsInChildren<UICard>(false))
+            if (c->card && c->card->Suit != CardSuit::Jokers && c->cardSprite) dealt = c;
+        return dealt != nullptr;
+    }, 60));
+    const Card card = *dealt->card;
+    EXPECT_EQ(dealt->cardSprite, set->GetCardSprite(static_cast<int>(card.Suit), static_cast<int>(card.Rank)))
+        << "a dealt card shows the face of the bought set";
+}
+
+}  // namespace
