@@ -304,8 +304,23 @@ TEST_F(MenuFixture, TheBalanceTestShowsTheRightDialog) {
 
 namespace {
 
+// A loopback port nobody listens on: bound once, then released.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
 struct VenueScreen : MenuFixture {
     VenueScoreView& Open(bool ranked, int level) {
+        // Whatever else runs on this machine, the menu's match server is one nobody listens on.
+        if (auto* client = GameServices::GameClient()) client->LocalGameServerAddress = {"127.0.0.1", FreePort(), FreePort()};
         SetProfile(level);
         SetWallet(1000, 0);
         Api().Venues().Venues().OverrideValue({MakeVenue(1, true, 152, 0, 100), MakeVenue(2, true, 252, 5, 500),
@@ -609,20 +624,6 @@ TEST_F(Inbox, NoEntriesShowTheEmptyNoteAndAReadEntrySendsNothing) {
     EXPECT_EQ(CountCalls("POST", "/messages/user-messages/dm/read/3"), 0u);
 }
 
-namespace {
-// A loopback port nobody listens on: bound once, then released.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-}  // namespace
 
 TEST_F(VenueScreen, WithTheMatchServerDownThePopupClosesAndTheRetryDialogRunsTheWholeFlowAgain) {
     VenueScoreView& view = Open(true, 6);

@@ -114,7 +114,7 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
 }
 
 TEST_F(Social, AFriendRequestReachesTheOtherPlayersMenuWhichReloadsAndShowsTheBadge) {
-    auto& a = NewPlayer("dalia");
+    auto& a = NewPlayer("duha");
     auto& b = NewPlayer("essam");
     Appear(b);
     ASSERT_TRUE(Connect(a));

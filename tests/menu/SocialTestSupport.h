@@ -91,7 +91,7 @@ struct SocialFixture : MenuTest::MenuFixture {
     Player& NewPlayer(const std::string& name) {
         auto& p = *players.emplace_back(std::make_unique<Player>());
         p.name = name;
-        p.id = *backend.Store().CreateAccount(name, name + "@example.com", "pw-" + name + "-123");
+        p.id = backend.Store().CreateAccount(name, name + "@example.com", "pw-" + name + "-123").value();  // throws on a taken name
         p.token = backend.Store().IssueTokens(p.id).accessToken.token;
         p.auth.user = p.id;
         p.auth.token = p.token;
