@@ -16,15 +16,7 @@ using L = Localizations;
 
 namespace {
 
-Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color color, bool bold,
-                         Engine::HorizontalAlignment align = Engine::HorizontalAlignment::Center) {
-    auto& label = S::Text(on, size, color, bold, align);
-    auto& localize = on.Add<LocalizeLabel>();
-    localize.label = Engine::Ref<Engine::TextLabel>(&label);
-    localize._group = term.group();
-    localize._term = term.term();
-    return label;
-}
+using S::Keyed;
 
 TimeLabelIndicator& TimeLabel(Kit::B on, float size, Engine::Color color) {
     auto& indicator = on.Add<TimeLabelIndicator>();

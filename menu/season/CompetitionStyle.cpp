@@ -15,15 +15,6 @@ Art& Loaded() {
 }
 }  // namespace
 
-Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color color, bool bold, Engine::HorizontalAlignment align) {
-    auto& label = S::Text(on, size, color, bold, align);
-    auto& localize = on.Add<LocalizeLabel>();
-    localize.label = Engine::Ref<Engine::TextLabel>(&label);
-    localize._group = term.group();
-    localize._term = term.term();
-    return label;
-}
-
 void KeyedCaption(TextButton& button, const Term& term) {
     Engine::Node* caption = button.node().Find("Caption");
     if (!caption) return;

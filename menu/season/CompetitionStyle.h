@@ -12,9 +12,7 @@
 
 namespace Velmo::Frontend::CompetitionStyle {
 
-// A label that shows a text key, translated now and on language changes.
-Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color color, bool bold,
-                         Engine::HorizontalAlignment align = Engine::HorizontalAlignment::Center);
+using EconomyStyle::Keyed;
 // Keeps the button's caption on a text key.
 void KeyedCaption(TextButton& button, const Term& term);
 // A round close button at the frame's top-right corner (top-left in right-to-left languages).

@@ -1,6 +1,7 @@
 #include "menu/store/EconomyStyle.h"
 
 #include "app/shell/ShellStyle.h"
+#include "ui/text/LocalizeLabel.h"
 
 namespace Velmo::Frontend::EconomyStyle {
 
@@ -16,6 +17,15 @@ Engine::Image& Panel(Kit::B on, Engine::Color color, float radius, bool shadow) 
 Engine::TextLabel& Text(Kit::B on, float size, Engine::Color color, bool bold, Engine::HorizontalAlignment align) {
     return Kit::Label(on, "", {.size = size, .color = color, .align = align, .bold = bold, .wrap = true, .autoSize = true,
                                .minSize = 18, .maxSize = size});
+}
+
+Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color color, bool bold, Engine::HorizontalAlignment align) {
+    auto& label = Text(on, size, color, bold, align);
+    auto& localize = on.Add<LocalizeLabel>();
+    localize.label = Engine::Ref<Engine::TextLabel>(&label);
+    localize._group = term.group();
+    localize._term = term.term();
+    return label;
 }
 
 TextButton& Pill(Kit::B parent, const std::string& name, Engine::Vec2 size, Engine::Vec2 pos, bool primary, float captionSize) {

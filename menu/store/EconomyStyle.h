@@ -6,6 +6,7 @@
 #include "engine/Graphics.h"
 #include "kit/Builder.h"
 #include "ui/text/LocalizedLayout.h"
+#include "ui/text/Term.h"
 #include "ui/views/TextControls.h"
 
 namespace Velmo::Frontend::EconomyStyle {
@@ -34,6 +35,9 @@ Engine::Image& Panel(Kit::B on, Engine::Color color = kPanel, float radius = 24,
 // A label filling `on`.
 Engine::TextLabel& Text(Kit::B on, float size, Engine::Color color = kText, bool bold = false,
                         Engine::HorizontalAlignment align = Engine::HorizontalAlignment::Center);
+// The same, showing a text key (translated now and on language changes).
+Engine::TextLabel& Keyed(Kit::B on, const Term& term, float size, Engine::Color color, bool bold,
+                         Engine::HorizontalAlignment align = Engine::HorizontalAlignment::Center);
 // A pill button placed at `pos` (anchored at the parent's centre) with a caption.
 TextButton& Pill(Kit::B parent, const std::string& name, Engine::Vec2 size, Engine::Vec2 pos, bool primary,
                  float captionSize = 30);
