@@ -20,13 +20,6 @@ namespace Velmo::Frontend {
 using L = Localizations;
 using API::Contracts::FriendStatus;
 
-void ProfileRankPanel::Set(const std::optional<API::Contracts::SeasonScoreInfo>& info) {
-    const int score = info ? info->score : 0, rank = info ? info->rank : 1;
-    if (scoreLabel) scoreLabel->SetText(std::to_string(score));
-    if (rankLabel) LanguageExtensions::SetPreTranslatedText(*rankLabel, L::Season::RankX().WithArgs(rank));
-    if (rankImage) SocialParts::SetSpriteOrHide(*rankImage, GameAssets::StaticAssets.rankBadges.GetBadgeSprite(rank));
-}
-
 void ProfilePopup::OnCreate() {
     Popup::OnCreate();
     viewTransition = std::make_shared<SlideTransition>(SlideDirection::Right, 0.4f, Engine::Ease::InOutExpo);

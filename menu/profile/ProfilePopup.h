@@ -8,20 +8,11 @@
 #include "api/contracts/ProfileContracts.h"
 #include "menu/profile/PlayerPanel.h"
 #include "menu/profile/ProfileStatisticsPanel.h"
+#include "menu/season/RankPanel.h"
 #include "ui/views/ObjectSwitcher.h"
 #include "ui/views/Popup.h"
 
 namespace Velmo::Frontend {
-
-// One season score of the profile: the score, the rank number and the rank badge (rank 1 and
-// score 0 without a score).
-class ProfileRankPanel : public Element {
-public:
-    Engine::Ref<Engine::TextLabel> scoreLabel;  // optional
-    Engine::Ref<Engine::TextLabel> rankLabel;
-    Engine::Ref<Engine::Image> rankImage;
-    void Set(const std::optional<API::Contracts::SeasonScoreInfo>& info);
-};
 
 class ProfilePopup : public Popup {
 public:
@@ -31,7 +22,7 @@ public:
 
     Engine::Ref<PlayerPanel> playerPanel;
     Engine::NodeHandle rankInfoRoot;
-    Engine::Ref<ProfileRankPanel> activeRankPanel, highestRankPanel;
+    Engine::Ref<RankPanel> activeRankPanel, highestRankPanel;
     Engine::Ref<ProfileStatisticsPanel> statsPanel;
     Engine::NodeHandle loadingSpinner;
     Engine::Ref<Engine::Button> reportPlayerButton;

@@ -19,12 +19,12 @@ namespace {
 
 constexpr Engine::Color kWinBar{0.16f, 0.78f, 0.56f, 1}, kLossBar{0.90f, 0.36f, 0.36f, 1}, kOnGold{0.11f, 0.11f, 0.11f, 1};
 
-ProfileRankPanel& RankBox(Engine::Node& parent, const std::string& name, float x, const Term& caption) {
+RankPanel& RankBox(Engine::Node& parent, const std::string& name, float x, const Term& caption) {
     Engine::Node& box = Place(parent, name, {0.5f, 0.5f}, {x, 0}, {560, 150});
     box.rect().SetPivot({0.5f, 0.5f});
     Mirrored(box);
     Plate(box, kCell, 20);
-    auto& panel = box.AddComponent<ProfileRankPanel>();
+    auto& panel = box.AddComponent<RankPanel>();
     Engine::Node& badge = Place(box, "Badge", {0, 0.5f}, {24, 0}, {110, 110});
     Mirrored(badge);
     auto& image = badge.AddComponent<Engine::Image>();
