@@ -3,6 +3,9 @@
 // their cached profile, wallet, venues, levels and season set by hand, and the real online match
 // client driven by calling its signal handlers as the match server's signals would. What the client
 // sends is recorded; the rejoin and play-again links are fakes.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +19,7 @@
 #include "app/state/GameServices.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserState.h"
+#include "io/Http.h"
 #include "io/Settings.h"
 #include "online/match/ZorvaClientMatchScope.h"
 #include "online/scopes/SignalReader.h"
@@ -225,6 +229,13 @@ struct OnlineTableFixture : TableFixture {
         GameServices::API()->Levels().Levels().OverrideValue(Levels());
     }
     ~OnlineTableFixture() override {
+        // A refetch the table started may still be on the wire: it ends (answered or refused) before
+        // this test's loop does, so the process-wide HTTP service holds nothing of it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Io::CurlHttpService::Shared().ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            screen.Frames(1);
+        }
         scope->SetOnInitializedOrReverted(nullptr);
         if (Scene* s = current()) s->node().DestroyImmediate();
         GameScene::RejoinLink() = savedRejoin;
