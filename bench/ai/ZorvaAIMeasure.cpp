@@ -201,6 +201,12 @@ struct MistakeWatch {
     bool standing = false;             // a non-pass bid stands in this hand
     ZorvaCardTracker tracker;
     int doublerTeam = -1;              // the last team to raise the doubling ladder this hand
+    std::string contractPath;          // with --why: the tree path of the standing bid
+    int standingSeat = -1;
+    ZorvaBidType standingBid = ZorvaBidType::Pass;
+    // With --why: hands, failed hands and the caller's side's points minus the other's, by the
+    // tree path of the bid that made the contract.
+    std::map<std::string, std::array<long, 3>>* byBidPath = nullptr;
     SummaryFeed feed;
 
     static std::uint64_t M(const Card& c) { return c.Mask(); }
@@ -216,6 +222,9 @@ struct MistakeWatch {
             shownVoid = {};
             standing = false;
             doublerTeam = -1;
+            contractPath.clear();
+            standingSeat = -1;
+            standingBid = ZorvaBidType::Pass;
         });
         bag += g.OnPlayerDidBid.Subscribe([this, &g](ZorvaPlayer& p, ZorvaBidType b) { Bid(g, p, b); });
         bag += g.OnPlayerDidDouble.Subscribe([this](ZorvaPlayer& p, ZorvaDoublingType t) {
@@ -237,6 +246,13 @@ struct MistakeWatch {
         ++k.first;
         if (s.winnerTeamIndex != s.callerTeamIndex) ++k.second;
         if (doublerTeam >= 0 && s.winnerTeamIndex != doublerTeam) ++c.doublesFailed;
+        if (byBidPath && s.callerTeamIndex >= 0) {
+            auto& b = (*byBidPath)[ToString(s.bidType) + " " + contractPath];
+            const auto caller = static_cast<std::size_t>(s.callerTeamIndex);
+            ++b[0];
+            b[1] += s.winnerTeamIndex != s.callerTeamIndex ? 1 : 0;
+            b[2] += s.totalRoundScores[caller] - s.totalRoundScores[1 - caller];
+        }
     }
 
     // The eight cards the seat would hold if its bid stood (it takes the shown card): the
@@ -283,6 +299,10 @@ struct MistakeWatch {
                 if (why) ++(*why)["San with one ace " + *lastAction];
             }
         }
+        // A Hokum bidder confirming its own Hokum keeps the path of the bid that made it.
+        const bool confirming = b == ZorvaBidType::Hokum && standingSeat == p.seatingIndex && standingBid == b;
+        if (why && b != ZorvaBidType::Pass && !confirming) contractPath = *lastAction;
+        if (b != ZorvaBidType::Pass) standingSeat = p.seatingIndex, standingBid = b;
         standing |= b != ZorvaBidType::Pass;
     }
 
@@ -394,6 +414,7 @@ int Mistakes(const Args& a) {
     const std::int32_t first = a.first ? a.first : 300000;
     std::vector<Counts> per(static_cast<std::size_t>(a.games));
     std::map<std::string, long> why;
+    std::map<std::string, std::array<long, 3>> byBidPath;
     LastAction last;
     B::BehaviorTreeDebugActionController execute;
     if (a.why) {
@@ -405,6 +426,7 @@ int Mistakes(const Args& a) {
         if (a.why) {
             w.why = &why;
             w.lastAction = &last.path;
+            w.byBidPath = &byBidPath;
         }
         ZorvaMatch::Play(first + i, tree, tree, [&w](ZorvaGameCore& g, Core::SubscriptionBag& bag) { w.Watch(g, bag); });
         per[static_cast<std::size_t>(i)] = w.c;
@@ -431,6 +453,10 @@ int Mistakes(const Args& a) {
     std::printf("doubles: %ld (doubling steps %ld), lost by the doubling side %ld\n", c.doubles, c.doublingSteps,
                 c.doublesFailed);
     for (const auto& [path, n] : why) std::printf("  %s: %ld\n", path.c_str(), n);
+    for (const auto& [path, b] : byBidPath)
+        std::printf("  contract %s: %ld played, %ld failed (%.0f %%), caller minus other %+.2f a hand\n", path.c_str(), b[0],
+                    b[1], 100.0 * static_cast<double>(b[1]) / static_cast<double>(std::max<long>(1, b[0])),
+                    static_cast<double>(b[2]) / static_cast<double>(std::max<long>(1, b[0])));
     B::BehaviorTreeDebug::GlobalListener = nullptr;
     B::BehaviorTreeDebug::GlobalActionController = nullptr;
     return 0;
