@@ -223,8 +223,18 @@ bool ZorvaServerMatch::Awaits(int seat, Prompt kind) const {
 void ZorvaServerMatch::FlushRoundSummaries() {
     const auto& summaries = game_->roundSummaries();
     for (; summariesSent_ < summaries.size(); ++summariesSent_) {
-        auto w = Signal(Ids::RoundSummaryAdded, [&](SignalWriter& x) { Wire::SerializeZorvaRoundSummary(x, summaries[summariesSent_]); });
+        const auto& round = summaries[summariesSent_];
+        auto w = Signal(Ids::RoundSummaryAdded, [&](SignalWriter& x) { Wire::SerializeZorvaRoundSummary(x, round); });
         SendToAll(w);
+        if (round.bidType != ZorvaBidType::San) continue;
+        for (int seat = 0; seat < 4; ++seat) {
+            if (seat % 2 != round.winnerTeamIndex) continue;
+            const int n = ++facts_[static_cast<std::size_t>(seat)].sanHandsWon;
+            MatchDeed deed;
+            deed.key = "SanHandWon:" + std::to_string(n);
+            deed.sanHandsWon = 1;
+            ReportDeed(seat, std::move(deed));
+        }
     }
 }
 
@@ -275,7 +285,12 @@ void ZorvaServerMatch::SubscribeGame() {
     subs_ += g.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { AskSeat(p.seatingIndex, Prompt::Bid, Signal(Ids::PlayerShouldBid), Ids::PlayerWillBid); });
     subs_ += g.OnPlayerWillBid.Subscribe(bySeat(Ids::PlayerWillBid));
     subs_ += g.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) {
-        if (bid == ZorvaBidType::Hokum && p.seatingIndex >= 0 && p.seatingIndex < 4) ++facts_[static_cast<std::size_t>(p.seatingIndex)].hokumBids;
+        if (bid == ZorvaBidType::Hokum && p.seatingIndex >= 0 && p.seatingIndex < 4) {
+            MatchDeed deed;
+            deed.key = "HokumBid:" + std::to_string(++facts_[static_cast<std::size_t>(p.seatingIndex)].hokumBids);
+            deed.hokumBids = 1;
+            ReportDeed(p.seatingIndex, std::move(deed));
+        }
         ClearPrompt(p.seatingIndex, Prompt::Bid);
         ClearPrompt(p.seatingIndex, Prompt::PickSuit);
         auto w = Signal(Ids::PlayerDidBid, [&](SignalWriter& x) {
@@ -322,8 +337,14 @@ void ZorvaServerMatch::SubscribeGame() {
     subs_ += g.OnPlayerDidDeclareProject.Subscribe([this](ZorvaPlayer& p, const ZorvaProject* a, const ZorvaProject* b) {
         if (p.seatingIndex >= 0 && p.seatingIndex < 4)
             for (const ZorvaProject* project : {a, b})
-                if (ZorvaProject::IsCommittedDeclaration(project))
-                    facts_[static_cast<std::size_t>(p.seatingIndex)].projects.push_back(Core::EnumNameOrNumber(project->type));
+                if (ZorvaProject::IsCommittedDeclaration(project)) {
+                    auto& projects = facts_[static_cast<std::size_t>(p.seatingIndex)].projects;
+                    projects.push_back(Core::EnumNameOrNumber(project->type));
+                    MatchDeed deed;
+                    deed.key = "Project:" + std::to_string(projects.size());
+                    deed.projects = {projects.back()};
+                    ReportDeed(p.seatingIndex, std::move(deed));
+                }
         ClearPrompt(p.seatingIndex, Prompt::Declare);
         auto w = Signal(Ids::PlayerDidDeclareProject, [&](SignalWriter& x) {
             x.Write(std::int32_t{p.seatingIndex});
@@ -568,11 +589,32 @@ void ZorvaServerMatch::ReportResult(int winnerTeam) {
         facts.userId = link.user.userId();
         facts.seat = seat;
         facts.won = seat % 2 == winnerTeam;
-        for (const auto& round : game_->roundSummaries())
-            if (round.bidType == ZorvaBidType::San && round.winnerTeamIndex == seat % 2) ++facts.sanHandsWon;
         report.players.push_back(std::move(facts));
     }
     if (!report.players.empty()) host_->OnMatchResult(report);
+}
+
+void ZorvaServerMatch::ReportDeed(int seat, MatchDeed deed) {
+    const SeatLink& link = seats_[static_cast<std::size_t>(seat)];
+    if (!link.human || link.gaveUp || over_) return;
+    deed.userId = link.user.userId();
+    MatchProgressReport report;
+    report.matchId = matchId_;
+    report.deeds.push_back(std::move(deed));
+    std::weak_ptr<ZorvaServerMatch> weak = weak_from_this();
+    host_->OnMatchProgress(report, [weak](std::vector<MissionAdvance> advances) {
+        if (auto self = weak.lock()) self->TellMissionSteps(advances);
+    });
+}
+
+void ZorvaServerMatch::TellMissionSteps(const std::vector<MissionAdvance>& advances) {
+    for (const MissionAdvance& a : advances)
+        for (int seat = 0; seat < 4; ++seat) {
+            const SeatLink& link = seats_[static_cast<std::size_t>(seat)];
+            if (!link.human || link.gaveUp || link.user.userId() != a.userId) continue;
+            auto w = Signal(Ids::OnMissionProgressIncremented, [&](SignalWriter& x) { x.Write(a.userMissionId); });
+            SendToSeat(seat, w);
+        }
 }
 
 void ZorvaServerMatch::Finish() {

@@ -110,6 +110,10 @@ private:
     void Finish();
     // Hands the host what each human seat did (played to the end only).
     void ReportResult(int winnerTeam);
+    // A deed of a human seat during the match, for its missions; each mission step the back end
+    // counts goes to the seat as OnMissionProgressIncremented.
+    void ReportDeed(int seat, MatchDeed deed);
+    void TellMissionSteps(const std::vector<MissionAdvance>& advances);
     bool Accept(int seat, Prompt kind, const char* operation);
     template <class F>
     void Act(int seat, Prompt kind, const char* operation, F&& act);
