@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/state/GameAssets.h"
+#include "app/state/UserState.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/TweenShortcuts.h"
@@ -299,7 +300,9 @@ void GameOverRewardsPanel::Start(Counter& counter, int from, int to) {
             grey.Insert(kGreyAt + kGreyBackAfter, Engine::Tweens::Fade(*text, 1, kGreyFade));
         }
     }
-    if (counter.currentAmountLabel) counter.currentAmountLabel->Animate(from, to, true, kCountSeconds);
+    // Counted up, the wallet's displays are told to read the balance again.
+    if (counter.currentAmountLabel)
+        counter.currentAmountLabel->Animate(from, to, true, kCountSeconds).OnComplete([] { UserState::Wallet().TriggerValueChanged(); });
     if (!counter.progressFill) return;
     Engine::NodeHandle self = node().Handle();
     Counter* which = &counter;

@@ -572,6 +572,12 @@ TEST_F(GameOverTable, TheLevelUpAndRankUpCardsPlayInTurnWhileEveryOtherCountWait
     Counter& xp = panel.xpReward;
     Counter& rank = panel.rankReward;
     screen.Seconds(3.9);
+    // A wallet display: told again as each count ends.
+    std::vector<int> shownCoins;
+    auto display = std::make_shared<std::function<void(const Wallet&)>>([&](const Wallet& w) { shownCoins.push_back(w.balance.coins); });
+    UserState::Wallet().OverrideValue(*UserState::Wallet().value());  // fresh, so binding fetches nothing
+    UserState::Wallet().Bind(display, API::Client::BindCallbackOptions::NewObjectOnly);
+    shownCoins.clear();
     EXPECT_EQ(xp.stepLabel->text(), "Level 1");
     EXPECT_EQ(xp.maxAmountLabel->text(), "99");
     EXPECT_EQ(rank.maxAmountLabel->text(), "99");
@@ -640,6 +646,26 @@ TEST_F(GameOverTable, TheLevelUpAndRankUpCardsPlayInTurnWhileEveryOtherCountWait
     EXPECT_EQ(text(panel.coinReward), "1250");
     EXPECT_EQ(text(xp), "130");
     EXPECT_EQ(text(rank), "110");
+    EXPECT_EQ(shownCoins, (std::vector<int>{1250, 1250, 1250})) << "one notice per counter, after its count";
+    UserState::Wallet().Unbind(display);
+}
+
+// The season score counts no further than the top rank reaches, so a win near the top never
+// counts into a score no rank covers.
+TEST_F(GameOverTable, TheSeasonScoreCountStopsAtTheTopRank) {
+    Season season = RankedSeason();
+    season.ranks.ranks.resize(2);  // 0..99 and 100..199
+    GameServices::API()->Seasons().Seasons().OverrideValue({season});
+    API::Contracts::UserProfile profile = *UserState::Profile().value();
+    profile.activeScoreInfo = SeasonScoreInfo{2, 190, 2};
+    UserState::Profile().OverrideValue(profile);
+    Core::LogCapture log;
+    ZorvaGameOverPopup& over = EndMatch(2, true);
+    screen.Seconds(10);
+    GameOverRewardsPanel& panel = *over.rewardsCounters;
+    ASSERT_TRUE(panel.rankReward.active);
+    EXPECT_EQ(panel.rankReward.currentAmountLabel->TextField()->text(), "199");
+    EXPECT_FALSE(log.Contains("No rank was found for the score"));
 }
 
 // Closing the popup while a card is on lets every animation it held play on.
