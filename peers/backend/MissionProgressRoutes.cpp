@@ -120,6 +120,15 @@ std::optional<std::int32_t> KnownUser(BackendServer& server, const Core::Json& e
     return static_cast<std::int32_t>(user);
 }
 
+// The request's JSON, or a discarded value when it does not read.
+Core::Json BodyOf(const RouteRequest& r) {
+    try {
+        return Core::NSJson::Parse(r.entry.body);
+    } catch (const std::exception&) {
+        return Core::Json(Core::Json::value_t::discarded);
+    }
+}
+
 }  // namespace
 
 void AddMissionProgressRoutes(BackendServer& server) {
@@ -127,12 +136,8 @@ void AddMissionProgressRoutes(BackendServer& server) {
     // userMissionId}]}, one entry per step, for the match server to tell the players.
     server.AddRoute("POST", "/match-server/match-progress", [&server](const RouteRequest& r) {
         if (!KeyAccepted(server, r)) return NoAccess();
-        Core::Json body;
-        try {
-            body = Core::NSJson::Parse(r.entry.body);
-        } catch (const std::exception&) {
-            return BadRequest("Unreadable match progress");
-        }
+        const Core::Json body = BodyOf(r);
+        if (body.is_discarded()) return BadRequest("Unreadable match progress");
         if (!body.is_object() || !body.value("matchId", Core::Json()).is_number_integer() || !body.value("events", Core::Json()).is_array())
             return BadRequest("Match progress names its match and lists its events");
         const auto matchId = body.at("matchId").get<std::int64_t>();
@@ -151,12 +156,8 @@ void AddMissionProgressRoutes(BackendServer& server) {
     });
     server.AddRoute("POST", "/match-server/match-result", [&server](const RouteRequest& r) {
         if (!KeyAccepted(server, r)) return NoAccess();
-        Core::Json body;
-        try {
-            body = Core::NSJson::Parse(r.entry.body);
-        } catch (const std::exception&) {
-            return BadRequest("Unreadable match result");
-        }
+        const Core::Json body = BodyOf(r);
+        if (body.is_discarded()) return BadRequest("Unreadable match result");
         if (!body.is_object() || !body.value("players", Core::Json()).is_array()) return BadRequest("A match result lists its players");
         return server.Game().Transaction([&](sqlite3* db) {
             const std::int64_t matchId = body.value("matchId", std::int64_t{0});
