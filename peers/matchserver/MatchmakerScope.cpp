@@ -344,7 +344,7 @@ void MatchmakerScope::OnMatchProgress(const MatchProgressReport& report, std::fu
     auto backend = backend_;
     runner_.Run<std::vector<MissionAdvance>>([backend, report] { return backend->ReportMatchProgress(report); },
                                              [counted = std::move(counted)](std::vector<MissionAdvance> advances) {
-                                                 if (!advances.empty() && counted) counted(std::move(advances));
+                                                 if (counted) counted(std::move(advances));
                                              });
 }
 

@@ -42,6 +42,9 @@ ZorvaPlayTimers TimersOf(const API::Contracts::Venue& venue, const ZorvaOptions&
     return options.ResolvePlayTimers(&config);
 }
 
+// How long a finished match waits for the back end's answer to its last mission deeds.
+constexpr float kMissionAnswerWait = 2.f;
+
 std::int32_t RandomSeed() {
     std::random_device device;
     return static_cast<std::int32_t>(device() & 0x7FFFFFFF);
@@ -602,8 +605,13 @@ void ZorvaServerMatch::ReportDeed(int seat, MatchDeed deed) {
     report.matchId = matchId_;
     report.deeds.push_back(std::move(deed));
     std::weak_ptr<ZorvaServerMatch> weak = weak_from_this();
+    ++reportsInFlight_;
     host_->OnMatchProgress(report, [weak](std::vector<MissionAdvance> advances) {
-        if (auto self = weak.lock()) self->TellMissionSteps(advances);
+        auto self = weak.lock();
+        if (!self) return;
+        --self->reportsInFlight_;
+        self->TellMissionSteps(advances);
+        if (self->closeDeferred_ && self->reportsInFlight_ == 0) self->Close();
     });
 }
 
@@ -626,14 +634,28 @@ void ZorvaServerMatch::Finish() {
     Core::Loop::Current().Schedule(0, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        for (auto& link : self->seats_) {
-            if (!link.peer || !self->scope_) continue;
-            const PeerPtr peer = std::move(link.peer);
-            link.peer.reset();
-            self->scope_->RemovePeer(peer, true);
+        if (self->reportsInFlight_ == 0) {
+            self->Close();
+            return;
         }
-        self->host_->OnMatchEnded(self->matchId_);
+        // The seats still hear the mission steps of their last deeds, if the back end answers soon.
+        self->closeDeferred_ = true;
+        Core::Loop::Current().Schedule(kMissionAnswerWait, [weak] {
+            if (auto late = weak.lock()) late->Close();
+        });
     });
+}
+
+void ZorvaServerMatch::Close() {
+    if (closed_) return;
+    closed_ = true;
+    for (auto& link : seats_) {
+        if (!link.peer || !scope_) continue;
+        const PeerPtr peer = std::move(link.peer);
+        link.peer.reset();
+        scope_->RemovePeer(peer, true);
+    }
+    host_->OnMatchEnded(matchId_);
 }
 
 }  // namespace Peers::MatchServer
