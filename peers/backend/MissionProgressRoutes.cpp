@@ -92,16 +92,33 @@ std::vector<std::int64_t> CountEvent(sqlite3* db, std::int64_t matchId, std::int
     return Advance(db, user, facts);
 }
 
+constexpr std::int64_t kMostDeedsOfAKind = 1000;
+
+// One deed of a progress report: at most one of each kind, whatever the report says.
+Core::Json DeedFacts(const Core::Json& event) {
+    const auto one = [&](const char* field) { return std::clamp<std::int64_t>(event.value(field, std::int64_t{0}), 0, 1); };
+    Core::Json projects = Core::Json::array();
+    for (const auto& p : event.value("projects", Core::Json::array()))
+        if (p.is_string()) {
+            projects.push_back(p);
+            break;
+        }
+    return Core::Json{{"hokumBids", one("hokumBids")}, {"sanHandsWon", one("sanHandsWon")}, {"projects", projects}};
+}
+
 // The events of a player's whole match, keyed as the progress reports key them.
 std::vector<std::pair<std::string, Core::Json>> EventsOf(const Core::Json& player) {
     std::vector<std::pair<std::string, Core::Json>> events;
-    const auto count = [&](const char* field) { return std::max<std::int64_t>(0, player.value(field, std::int64_t{0})); };
+    // A match holds a few dozen hands at most; a larger count is no match's.
+    const auto count = [&](const char* field) {
+        return std::clamp<std::int64_t>(player.value(field, std::int64_t{0}), 0, kMostDeedsOfAKind);
+    };
     for (std::int64_t i = 1; i <= count("hokumBids"); ++i) events.emplace_back("HokumBid:" + std::to_string(i), Core::Json{{"hokumBids", 1}});
     for (std::int64_t i = 1; i <= count("sanHandsWon"); ++i)
         events.emplace_back("SanHandWon:" + std::to_string(i), Core::Json{{"sanHandsWon", 1}});
     std::int64_t n = 0;
     for (const auto& p : player.value("projects", Core::Json::array()))
-        if (p.is_string()) events.emplace_back("Project:" + std::to_string(++n), Core::Json{{"projects", Core::Json::array({p})}});
+        if (p.is_string() && n < kMostDeedsOfAKind) events.emplace_back("Project:" + std::to_string(++n), Core::Json{{"projects", Core::Json::array({p})}});
     if (player.value("won", false)) events.emplace_back("Win", Core::Json{{"won", true}});
     return events;
 }
@@ -148,7 +165,7 @@ void AddMissionProgressRoutes(BackendServer& server) {
                 if (!user || !event.value("key", Core::Json()).is_string()) continue;
                 const std::string key = event.at("key").get<std::string>();
                 if (key.empty()) continue;
-                for (const std::int64_t id : CountEvent(db, matchId, *user, key, event))
+                for (const std::int64_t id : CountEvent(db, matchId, *user, key, DeedFacts(event)))
                     advanced.push_back({{"userId", *user}, {"userMissionId", id}});
             }
             return Answer{200, Core::Json{{"advanced", advanced}}.dump()};

@@ -140,6 +140,10 @@ TEST_F(MatchResultReportTest, ADeedCountsOnceWhetherReportedDuringTheMatchOrInIt
     Exec("UPDATE user_missions SET progress = 0, status = 'Started' WHERE user_set_id = 50");
     EXPECT_EQ(backend.ReportMatchProgress(HokumBid(1, 9)).size(), 0u) << "counted already in match 9";
     EXPECT_EQ(backend.ReportMatchProgress(HokumBid(1, 10)).size(), 1u);
+    // A deed is one deed, whatever count it names.
+    MatchProgressReport inflated = HokumBid(7, 11);
+    inflated.deeds[0].hokumBids = 40;
+    EXPECT_EQ(backend.ReportMatchProgress(inflated).size(), 1u);
 }
 
 TEST_F(MatchResultReportTest, AReportWithoutTheServerKeyChangesNothing) {
