@@ -155,8 +155,9 @@ void AddProfileRoutes(BackendServer& server);
 void AddSeasonRoutes(BackendServer& server);
 void AddMissionRoutes(BackendServer& server);
 void AddSocialRoutes(BackendServer& server);
-// The match server's session check ("/match-server/session") and its match results
-// ("/match-server/match-result"), which advance the players' missions.
+// The match server's session check ("/match-server/session"), its reports during a match
+// ("/match-server/match-progress") and its match results ("/match-server/match-result"), which
+// advance the players' missions.
 void AddMatchServerRoutes(BackendServer& server);
 // Settles one player of a finished match (entry cost, the venue's reward, experience with level
 // gems, season score); false when the player of that match was settled already or the venue is gone.

@@ -93,4 +93,32 @@ void HttpBackendDirectory::ReportMatchResult(const MatchResultReport& report) {
                        (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
 }
 
+std::vector<MissionAdvance> HttpBackendDirectory::ReportMatchProgress(const MatchProgressReport& report) {
+    std::vector<MissionAdvance> advances;
+    if (serverKey_.empty() || report.deeds.empty()) return advances;
+    Core::Json events = Core::Json::array();
+    for (const auto& d : report.deeds)
+        events.push_back({{"userId", d.userId}, {"key", d.key}, {"hokumBids", d.hokumBids}, {"sanHandsWon", d.sanHandsWon},
+                          {"projects", d.projects}});
+    const Core::Json body = {{"matchId", report.matchId}, {"events", events}};
+    auto client = MakeClient(baseUrl_, timeoutSeconds_);
+    httplib::Headers headers = {{"X-Match-Server-Key", serverKey_}};
+    auto res = client->Post("/match-server/match-progress", headers, body.dump(), "application/json");
+    if (!res || res->status != 200) {
+        logger.Warning("The back end did not take the progress of match " + std::to_string(report.matchId) + " (" +
+                       (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
+        return advances;
+    }
+    try {
+        const auto answer = Core::Json::parse(res->body);
+        for (const auto& a : answer.value("advanced", Core::Json::array()))
+            if (a.is_object() && a.value("userId", Core::Json()).is_number_integer() && a.value("userMissionId", Core::Json()).is_number_integer())
+                advances.push_back({a.at("userId").get<std::int32_t>(), a.at("userMissionId").get<std::int32_t>()});
+    } catch (const std::exception& e) {
+        logger.Warning(std::string("Unreadable match progress answer: ") + e.what());
+        advances.clear();
+    }
+    return advances;
+}
+
 }  // namespace Peers::MatchServer

@@ -2,7 +2,8 @@
 // The back end over HTTP: POST "/match-server/session" checks the token and names the account, and
 // GET "/friends/list" with the user's own token lists the friends (a back end without that route
 // gives no friends). POST "/match-server/match-result" reports a finished match; it carries the
-// server key both sides are configured with, so no player can report a match of their own.
+// server key both sides are configured with, so no player can report a match of their own; POST
+// "/match-server/match-progress" reports deeds during a match with the same key.
 #include <string>
 
 #include "peers/matchserver/IBackendDirectory.h"
@@ -16,6 +17,7 @@ public:
     SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) override;
     // Nothing is sent without a server key.
     void ReportMatchResult(const MatchResultReport& report) override;
+    std::vector<MissionAdvance> ReportMatchProgress(const MatchProgressReport& report) override;
 
 private:
     std::string baseUrl_;

@@ -37,6 +37,29 @@ struct MatchResultReport {
     std::vector<PlayerMatchFacts> players;
 };
 
+// One deed of a player during a match that missions may count. The key is unique within the match
+// and the player ("HokumBid:2": the player's second Hokum bid; "Project:1", "SanHandWon:1"), so the
+// back end counts it once, however often it is reported, and the match result counts only the
+// deeds whose reports were lost.
+struct MatchDeed {
+    std::int32_t userId = 0;
+    std::string key;
+    int hokumBids = 0;
+    int sanHandsWon = 0;
+    std::vector<std::string> projects;
+};
+
+struct MatchProgressReport {
+    std::int32_t matchId = 0;
+    std::vector<MatchDeed> deeds;
+};
+
+// A step of a user's mission that a report counted.
+struct MissionAdvance {
+    std::int32_t userId = 0;
+    std::int32_t userMissionId = 0;
+};
+
 class IBackendDirectory {
 public:
     virtual ~IBackendDirectory() = default;
@@ -44,6 +67,9 @@ public:
     virtual SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) = 0;
     // Tells the back end how a match ended; failures are logged. Thread-safe, blocking.
     virtual void ReportMatchResult(const MatchResultReport&) {}
+    // Tells the back end what happened during a match; the mission steps it counted, one entry per
+    // step (none when it could not be reached). Thread-safe, blocking.
+    virtual std::vector<MissionAdvance> ReportMatchProgress(const MatchProgressReport&) { return {}; }
 };
 
 }  // namespace Peers::MatchServer

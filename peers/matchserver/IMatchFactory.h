@@ -5,6 +5,7 @@
 // IMatchHost when a seat is given up or the match ends. Everything runs on the server thread.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     virtual void OnMatchEnded(std::int32_t matchId) = 0;
     // A match played to its end: how each human seat did (before OnMatchEnded).
     virtual void OnMatchResult(const MatchResultReport&) {}
+    // Deeds during the match: `counted` gets the mission steps the back end counted (none when it
+    // could not be reached), later, on the server thread; never after the server stopped.
+    virtual void OnMatchProgress(const MatchProgressReport&, std::function<void(std::vector<MissionAdvance>)> counted) { (void)counted; }
 };
 
 class IServerMatch {

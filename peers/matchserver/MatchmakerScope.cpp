@@ -339,6 +339,15 @@ void MatchmakerScope::OnMatchResult(const MatchResultReport& report) {
     }, [](bool) {});
 }
 
+void MatchmakerScope::OnMatchProgress(const MatchProgressReport& report, std::function<void(std::vector<MissionAdvance>)> counted) {
+    if (!backend_ || report.deeds.empty()) return;
+    auto backend = backend_;
+    runner_.Run<std::vector<MissionAdvance>>([backend, report] { return backend->ReportMatchProgress(report); },
+                                             [counted = std::move(counted)](std::vector<MissionAdvance> advances) {
+                                                 if (counted) counted(std::move(advances));
+                                             });
+}
+
 void MatchmakerScope::OnMatchEnded(std::int32_t matchId) {
     std::erase_if(activeMatches_, [&](const auto& e) { return e.second.match->matchId() == matchId; });
 }

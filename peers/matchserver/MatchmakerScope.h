@@ -60,6 +60,7 @@ public:
     void OnPlayerLeftMatch(std::int32_t matchId, std::int32_t userId) override;
     void OnMatchEnded(std::int32_t matchId) override;
     void OnMatchResult(const MatchResultReport& report) override;
+    void OnMatchProgress(const MatchProgressReport& report, std::function<void(std::vector<MissionAdvance>)> counted) override;
 
     // State, for tests and the process's log.
     std::size_t SessionCount() const { return sessions_.size(); }

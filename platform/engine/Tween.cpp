@@ -648,6 +648,16 @@ void TweenManager::PlayAll() {
         if (!t->killed && !t->inSequence) t->paused = false;
 }
 
+std::vector<Tween> TweenManager::PausePlaying() {
+    std::vector<Tween> paused;
+    for (auto& t : active_)
+        if (!t->killed && !t->inSequence && !t->paused && !t->completed) {
+            t->paused = true;
+            paused.emplace_back(t);
+        }
+    return paused;
+}
+
 bool TweenManager::IsTweening(TweenKey key) const {
     for (auto& t : active_)
         if (Matches(*t, key) && !t->paused && !t->completed) return true;

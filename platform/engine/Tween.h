@@ -145,6 +145,9 @@ public:
     int KillTarget(const Node& node, bool complete = false);
     void PauseAll();
     void PlayAll();
+    // Pauses the tweens that are playing and returns them, so that exactly those play on later
+    // (tweens paused before stay paused).
+    std::vector<Tween> PausePlaying();
     bool IsTweening(TweenKey key) const;
     int TotalActive() const;
     int TotalPlaying() const;

@@ -39,18 +39,30 @@ int ApplyGameOverRewards(const GameOverRewards& rewards, API::Contracts::Wallet*
                          const std::optional<API::Contracts::Season>& activeSeason,
                          const std::vector<API::Contracts::Level>* levels);
 
-// The three counters of the expanded game-over popup.
+// The three counters of the expanded game-over popup. Each counts its reward down and the current
+// amount up over 2 s; the experience and rank counters move a bar between the bounds of the level
+// (or rank) held. The first time the count passes into the next level (or rank) the counter plays
+// its level-up (rank-up) card: the values and the bar fade out, the card fades in, stays 0.5 s and
+// gives way to the values again (1.5 s), while every other animation waits.
 class GameOverRewardsPanel : public Engine::Component {
 public:
     struct Counter {
         Engine::NodeHandle root;
         Engine::Ref<TextNumberAnimator> rewardAmountLabel, currentAmountLabel;
-        Engine::Ref<Engine::Image> progressFill;          // experience and rank only
-        Engine::Ref<Engine::TextLabel> stepLabel, upLabel;  // level or rank number; "level up" / "rank up"
-        Engine::Ref<Engine::Image> rankImage;               // the rank's badge (rank counter only)
+        // Experience and rank only.
+        Engine::Ref<Engine::CanvasGroup> valuesAndSliderCanvasGroup, upCanvasGroup;
+        Engine::Ref<Engine::Image> progressFill;
+        Engine::Ref<Engine::TextLabel> stepLabel;       // "Level 3" / "Rank 2"
+        Engine::Ref<Engine::TextLabel> maxAmountLabel;  // the bar's upper bound
+        Engine::Ref<Engine::TextLabel> upLabel;         // "Level up!" / "Rank up!"
+        Engine::Ref<Engine::TextLabel> levelGemsLabel;  // the level-up's gems (experience only)
+        Engine::Ref<Engine::Image> rankImage;           // the rank's badge (rank only)
         int currentAmount = 0, rewardAmount = 0;
         int minimum = 0, maximum = 0;
+        std::optional<int> nextThreshold;  // experience: where the next level starts
         bool active = false;
+        bool didStepUp = false;  // the level-up or rank-up has played
+        bool warnedNoRank = false;
     };
     Engine::Ref<Engine::CanvasGroup> canvasGroup;
     Counter coinReward, xpReward, rankReward;
@@ -61,20 +73,25 @@ public:
     // `levels` and `season` give the bars' bounds.
     void AnimateRewards(const GameOverRewards& rewards, int currentCoins, int currentXp, int currentSeasonScore,
                         const std::vector<API::Contracts::Level>* levels, const std::optional<API::Contracts::Season>& season);
-    bool levelUpShown() const { return levelUpShown_; }
-    bool rankUpShown() const { return rankUpShown_; }
+    bool levelUpShown() const { return xpReward.didStepUp; }
+    bool rankUpShown() const { return rankReward.didStepUp; }
+    // A level-up or rank-up card is on.
+    bool steppingUp() const { return stepUp_.IsActive(); }
 
 protected:
     void OnCreate() override;
     void OnTeardown() override;
 
 private:
-    void Start(Counter& counter, int current, int reward, int from, int to);
+    void Start(Counter& counter, int from, int to);
     void SetProgress(Counter& counter, int value);
-    Engine::Sequence sequence_;
+    void PlayStepUp(Counter& counter);
+    void ResumeAfterStepUp();
+    Engine::Sequence sequence_, stepUp_;
+    std::vector<Engine::Tween> heldForStepUp_;
     const std::vector<API::Contracts::Level>* levels_ = nullptr;
     std::optional<API::Contracts::Season> season_;
-    bool levelUpShown_ = false, rankUpShown_ = false;
+    int levelGems_ = 0;  // the gems of the levels the count reaches
 };
 
 }  // namespace Velmo::Frontend

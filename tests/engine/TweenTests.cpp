@@ -130,6 +130,23 @@ TEST_F(TweenTest, AwaitEndsOnCompletionAndPauseAllHoldsEveryTween) {
     EXPECT_TRUE(wait.IsCompleted());
 }
 
+TEST_F(TweenTest, PausingThePlayingTweensResumesOnlyThoseAndKeepsTheOthersPaused) {
+    auto& group = node.AddComponent<CanvasGroup>();
+    auto& held = node.AddComponent<Image>();
+    auto playing = Tweens::Fade(group, 0, 0.2);
+    auto kept = Tweens::Fade(held, 0, 0.2);
+    kept.Pause();
+    auto paused = world.tweens().PausePlaying();
+    ASSERT_EQ(paused.size(), 1u);
+    world.AdvanceTime(0.5);
+    EXPECT_EQ(group.alpha, 1);
+    for (auto& t : paused) t.Play();
+    world.AdvanceTime(0.25);
+    EXPECT_EQ(group.alpha, 0);
+    EXPECT_EQ(held.color.a, 1) << "a tween paused before stays paused";
+    EXPECT_FALSE(kept.IsPlaying());
+}
+
 TEST_F(TweenTest, FastRotationTakesTheShortWayAndExceptionsInCallbacksAreLogged) {
     Core::LogCapture capture;
     node.rect().SetLocalEulerAngles({0, 0, 350});

@@ -44,10 +44,11 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return Open<ActiveMissionSetPopup>() != nullptr; }));
         screen.Seconds(0.5);
     }
-    // What the match server sends when the guest's match ends.
+    // What the match server sends when the guest's match ends; each report is a match of its own.
+    int reportedMatches = 0;
     int ReportMatch(bool won, int hokumBids = 0) {
         httplib::Client client("127.0.0.1", server.Port());
-        const Core::Json body = {{"matchId", 7},
+        const Core::Json body = {{"matchId", 7 + reportedMatches++},
                                  {"venueId", 1},
                                  {"winnerTeam", won ? 0 : 1},
                                  {"players", {{{"userId", UserId()}, {"seat", 0}, {"won", won}, {"hokumBids", hokumBids},
@@ -206,9 +207,8 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     EXPECT_FALSE(won.skipMissionButton->node().activeSelf());
     EXPECT_EQ(won.progressLabel->text(), "2/2");
     Tap(won.claimRewardButton->node());
-    // Its reward, read back, on top of the venue's 100 coins for the won match (the back end settles a
-    // reported match once; the three reports here share one match id).
-    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 1150; }));
+    // Its reward, read back, on top of the venue's 100 coins for each of the two won matches.
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 1250; }));
     screen.Frames(2);
     EXPECT_TRUE(won.alreadyClaimedRewardButton->activeSelf());
     EXPECT_FALSE(popup->claimSetRewardButton->node().activeSelf());  // one mission still open
@@ -228,7 +228,7 @@ TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewa
     ASSERT_TRUE(FramesUntil([&] { return Missions().HasGeneratedMissionSets(); }));
     const auto records = Diagnostics("Missions");
     EXPECT_NE(std::find(records.begin(), records.end(), std::to_string(setId) + "|claim set reward"), records.end());
-    EXPECT_EQ(HeldWallet().balance.coins, 1300);  // the set reward of 150
+    EXPECT_EQ(HeldWallet().balance.coins, 1400);  // the set reward of 150
     EXPECT_FALSE(button->timerLabel->node().activeSelf());
     screen.Seconds(0.5);
     EXPECT_EQ(Open<ActiveMissionSetPopup>(), nullptr);

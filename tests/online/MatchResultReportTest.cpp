@@ -1,5 +1,6 @@
-// The match server's report of a finished match reaching the back-end double: missions of the
-// players' active sets advance, and only a report with the server key counts.
+// The match server's reports reaching the back-end double: deeds during a match and the result of a
+// finished match advance the missions of the players' active sets, each deed once however often it
+// is reported, and only a report with the server key counts.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,7 +12,10 @@
 namespace {
 
 using Peers::MatchServer::HttpBackendDirectory;
+using Peers::MatchServer::MatchDeed;
+using Peers::MatchServer::MatchProgressReport;
 using Peers::MatchServer::MatchResultReport;
+using Peers::MatchServer::MissionAdvance;
 using Peers::MatchServer::PlayerMatchFacts;
 
 class MatchResultReportTest : public ::testing::Test {
@@ -54,9 +58,27 @@ protected:
         });
         return out;
     }
-    MatchResultReport Report(bool won, int hokumBids) const {
+    // The user-mission ids of the set, by item.
+    std::vector<std::int32_t> MissionIds() {
+        std::vector<std::int32_t> out;
+        server.Game().Transaction([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT id FROM user_missions WHERE user_set_id = 50 ORDER BY item_id", -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int(s, 0));
+            sqlite3_finalize(s);
+        });
+        return out;
+    }
+    MatchProgressReport HokumBid(int n, std::int32_t matchId = 3) const {
+        MatchDeed d;
+        d.userId = user;
+        d.key = "HokumBid:" + std::to_string(n);
+        d.hokumBids = 1;
+        return MatchProgressReport{matchId, {d}};
+    }
+    MatchResultReport Report(bool won, int hokumBids, std::int32_t matchId = 3) const {
         MatchResultReport r;
-        r.matchId = 3;
+        r.matchId = matchId;
         r.venueId = 1;
         r.winnerTeam = won ? 0 : 1;
         PlayerMatchFacts p;
@@ -72,9 +94,56 @@ TEST_F(MatchResultReportTest, ReportedMatchesAdvanceAndCompleteMissions) {
     HttpBackendDirectory backend(server.BaseUrl(), 5.0, "key-of-this-run");
     backend.ReportMatchResult(Report(true, 2));
     EXPECT_EQ(Missions(), (std::vector<std::pair<int, std::string>>{{1, "Started"}, {2, "Started"}}));
-    backend.ReportMatchResult(Report(true, 5));
+    backend.ReportMatchResult(Report(true, 5, 4));
     // Progress stops at the target, and a mission at its target is completed.
     EXPECT_EQ(Missions(), (std::vector<std::pair<int, std::string>>{{2, "Completed"}, {3, "Completed"}}));
+}
+
+TEST_F(MatchResultReportTest, ADeedCountsOnceWhetherReportedDuringTheMatchOrInItsResult) {
+    using Progress = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        const char* name;
+        std::vector<int> deeds;     // Hokum bids reported during the match, by number
+        int resultBids;             // Hokum bids in the match's result
+        int resultCopies;           // how often the result arrives
+        Progress expected;
+        std::size_t stepsAnswered;  // mission steps the progress reports answered
+    };
+    const std::vector<Case> cases = {
+        {"deeds only", {1, 2}, 0, 0, {{0, "Started"}, {2, "Started"}}, 2},
+        {"a deed reported twice", {1, 1}, 0, 0, {{0, "Started"}, {1, "Started"}}, 1},
+        {"deeds, then the result naming them", {1, 2}, 2, 1, {{1, "Started"}, {2, "Started"}}, 2},
+        {"a lost deed counted by the result", {2}, 2, 1, {{1, "Started"}, {2, "Started"}}, 1},
+        {"the result twice", {}, 2, 2, {{1, "Started"}, {2, "Started"}}, 0},
+        {"deeds to the target, then more", {1, 2, 3, 4}, 4, 1, {{1, "Started"}, {3, "Completed"}}, 3},
+    };
+    HttpBackendDirectory backend(server.BaseUrl(), 5.0, "key-of-this-run");
+    std::int32_t matchId = 100;  // a match of its own for each case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++matchId;
+        Exec("UPDATE user_missions SET progress = 0, status = 'Started' WHERE user_set_id = 50");
+        const std::int32_t hokumMission = MissionIds().at(1);
+        std::size_t steps = 0;
+        for (int n : c.deeds)
+            for (const MissionAdvance& a : backend.ReportMatchProgress(HokumBid(n, matchId))) {
+                EXPECT_EQ(a.userId, user);
+                EXPECT_EQ(a.userMissionId, hokumMission);
+                ++steps;
+            }
+        for (int i = 0; i < c.resultCopies; ++i) backend.ReportMatchResult(Report(true, c.resultBids, matchId));
+        EXPECT_EQ(Missions(), c.expected);
+        EXPECT_EQ(steps, c.stepsAnswered);
+    }
+    // The same deed in another match is another deed.
+    EXPECT_EQ(backend.ReportMatchProgress(HokumBid(1, 9)).size(), 0u) << "the mission is complete";
+    Exec("UPDATE user_missions SET progress = 0, status = 'Started' WHERE user_set_id = 50");
+    EXPECT_EQ(backend.ReportMatchProgress(HokumBid(1, 9)).size(), 0u) << "counted already in match 9";
+    EXPECT_EQ(backend.ReportMatchProgress(HokumBid(1, 10)).size(), 1u);
+    // A deed is one deed, whatever count it names.
+    MatchProgressReport inflated = HokumBid(7, 11);
+    inflated.deeds[0].hokumBids = 40;
+    EXPECT_EQ(backend.ReportMatchProgress(inflated).size(), 1u);
 }
 
 TEST_F(MatchResultReportTest, AReportWithoutTheServerKeyChangesNothing) {
@@ -82,9 +151,12 @@ TEST_F(MatchResultReportTest, AReportWithoutTheServerKeyChangesNothing) {
         SCOPED_TRACE(key);
         HttpBackendDirectory backend(server.BaseUrl(), 5.0, key);
         backend.ReportMatchResult(Report(true, 3));
+        EXPECT_TRUE(backend.ReportMatchProgress(HokumBid(1)).empty());
     }
     EXPECT_EQ(Missions(), (std::vector<std::pair<int, std::string>>{{0, "Started"}, {0, "Started"}}));
-    EXPECT_EQ(server.Count("POST", "/match-server/match-result"), 1u);  // the keyless directory sends nothing
+    // The keyless directory sends nothing.
+    EXPECT_EQ(server.Count("POST", "/match-server/match-result"), 1u);
+    EXPECT_EQ(server.Count("POST", "/match-server/match-progress"), 1u);
 }
 
 }  // namespace

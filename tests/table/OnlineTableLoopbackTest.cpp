@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "OnlineTableSupport.h"
@@ -75,8 +76,15 @@ public:
         using namespace Game::Zorva;
         using Game::Common::CardSuit;
         subs_ += s.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer&) {
-            Later([this] { s_.Bid(s_.IsBidLegal(ZorvaBidType::Pass) ? ZorvaBidType::Pass : ZorvaBidType::Hokum); });
+            Later([this] {
+                const bool hokum = (bidHokum && s_.IsBidLegal(ZorvaBidType::Hokum)) || !s_.IsBidLegal(ZorvaBidType::Pass);
+                s_.Bid(hokum ? ZorvaBidType::Hokum : ZorvaBidType::Pass);
+            });
         });
+        subs_ += s.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) {
+            if (p.seatingIndex == s_.localPlayerIndex() && bid == ZorvaBidType::Hokum) ++hokumBids;
+        });
+        subs_ += s.OnUserMissionProgressIncremented.Subscribe([this](int id) { ++missionSteps[id]; });
         subs_ += s.OnPlayerShouldDouble.Subscribe([this](ZorvaPlayer& p) {
             const int seat = p.seatingIndex;
             Later([this, seat] { s_.SkipDouble(seat); });
@@ -111,7 +119,10 @@ public:
         for (Core::TimerId id : pending_) Core::Loop::Current().Cancel(id);
     }
     bool holdAtTrick3 = false, holding = false, gameEnded = false;
+    bool bidHokum = false;  // bid Hokum whenever the rules allow
     int hands = 0;
+    int hokumBids = 0;                  // the seat's own Hokum bids
+    std::map<int, int> missionSteps;    // the server's mission steps, by user-mission id
 
 private:
     void Later(std::function<void()> answer) {
@@ -147,6 +158,7 @@ struct OnlineLoopback : TableFixture {
     std::vector<ZorvaGameScene*> tables;
     std::unique_ptr<Answers> answers;
     bool holdAtTrick3 = false;  // carried over to the answers of a rebuilt table
+    bool bidHokum = false;
     Person other;
 
     void SetUp() override {
@@ -242,6 +254,7 @@ struct OnlineLoopback : TableFixture {
             // Cards go through the table's local hand, as a double tap sends them.
             answers = std::make_unique<Answers>(Match(), [this](const Game::Common::Card& card) { PlayOnTable(card); });
             answers->holdAtTrick3 = holdAtTrick3;
+            answers->bidHokum = bidHokum;
         });
     }
     void PlayOnTable(const Game::Common::Card& card) {
@@ -274,6 +287,22 @@ struct OnlineLoopback : TableFixture {
             other.answers = std::make_unique<Answers>(m, [&m](const Game::Common::Card& c) { m.PlayCard(c, Game::Common::PlaySource::LocalPlayer); });
         });
         ASSERT_TRUE(Await(other.client->ConnectAsync(true)));
+    }
+    std::int64_t MissionProgress(std::int64_t userMissionId) {
+        return backend.Game().Transaction([&](sqlite3* db) {
+            Peers::Backend::Statement s(db, "SELECT progress FROM user_missions WHERE id = ?1");
+            s.Bind(1, userMissionId);
+            return s.Step() ? s.Int(0) : std::int64_t{-1};
+        });
+    }
+    bool Settled(std::int32_t user) {
+        return backend.Game().Transaction([&](sqlite3* db) {
+            Peers::Backend::Statement t(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'match_settlements'");
+            if (!t.Step()) return false;
+            Peers::Backend::Statement s(db, "SELECT 1 FROM match_settlements WHERE user_id = ?1");
+            s.Bind(1, std::int64_t{user});
+            return s.Step();
+        });
     }
     std::int64_t BackendCoins(std::int32_t user) {
         return backend.Game().Transaction([&](sqlite3* db) {
@@ -349,4 +378,71 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     auto fetched = Await(UserState::Wallet().Fetch(true));
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->balance.coins, shown);
+}
+
+// Missions counted during the match: each Hokum bid of the table's player reaches the back end as
+// it happens, the back end answers the user missions it advanced, and the match server tells the
+// seat; the mission that reaches its target shows the notice on the table before the game ends.
+// The settlement afterwards counts none of those bids again.
+TEST_F(OnlineLoopback, MissionsAdvanceDuringTheMatchAndTheSettlementCountsNothingTwice) {
+    SignInTablePlayer();
+    const std::int32_t me = *GameServices::API()->apiConfigProvider().userId();
+    // An active set of two Hokum missions: one done at the first bid, one far from done.
+    backend.Game().Transaction([&](sqlite3* db) {
+        auto set = Peers::Backend::GameStore::GetIn(db, "missionSet", 1);
+        ASSERT_TRUE(set);
+        auto& items = (*set)["missions"];
+        ASSERT_EQ(items.size(), 2u);
+        const Core::Json hokum = Peers::Backend::GameStore::GetIn(db, "mission", 2).value_or(Core::Json());
+        ASSERT_TRUE(hokum.is_object());
+        for (std::size_t i = 0; i < 2; ++i) {
+            items[i]["missionId"] = 2;
+            items[i]["mission"] = hokum;
+            items[i]["maxProgress"] = i == 0 ? 1 : 50;
+        }
+        Peers::Backend::Statement up(db, "UPDATE catalog SET json = ?1 WHERE kind = 'missionSet' AND id = 1");
+        up.Bind(1, set->dump());
+        up.Step();
+        Peers::Backend::Statement add(db, "INSERT INTO user_sets (id, user_id, mission_set_id, created_at, expires_at, status)"
+                                          " VALUES (60, ?1, 1, '2026-01-01T00:00:00Z', '2999-01-01T00:00:00Z', 'Started')");
+        add.Bind(1, std::int64_t{me});
+        add.Step();
+        for (const std::int64_t item : {101, 102}) {
+            Peers::Backend::Statement m(db, "INSERT INTO user_missions (user_set_id, user_id, item_id, progress, status)"
+                                            " VALUES (60, ?1, ?2, 0, 'Started')");
+            m.Bind(1, std::int64_t{me}).Bind(2, item);
+            m.Step();
+        }
+    });
+    ASSERT_TRUE(Await(GameServices::API()->UserMissions().GetActiveMissionSet()).IsSuccess());
+    ASSERT_TRUE(GameServices::API()->UserMissions().HasActiveMissions());
+    const auto& held = GameServices::API()->UserMissions().ActiveMissions()->missions;
+    ASSERT_EQ(held.size(), 2u);
+    const int quick = held[0].missionSetItem.maxProgress == 1 ? held[0].id : held[1].id;
+    const int slow = quick == held[0].id ? held[1].id : held[0].id;
+
+    bidHokum = true;
+    GameServices::GameClient()->Matchmaker->StartMatchmaking(RankedVenue);
+    ASSERT_TRUE(Wait([&] { return Table() && Table()->online() && answers; }));
+    // The notice of the quick mission comes during the match.
+    bool noticeInMatch = false;
+    ASSERT_TRUE(Wait([&] {
+        if (!Popups<MissionCompletedNotificationPopup>().empty()) noticeInMatch = !answers->gameEnded;
+        return noticeInMatch || answers->gameEnded;
+    }, 180)) << "hands: " << answers->hands;
+    EXPECT_TRUE(noticeInMatch) << "Hokum bids: " << answers->hokumBids;
+    auto notices = Popups<MissionCompletedNotificationPopup>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->descriptionLabel->text(), "Bid Hokum twice");
+    EXPECT_EQ(answers->missionSteps[quick], 1);
+    EXPECT_EQ(held[quick == held[0].id ? 0 : 1].status, API::Contracts::MissionStatus::Completed) << "the table's copy";
+
+    ASSERT_TRUE(Wait([&] { return answers->gameEnded; }, 180)) << "hands: " << answers->hands;
+    ASSERT_TRUE(Wait([&] { return Settled(me); }, 20));
+    // Every bid was told once, and the back end holds exactly what it told.
+    EXPECT_GE(answers->hokumBids, 1);
+    EXPECT_EQ(answers->missionSteps[slow], answers->hokumBids);
+    EXPECT_EQ(MissionProgress(quick), 1);
+    EXPECT_EQ(MissionProgress(slow), answers->missionSteps[slow]);
+    EXPECT_EQ(answers->missionSteps.size(), 2u) << "no other mission was told";
 }

@@ -1,5 +1,6 @@
 // Pictures of the online table for review, in English and Arabic: the pre-start lobby with a ready
-// mark, the idle time-out popup over a running hand, and the rewards of a won ranked match.
+// mark, the idle time-out popup over a running hand, and the rewards of a won ranked match with its
+// level-up and rank-up cards.
 #include "OnlineTableSupport.h"
 #include "SeatTestSupport.h"
 #include "TableTestSupport.h"
@@ -8,6 +9,7 @@
 #include "table/popups/ZorvaGameOverPopup.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Language.h"
+#include "ui/widgets/GeneratedArt.h"
 
 using namespace OnlineTest;
 using namespace API::Contracts;
@@ -20,6 +22,7 @@ struct OnlinePictures : OnlineTableFixture, ::testing::WithParamInterface<const 
         Language::SetLanguage(GetParam());
         ASSERT_TRUE(art.Load([this] { screen.Frames(1); }));
         SeatTest::LoadStaticSprites();
+        GeneratedArt::RegisterRichTextSprites(screen.root.sprites());  // the level-up's gem
         SetVenues({VenueOf(2, 200, VenueRankStyle::Ranked, 450, 40, 0, 10)});
         GameServices::API()->Seasons().Seasons().OverrideValue({RankedSeason()});
     }
@@ -59,12 +62,26 @@ TEST_P(OnlinePictures, TheLobbyTheTimeOutAndTheRewards) {
     online().timeOutPopup()->OnReturn();
     screen.Seconds(0.5);
 
+    // A player 10 points short of rank 2: the count plays the level-up card, then the rank-up card.
+    API::Contracts::UserProfile profile = *UserState::Profile().value();
+    profile.activeScoreInfo = SeasonScoreInfo{2, 90, 1};
+    UserState::Profile().OverrideValue(profile);
     scope->TotalScoresChanged({158, 64});
     scope->GameEnded(0);
-    screen.Seconds(7);
+    screen.Seconds(4);
     auto overs = Popups<ZorvaGameOverPopup>();
     ASSERT_EQ(overs.size(), 1u);
     EXPECT_TRUE(overs.front()->LastResolvedHadDisplayableRewards);
+    GameOverRewardsPanel& panel = *overs.front()->rewardsCounters;
+    for (const char* card : {"levelup", "rankup"}) {
+        for (int i = 0; i < 120 && !panel.steppingUp(); ++i) screen.Frames(1);
+        ASSERT_TRUE(panel.steppingUp()) << card;
+        screen.Seconds(0.75);  // the card fully on
+        screen.SavePicture(Kit::PicturePath(Name(card)));
+        screen.Seconds(0.8);
+    }
+    screen.Seconds(2.5);
+    EXPECT_TRUE(panel.levelUpShown() && panel.rankUpShown());
     screen.SavePicture(Kit::PicturePath(Name("rewards")));
 }
 

@@ -548,12 +548,144 @@ TEST_F(GameOverTable, TheRewardsAreCountedAndTheCachedValuesFollowAtThreeSeconds
     EXPECT_EQ(UserState::Wallet().value()->balance.gems, 5 + 2);
     ASSERT_TRUE(UserState::Profile().value()->activeScoreInfo);
     EXPECT_EQ(UserState::Profile().value()->activeScoreInfo->score, 20);
-    screen.Seconds(3);
+    // The counts run 2 s from 4 s, held 1.5 s by the level-up card.
+    screen.Seconds(4.5);
     GameOverRewardsPanel& panel = *over.rewardsCounters;
     EXPECT_EQ(panel.coinReward.currentAmountLabel->TextField()->text(), "1250");
     EXPECT_TRUE(panel.xpReward.root.Get()->activeSelf());
     EXPECT_TRUE(panel.levelUpShown());
     EXPECT_FALSE(over.isShowingScores) << "with rewards the counters show first";
+}
+
+// The level-up card and then the rank-up card, each holding every other count for its 1.5 s: the
+// values fade out (0.25 s), the card in (0.25 s), stays (0.5 s), fades out and gives way to the
+// values (0.25 s each). Experience 90 + 40 passes level 2 at 100 first; the season score 90 + 20
+// passes rank 2 at 100 later in the count.
+TEST_F(GameOverTable, TheLevelUpAndRankUpCardsPlayInTurnWhileEveryOtherCountWaits) {
+    using Counter = GameOverRewardsPanel::Counter;
+    GameServices::API()->Seasons().Seasons().OverrideValue({RankedSeason()});
+    API::Contracts::UserProfile profile = *UserState::Profile().value();
+    profile.activeScoreInfo = SeasonScoreInfo{2, 90, 1};
+    UserState::Profile().OverrideValue(profile);
+    ZorvaGameOverPopup& over = EndMatch(2, true);
+    GameOverRewardsPanel& panel = *over.rewardsCounters;
+    Counter& xp = panel.xpReward;
+    Counter& rank = panel.rankReward;
+    screen.Seconds(3.9);
+    // A wallet display: told again as each count ends.
+    std::vector<int> shownCoins;
+    auto display = std::make_shared<std::function<void(const Wallet&)>>([&](const Wallet& w) { shownCoins.push_back(w.balance.coins); });
+    UserState::Wallet().OverrideValue(*UserState::Wallet().value());  // fresh, so binding fetches nothing
+    UserState::Wallet().Bind(display, API::Client::BindCallbackOptions::NewObjectOnly);
+    shownCoins.clear();
+    EXPECT_EQ(xp.stepLabel->text(), "Level 1");
+    EXPECT_EQ(xp.maxAmountLabel->text(), "99");
+    EXPECT_EQ(rank.maxAmountLabel->text(), "99");
+    const auto text = [](const Counter& c) { return c.currentAmountLabel->TextField()->text(); };
+    // Frames until a card starts; the seconds it took.
+    const auto untilCard = [&] {
+        double t = 0;
+        while (!panel.steppingUp() && t < 2) {
+            screen.Frames(1);
+            t += 1.0 / 60;
+        }
+        return t;
+    };
+    // The card's course, in seconds into it: the values' and the card's alpha (-1: on the way).
+    struct Step {
+        double at;
+        float values, card;
+    };
+    const std::vector<Step> course = {{0.12, -1, 0}, {0.37, 0, -1}, {0.75, 0, 1}, {1.12, 0, -1}, {1.37, -1, 0}};
+    const auto playCard = [&](Counter& c, std::vector<const Counter*> waiting) {
+        std::vector<std::string> held;
+        for (const Counter* w : waiting) held.push_back(text(*w));
+        double into = 0;
+        for (const Step& step : course) {
+            screen.Seconds(step.at - into);
+            into = step.at;
+            SCOPED_TRACE(step.at);
+            for (const auto& [shown, wanted] : {std::pair{c.valuesAndSliderCanvasGroup->alpha, step.values},
+                                                std::pair{c.upCanvasGroup->alpha, step.card}}) {
+                if (wanted >= 0) EXPECT_FLOAT_EQ(shown, wanted);
+                else {
+                    EXPECT_GT(shown, 0.f);
+                    EXPECT_LT(shown, 1.f);
+                }
+            }
+            for (std::size_t i = 0; i < waiting.size(); ++i) EXPECT_EQ(text(*waiting[i]), held[i]) << "every other count waits";
+        }
+        screen.Seconds(1.6 - into);
+        EXPECT_FLOAT_EQ(c.valuesAndSliderCanvasGroup->alpha, 1.f);
+        EXPECT_FALSE(panel.steppingUp());
+    };
+
+    EXPECT_NEAR(3.9 + untilCard(), 4.27, 0.05);
+    ASSERT_TRUE(panel.steppingUp());
+    EXPECT_FALSE(panel.levelUpShown()) << "shown when the card has gone";
+    EXPECT_EQ(xp.levelGemsLabel->text(), "<sprite name=Gem>+2");
+    const std::string coinsAtCard = text(panel.coinReward);
+    playCard(xp, {&panel.coinReward, &xp, &rank});
+    EXPECT_TRUE(panel.levelUpShown());
+    EXPECT_EQ(xp.stepLabel->text(), "Level 2");
+    EXPECT_EQ(xp.maxAmountLabel->text(), "249");
+    EXPECT_NE(text(panel.coinReward), coinsAtCard) << "the counts go on";
+
+    // The season score's count reaches 100 about 0.32 s of counting after the first card; 0.1 s of
+    // that ran since the card ended.
+    EXPECT_NEAR(untilCard(), 0.22, 0.05);
+    ASSERT_TRUE(panel.steppingUp());
+    EXPECT_FALSE(panel.rankUpShown());
+    playCard(rank, {&panel.coinReward, &xp, &rank});
+    EXPECT_FLOAT_EQ(xp.upCanvasGroup->alpha, 0.f) << "no second level-up";
+    EXPECT_TRUE(panel.rankUpShown());
+    EXPECT_EQ(rank.stepLabel->text(), "Rank 2");
+    EXPECT_EQ(rank.maxAmountLabel->text(), "199");
+    screen.Seconds(2);
+    EXPECT_FALSE(panel.steppingUp());
+    EXPECT_EQ(text(panel.coinReward), "1250");
+    EXPECT_EQ(text(xp), "130");
+    EXPECT_EQ(text(rank), "110");
+    EXPECT_EQ(shownCoins, (std::vector<int>{1250, 1250, 1250})) << "one notice per counter, after its count";
+    UserState::Wallet().Unbind(display);
+}
+
+// The season score counts no further than the top rank reaches, so a win near the top never
+// counts into a score no rank covers.
+TEST_F(GameOverTable, TheSeasonScoreCountStopsAtTheTopRank) {
+    Season season = RankedSeason();
+    season.ranks.ranks.resize(2);  // 0..99 and 100..199
+    GameServices::API()->Seasons().Seasons().OverrideValue({season});
+    API::Contracts::UserProfile profile = *UserState::Profile().value();
+    profile.activeScoreInfo = SeasonScoreInfo{2, 190, 2};
+    UserState::Profile().OverrideValue(profile);
+    Core::LogCapture log;
+    ZorvaGameOverPopup& over = EndMatch(2, true);
+    screen.Seconds(10);
+    GameOverRewardsPanel& panel = *over.rewardsCounters;
+    ASSERT_TRUE(panel.rankReward.active);
+    EXPECT_EQ(panel.rankReward.currentAmountLabel->TextField()->text(), "199");
+    EXPECT_FALSE(log.Contains("No rank was found for the score"));
+}
+
+// Closing the popup while a card is on lets every animation it held play on.
+TEST_F(GameOverTable, AnAnimationHeldByTheLevelUpCardPlaysOnWhenThePopupGoes) {
+    ZorvaGameOverPopup& over = EndMatch(2, true);
+    float probe = 0;
+    Engine::Tween elsewhere = world.tweens().VirtualFloat(0, 1, 20, [&](float v) { probe = v; });
+    GameOverRewardsPanel& panel = *over.rewardsCounters;
+    screen.Seconds(4);
+    for (int i = 0; i < 60 && !panel.steppingUp(); ++i) screen.Frames(1);
+    ASSERT_TRUE(panel.steppingUp());
+    EXPECT_FALSE(elsewhere.IsPlaying());
+    const float held = probe;
+    screen.Seconds(0.5);
+    EXPECT_EQ(probe, held);
+    over.node().DestroyImmediate();
+    screen.Seconds(0.5);
+    EXPECT_TRUE(elsewhere.IsPlaying());
+    EXPECT_GT(probe, held);
+    elsewhere.Kill();
 }
 
 TEST_F(GameOverTable, AFriendlyMatchWithoutRewardsOpensTheScoreSheet) {

@@ -42,6 +42,9 @@ ZorvaPlayTimers TimersOf(const API::Contracts::Venue& venue, const ZorvaOptions&
     return options.ResolvePlayTimers(&config);
 }
 
+// How long a finished match waits for the back end's answer to its last mission deeds.
+constexpr float kMissionAnswerWait = 2.f;
+
 std::int32_t RandomSeed() {
     std::random_device device;
     return static_cast<std::int32_t>(device() & 0x7FFFFFFF);
@@ -223,8 +226,18 @@ bool ZorvaServerMatch::Awaits(int seat, Prompt kind) const {
 void ZorvaServerMatch::FlushRoundSummaries() {
     const auto& summaries = game_->roundSummaries();
     for (; summariesSent_ < summaries.size(); ++summariesSent_) {
-        auto w = Signal(Ids::RoundSummaryAdded, [&](SignalWriter& x) { Wire::SerializeZorvaRoundSummary(x, summaries[summariesSent_]); });
+        const auto& round = summaries[summariesSent_];
+        auto w = Signal(Ids::RoundSummaryAdded, [&](SignalWriter& x) { Wire::SerializeZorvaRoundSummary(x, round); });
         SendToAll(w);
+        if (round.bidType != ZorvaBidType::San) continue;
+        for (int seat = 0; seat < 4; ++seat) {
+            if (seat % 2 != round.winnerTeamIndex) continue;
+            const int n = ++facts_[static_cast<std::size_t>(seat)].sanHandsWon;
+            MatchDeed deed;
+            deed.key = "SanHandWon:" + std::to_string(n);
+            deed.sanHandsWon = 1;
+            ReportDeed(seat, std::move(deed));
+        }
     }
 }
 
@@ -275,7 +288,12 @@ void ZorvaServerMatch::SubscribeGame() {
     subs_ += g.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer& p) { AskSeat(p.seatingIndex, Prompt::Bid, Signal(Ids::PlayerShouldBid), Ids::PlayerWillBid); });
     subs_ += g.OnPlayerWillBid.Subscribe(bySeat(Ids::PlayerWillBid));
     subs_ += g.OnPlayerDidBid.Subscribe([this](ZorvaPlayer& p, ZorvaBidType bid) {
-        if (bid == ZorvaBidType::Hokum && p.seatingIndex >= 0 && p.seatingIndex < 4) ++facts_[static_cast<std::size_t>(p.seatingIndex)].hokumBids;
+        if (bid == ZorvaBidType::Hokum && p.seatingIndex >= 0 && p.seatingIndex < 4) {
+            MatchDeed deed;
+            deed.key = "HokumBid:" + std::to_string(++facts_[static_cast<std::size_t>(p.seatingIndex)].hokumBids);
+            deed.hokumBids = 1;
+            ReportDeed(p.seatingIndex, std::move(deed));
+        }
         ClearPrompt(p.seatingIndex, Prompt::Bid);
         ClearPrompt(p.seatingIndex, Prompt::PickSuit);
         auto w = Signal(Ids::PlayerDidBid, [&](SignalWriter& x) {
@@ -322,8 +340,14 @@ void ZorvaServerMatch::SubscribeGame() {
     subs_ += g.OnPlayerDidDeclareProject.Subscribe([this](ZorvaPlayer& p, const ZorvaProject* a, const ZorvaProject* b) {
         if (p.seatingIndex >= 0 && p.seatingIndex < 4)
             for (const ZorvaProject* project : {a, b})
-                if (ZorvaProject::IsCommittedDeclaration(project))
-                    facts_[static_cast<std::size_t>(p.seatingIndex)].projects.push_back(Core::EnumNameOrNumber(project->type));
+                if (ZorvaProject::IsCommittedDeclaration(project)) {
+                    auto& projects = facts_[static_cast<std::size_t>(p.seatingIndex)].projects;
+                    projects.push_back(Core::EnumNameOrNumber(project->type));
+                    MatchDeed deed;
+                    deed.key = "Project:" + std::to_string(projects.size());
+                    deed.projects = {projects.back()};
+                    ReportDeed(p.seatingIndex, std::move(deed));
+                }
         ClearPrompt(p.seatingIndex, Prompt::Declare);
         auto w = Signal(Ids::PlayerDidDeclareProject, [&](SignalWriter& x) {
             x.Write(std::int32_t{p.seatingIndex});
@@ -568,11 +592,37 @@ void ZorvaServerMatch::ReportResult(int winnerTeam) {
         facts.userId = link.user.userId();
         facts.seat = seat;
         facts.won = seat % 2 == winnerTeam;
-        for (const auto& round : game_->roundSummaries())
-            if (round.bidType == ZorvaBidType::San && round.winnerTeamIndex == seat % 2) ++facts.sanHandsWon;
         report.players.push_back(std::move(facts));
     }
     if (!report.players.empty()) host_->OnMatchResult(report);
+}
+
+void ZorvaServerMatch::ReportDeed(int seat, MatchDeed deed) {
+    const SeatLink& link = seats_[static_cast<std::size_t>(seat)];
+    if (!link.human || link.gaveUp || over_) return;
+    deed.userId = link.user.userId();
+    MatchProgressReport report;
+    report.matchId = matchId_;
+    report.deeds.push_back(std::move(deed));
+    std::weak_ptr<ZorvaServerMatch> weak = weak_from_this();
+    ++reportsInFlight_;
+    host_->OnMatchProgress(report, [weak](std::vector<MissionAdvance> advances) {
+        auto self = weak.lock();
+        if (!self) return;
+        --self->reportsInFlight_;
+        self->TellMissionSteps(advances);
+        if (self->closeDeferred_ && self->reportsInFlight_ == 0) self->Close();
+    });
+}
+
+void ZorvaServerMatch::TellMissionSteps(const std::vector<MissionAdvance>& advances) {
+    for (const MissionAdvance& a : advances)
+        for (int seat = 0; seat < 4; ++seat) {
+            const SeatLink& link = seats_[static_cast<std::size_t>(seat)];
+            if (!link.human || link.gaveUp || link.user.userId() != a.userId) continue;
+            auto w = Signal(Ids::OnMissionProgressIncremented, [&](SignalWriter& x) { x.Write(a.userMissionId); });
+            SendToSeat(seat, w);
+        }
 }
 
 void ZorvaServerMatch::Finish() {
@@ -584,14 +634,28 @@ void ZorvaServerMatch::Finish() {
     Core::Loop::Current().Schedule(0, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        for (auto& link : self->seats_) {
-            if (!link.peer || !self->scope_) continue;
-            const PeerPtr peer = std::move(link.peer);
-            link.peer.reset();
-            self->scope_->RemovePeer(peer, true);
+        if (self->reportsInFlight_ == 0) {
+            self->Close();
+            return;
         }
-        self->host_->OnMatchEnded(self->matchId_);
+        // The seats still hear the mission steps of their last deeds, if the back end answers soon.
+        self->closeDeferred_ = true;
+        Core::Loop::Current().Schedule(kMissionAnswerWait, [weak] {
+            if (auto late = weak.lock()) late->Close();
+        });
     });
+}
+
+void ZorvaServerMatch::Close() {
+    if (closed_) return;
+    closed_ = true;
+    for (auto& link : seats_) {
+        if (!link.peer || !scope_) continue;
+        const PeerPtr peer = std::move(link.peer);
+        link.peer.reset();
+        scope_->RemovePeer(peer, true);
+    }
+    host_->OnMatchEnded(matchId_);
 }
 
 }  // namespace Peers::MatchServer

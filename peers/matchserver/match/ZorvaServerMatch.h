@@ -6,6 +6,8 @@
 // only when it comes from the seat the server is waiting for (the seat is the sender's, never one the
 // client names). A lost connection keeps the seat; the engine's time-outs move it meanwhile, and a
 // rejoin rebuilds the client from the table snapshot, repeats the other seats and the open prompt.
+// The deeds that missions count go to the back end as they happen, and each mission step it counts
+// goes to the seat; a finished match keeps its seats a moment for the answers still due.
 // Runs on the thread that ticks the server; the engine's timers run on that thread's loop.
 #include <array>
 #include <bitset>
@@ -110,6 +112,12 @@ private:
     void Finish();
     // Hands the host what each human seat did (played to the end only).
     void ReportResult(int winnerTeam);
+    // A deed of a human seat during the match, for its missions; each mission step the back end
+    // counts goes to the seat as OnMissionProgressIncremented.
+    void ReportDeed(int seat, MatchDeed deed);
+    void TellMissionSteps(const std::vector<MissionAdvance>& advances);
+    // Takes the players out of the match scope and tells the host the match ended (once).
+    void Close();
     bool Accept(int seat, Prompt kind, const char* operation);
     template <class F>
     void Act(int seat, Prompt kind, const char* operation, F&& act);
@@ -130,6 +138,8 @@ private:
     std::size_t ignored_ = 0;
     bool started_ = false;
     bool over_ = false;
+    int reportsInFlight_ = 0;  // mission deeds the back end has not answered yet
+    bool closeDeferred_ = false, closed_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
