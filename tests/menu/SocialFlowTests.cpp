@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SocialTestSupport.h"
+#include "engine/TestInput.h"
 #include "menu/friends/FriendsView.h"
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/lobby/InvitePlayerPopup.h"
@@ -111,6 +112,111 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
     a.mm().SendToServer().InvitePlayer(b.id, 2, TeamPreference::Team1);
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
     EXPECT_EQ(results[0], Multiplayer::Client::InviteResult::InviteSuccessful);
+}
+
+// A seat whose invitation the server holds (the invitee has not answered) turns its spinner, and its
+// invite button is closed until the answer comes: a tap on the seat asks nobody; an acceptance keeps
+// it closed on the filled seat, a decline opens it again. Every tap is a pointer press on the screen.
+TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
+    auto& a = NewPlayer("inas");
+    auto& b = NewPlayer("jamil");
+    auto& c = NewPlayer("karima");
+    BeFriends(a, b);
+    BeFriends(a, c);
+    for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
+    ActAs(a);
+    SetProfile(12);
+    LoadFriends();
+    // A bare scene: nothing of the main menu (its announcements) lies over the lobby.
+    world->RegisterTemplate("LobbyScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+        Engine::Node& n = w.CreateNode("LobbyScene", parent);
+        n.rect().StretchToParent();
+        n.AddComponent<Scene>();
+        return n;
+    });
+    Scene& scene = host->ShowScene(Template<Scene>(TemplateRef("LobbyScene")));
+    Seconds(0.5);
+    auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
+    lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
+    lobby->Show();
+    Seconds(0.5);
+
+    int bInvites = 0, cInvites = 0;
+    Core::SubscriptionBag subs;
+    subs += b.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { ++bInvites; });
+    subs += c.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { ++cInvites; });
+
+    const auto tap = [&](const Engine::Node& node) {
+        const auto p = Engine::Testing::VisiblePoint(*world, node);
+        ASSERT_TRUE(p.has_value()) << node.name << " is covered";
+        Engine::Testing::Tap(*world, *p);
+        Seconds(0.5);
+    };
+    // A press in the middle of a seat, whatever it shows.
+    const auto tapSeat = [&](InvitePlayerSlot& slot) {
+        Engine::Testing::Tap(*world, Engine::Testing::ScreenCenter(slot.node()));
+        Seconds(0.5);
+    };
+    const auto invitePopupOpen = [&] { return !Popups<InvitePlayerPopup>().empty(); };
+    const auto invite = [&](InvitePlayerSlot& slot, int userId) {
+        tap(slot.inviteButton->node());
+        ASSERT_TRUE(invitePopupOpen());
+        InviteFriendCell* chosen = nullptr;
+        for (auto* row : Popups<InvitePlayerPopup>()[0]->Rows())
+            if (row->friendRecord().profile.userId == userId) chosen = row;
+        ASSERT_NE(chosen, nullptr);
+        tap(chosen->inviteButton->node());
+        ASSERT_FALSE(invitePopupOpen());
+    };
+    const auto shown = [](const Engine::NodeHandle& h) { return h.Get() && h.Get()->activeInHierarchy(); };
+    // While the answer is outstanding: pending, the spinner turning, the seat closed to taps.
+    const auto expectWaiting = [&](InvitePlayerSlot& slot, int invitesSeen, const int& invites) {
+        EXPECT_TRUE(slot.IsPending());
+        EXPECT_FALSE(slot.inviteButton->interactable());
+        EXPECT_TRUE(shown(slot.loadingIcon));
+        EXPECT_FALSE(shown(slot.acceptedIcon));
+        const float before = slot.loadingIcon.Get()->rect().localEulerAngles().z;
+        Seconds(0.2);
+        EXPECT_NE(slot.loadingIcon.Get()->rect().localEulerAngles().z, before) << "the spinner turns";
+        tapSeat(slot);
+        EXPECT_FALSE(invitePopupOpen()) << "a pending seat opens no second invitation";
+        Run(1.0);
+        EXPECT_EQ(invites, invitesSeen) << "the invitee was asked once";
+        EXPECT_TRUE(slot.IsPending());
+    };
+
+    // The partner's seat: the server has sent its result, the invitee's answer is still out.
+    InvitePlayerSlot& mate = *lobby->teammateSlot;
+    invite(mate, b.id);
+    ASSERT_TRUE(WaitFor([&] { return bInvites == 1 && lobby->joinedPlayersIdList->size() == 1; }));
+    Run(1.0);
+    expectWaiting(mate, 1, bInvites);
+    EXPECT_FALSE(lobby->startGameButton->interactable());
+    // Answered yes: filled with the accepted mark, still closed to another invitation.
+    b.mm().SendToServer().AcceptMatchInvite(a.id, TeamPreference::Team1);
+    ASSERT_TRUE(WaitFor([&] { return !mate.IsPending(); }));
+    EXPECT_FALSE(mate.IsEmpty());
+    EXPECT_TRUE(shown(mate.acceptedIcon));
+    EXPECT_FALSE(shown(mate.loadingIcon));
+    EXPECT_FALSE(mate.inviteButton->interactable());
+    tapSeat(mate);
+    EXPECT_FALSE(invitePopupOpen());
+    EXPECT_TRUE(lobby->startGameButton->interactable());
+
+    // An opponent's seat: waiting, then answered no; the seat opens and the friend can be asked again.
+    InvitePlayerSlot& opponent = *lobby->opponentSlots[0];
+    invite(opponent, c.id);
+    ASSERT_TRUE(WaitFor([&] { return cInvites == 1 && lobby->joinedPlayersIdList->size() == 2; }));
+    expectWaiting(opponent, 1, cInvites);
+    c.mm().SendToServer().RejectMatchInvite(a.id);
+    ASSERT_TRUE(WaitFor([&] { return opponent.IsEmpty(); }));
+    EXPECT_FALSE(opponent.IsPending());
+    EXPECT_TRUE(opponent.inviteButton->interactable());
+    invite(opponent, c.id);
+    ASSERT_TRUE(WaitFor([&] { return cInvites == 2; })) << "asked again";
+    EXPECT_TRUE(opponent.IsPending());
 }
 
 TEST_F(Social, AFriendRequestReachesTheOtherPlayersMenuWhichReloadsAndShowsTheBadge) {
