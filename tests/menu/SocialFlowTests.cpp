@@ -37,6 +37,25 @@ struct Social : SocialFixture {
         auto fetch = Api().UserFriends().UserFriends().Fetch(true);
         ASSERT_TRUE(WaitFor([&] { return fetch.IsCompleted(); }));
     }
+    // B and C friends of A, all three connected; the screens act as A.
+    void ThreeFriends(Player& a, Player& b, Player& c) {
+        BeFriends(a, b);
+        BeFriends(a, c);
+        for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
+        ActAs(a);
+        SetProfile(12);
+        LoadFriends();
+    }
+    // The lobby of the friendly venue, shown on a new scene of the template.
+    FriendlyVenueView& ShowLobby(const std::string& sceneTemplate) {
+        Scene& scene = host->ShowScene(Template<Scene>(TemplateRef(sceneTemplate)));
+        Seconds(0.5);
+        auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
+        lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
+        lobby->Show();
+        Seconds(0.5);
+        return *lobby;
+    }
 };
 
 }  // namespace
@@ -45,18 +64,8 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
     auto& a = NewPlayer("amal");
     auto& b = NewPlayer("badr");
     auto& c = NewPlayer("ceren");
-    BeFriends(a, b);
-    BeFriends(a, c);
-    for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
-    ActAs(a);
-    SetProfile(12);
-    LoadFriends();
-    Scene& scene = host->ShowScene(Template<Scene>(TemplateRef(MainMenuScene::kTemplate)));
-    Seconds(0.5);
-    auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
-    lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
-    lobby->Show();
-    Seconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(ThreeFriends(a, b, c));
+    FriendlyVenueView* lobby = &ShowLobby(MainMenuScene::kTemplate);
 
     std::vector<std::string> bSaw, cSaw;
     Core::SubscriptionBag subs;
@@ -121,12 +130,7 @@ TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
     auto& a = NewPlayer("inas");
     auto& b = NewPlayer("jamil");
     auto& c = NewPlayer("karima");
-    BeFriends(a, b);
-    BeFriends(a, c);
-    for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
-    ActAs(a);
-    SetProfile(12);
-    LoadFriends();
+    ASSERT_NO_FATAL_FAILURE(ThreeFriends(a, b, c));
     // A bare scene: nothing of the main menu (its announcements) lies over the lobby.
     world->RegisterTemplate("LobbyScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
         Engine::Node& n = w.CreateNode("LobbyScene", parent);
@@ -134,12 +138,7 @@ TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
         n.AddComponent<Scene>();
         return n;
     });
-    Scene& scene = host->ShowScene(Template<Scene>(TemplateRef("LobbyScene")));
-    Seconds(0.5);
-    auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
-    lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
-    lobby->Show();
-    Seconds(0.5);
+    FriendlyVenueView* lobby = &ShowLobby("LobbyScene");
 
     int bInvites = 0, cInvites = 0;
     Core::SubscriptionBag subs;
