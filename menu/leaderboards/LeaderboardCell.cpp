@@ -1,14 +1,6 @@
 #include "menu/leaderboards/LeaderboardCell.h"
 
-#include "app/state/GameAssets.h"
-#include "menu/main/MenuStyle.h"
-#include "ui/text/LanguageExtensions.h"
-#include "ui/text/Localizations.h"
-#include "ui/widgets/UIKit.h"
-
 namespace Velmo::Frontend {
-
-using L = Localizations;
 
 void LeaderboardCell::SetLeaderboardScore(const API::Contracts::UserLeaderboardScore& score, int rankingIndex, bool highlightLocal) {
     if (PlayerPanel* panel = playerPanel.Get()) {

@@ -1,6 +1,6 @@
 #pragma once
-// One leaderboard row: the place as a medal or a number, the player (avatar, name, level, rank
-// badge) and the score; the signed-in player's row is highlighted.
+// One leaderboard row: the place as a medal or a number, the player (the shared player panel: avatar,
+// name, level, rank badge) and the score; the signed-in player's row is highlighted.
 #include <memory>
 #include <optional>
 #include <vector>
