@@ -2,9 +2,11 @@
 // lobby filled by invitation and emptied by a decline and by leaving, a friend request that reaches
 // the other player's main menu, and presence polled once per 5 s however often the tab is shown.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "SocialTestSupport.h"
 #include "engine/TestInput.h"
+#include "peers/backend/GameStore.h"
 #include "menu/friends/FriendsView.h"
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/lobby/InvitePlayerPopup.h"
@@ -125,11 +127,21 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
 
 // A seat whose invitation the server holds (the invitee has not answered) turns its spinner, and its
 // invite button is closed until the answer comes: a tap on the seat asks nobody; an acceptance keeps
-// it closed on the filled seat, a decline opens it again. Every tap is a pointer press on the screen.
+// it closed on the filled seat, which shows the player's avatar and level as the back end holds them;
+// a decline opens it again. Every tap is a pointer press on the screen.
 TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
     auto& a = NewPlayer("inas");
     auto& b = NewPlayer("jamil");
     auto& c = NewPlayer("karima");
+    // B's profile as the back end holds it: the lobby shows B as the match server describes B.
+    backend.Game().EnsureUser(b.id);
+    backend.Game().Transaction([&](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE profiles SET avatar = 4, xp = 1400 WHERE user_id = ?1", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, b.id);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    });
     ASSERT_NO_FATAL_FAILURE(ThreeFriends(a, b, c));
     // A bare scene: nothing of the main menu (its announcements) lies over the lobby.
     world->RegisterTemplate("LobbyScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
@@ -197,6 +209,9 @@ TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
     b.mm().SendToServer().AcceptMatchInvite(a.id, TeamPreference::Team1);
     ASSERT_TRUE(WaitFor([&] { return !mate.IsPending(); }));
     EXPECT_FALSE(mate.IsEmpty());
+    EXPECT_EQ(mate.profile()->avatarId, 4);
+    EXPECT_EQ(mate.profile()->level, 6);
+    EXPECT_EQ(mate.playerPanel->levelText->text(), "6");
     EXPECT_TRUE(shown(mate.acceptedIcon));
     EXPECT_FALSE(shown(mate.loadingIcon));
     EXPECT_FALSE(mate.inviteButton->interactable());
