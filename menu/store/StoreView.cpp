@@ -13,6 +13,7 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/Layout.h"
+#include "ui/text/Localizations.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -278,6 +279,9 @@ Core::Task<void> StoreView::LoadBoughtItemContent(std::shared_ptr<GameItem> item
                          " " + failure);
         if (auto* d = Diagnostics())
             d->AddEvent("StorePurchase", item->englishName(), Core::Format("Content of game item ID {0} not downloaded: {1}", item->id(), failure));
+        if (SceneState* host = Host(); host && host->currentScene())
+            SceneStateExtensions::ShowMessage(*host, Localizations::Store::Errors::ErrorTitle(),
+                                              Localizations::Store::Errors::ItemContentNotDownloadedX().WithArgs(item->name()));
         co_return;
     }
     // The cells that show the item draw it again, now with its pictures.

@@ -55,7 +55,7 @@ protected:
 private:
     Core::Task<void> SendProfileUpdate();
     // Downloads and loads a bought item's content, then redraws the cells that show it; a failure
-    // is logged and recorded, the purchase stays.
+    // is logged, recorded and told to the player, the purchase stays.
     Core::Task<void> LoadBoughtItemContent(std::shared_ptr<GameItem> item);
     Core::Subscription tabSelected_;
 };

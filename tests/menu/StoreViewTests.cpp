@@ -433,9 +433,21 @@ protected:
     }
 };
 
-class StoreWithContentUnreachable : public StoreWithContentMissing {
+// The same with the content address refusing every time, in one language; the dialog's texts as
+// the player reads them.
+struct FailedDownloadCase {
+    const char* suffix;
+    LanguageName language;
+    const char* title;
+    const char* message;
+};
+class StoreWithContentUnreachable : public StoreWithContentMissing, public ::testing::WithParamInterface<FailedDownloadCase> {
 protected:
     StoreWithContentUnreachable() { refusedFetches = -1; }
+    void TearDown() override {
+        Language::SetLanguage(LanguageName::English);
+        StoreWithContentMissing::TearDown();
+    }
 };
 
 TEST_F(StoreWithContentMissing, ABoughtItemWithoutContentIsDownloadedOnceExtractedAndDrawn) {
@@ -471,7 +483,10 @@ TEST_F(StoreWithContentMissing, ABoughtItemWithoutContentIsDownloadedOnceExtract
     EXPECT_EQ(UserState::Profile().value()->cardFrontId, kFronts);
 }
 
-TEST_F(StoreWithContentUnreachable, AFailedDownloadIsRecordedAndThePurchaseStands) {
+TEST_P(StoreWithContentUnreachable, AFailedDownloadIsRecordedAndToldAndThePurchaseStands) {
+    const FailedDownloadCase& c = GetParam();
+    Language::SetLanguage(c.language);
+    screen.Frames(2);
     StoreCardFrontCell& cell = BuyTheSet();
     ASSERT_TRUE(FramesUntil([&] {
         const auto rows = Diagnostics("StorePurchase");
@@ -479,6 +494,11 @@ TEST_F(StoreWithContentUnreachable, AFailedDownloadIsRecordedAndThePurchaseStand
     }));
     EXPECT_EQ(Diagnostics("StorePurchase").back(),
               "Four Colour|Content of game item ID 22 not downloaded: Could not download archive.");
+    screen.Seconds(0.5);
+    ASSERT_NE(LastDialog(), nullptr) << "the player is told";
+    EXPECT_EQ(LastDialog()->titleLabel->text(), LanguageExtensions::Shape(c.title));
+    EXPECT_EQ(LastDialog()->messageLabel->text(), LanguageExtensions::Shape(c.message));
+    screen.SavePicture(Kit::PicturePath(std::string("menu_store_content_failed_") + c.suffix));
     EXPECT_EQ(Requests("GET", kArchive), 2u);
     ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 300; }));
 
@@ -498,6 +518,16 @@ TEST_F(StoreWithContentUnreachable, AFailedDownloadIsRecordedAndThePurchaseStand
     EXPECT_TRUE(Fronts()->IsLoaded());
     EXPECT_EQ(LoadedCards(*Fronts()), 54);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StoreWithContentUnreachable,
+    ::testing::Values(FailedDownloadCase{"en", LanguageName::English, "Store",
+                                         "Four Colour is yours, but its pictures could not be downloaded. They will be downloaded the "
+                                         "next time you start the game."},
+                      FailedDownloadCase{"ar", LanguageName::Arabic, "المتجر",
+                                         "أصبح أربعة ألوان ملكك، لكن تعذّر تنزيل صوره. سيتم تنزيلها في المرة القادمة التي تبدأ "
+                                         "فيها اللعبة."}),
+    [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.suffix); });
 
 }  // namespace
 }  // namespace EconomyTest
