@@ -1,30 +1,12 @@
 #include "menu/leaderboards/LeaderboardCell.h"
 
-#include "app/state/GameAssets.h"
-#include "menu/main/MenuStyle.h"
-#include "ui/text/LanguageExtensions.h"
-#include "ui/text/Localizations.h"
-#include "ui/widgets/UIKit.h"
-
 namespace Velmo::Frontend {
 
-using L = Localizations;
-
-void LeaderboardPlayer::SetProfile(const std::optional<API::Contracts::PublicUserProfile>& profile) {
-    if (Engine::TextLabel* name = nameLabel.Get())
-        LanguageExtensions::SetPreTranslatedText(*name,
-                                                 profile ? TextUtility::EscapeRichText(FrontendExtensions::GetFriendlyUsername(*profile)) : "");
-    if (Engine::TextLabel* level = levelLabel.Get())
-        LanguageExtensions::SetPreTranslatedText(*level, profile ? L::Season::PlayerLevelX().WithArgs(profile->level).Translate() : "");
-    if (StaticAvatar* a = avatar.Get()) a->SetAvatar(MenuStyle::AvatarOf(profile ? profile->avatarId : 0));
-    if (Engine::Image* badge = rankBadge.Get()) {
-        const int rank = profile && profile->activeScoreInfo ? profile->activeScoreInfo->rank : 1;
-        badge->SetSprite(GameAssets::StaticAssets.rankBadges.GetBadgeSprite(rank));
-    }
-}
-
 void LeaderboardCell::SetLeaderboardScore(const API::Contracts::UserLeaderboardScore& score, int rankingIndex, bool highlightLocal) {
-    if (LeaderboardPlayer* panel = playerPanel.Get()) panel->SetProfile(score.profile);
+    if (PlayerPanel* panel = playerPanel.Get()) {
+        if (score.profile) panel->SetProfile(*score.profile);
+        else panel->ClearProfile();
+    }
     if (Engine::TextLabel* label = scoreLabel.Get()) label->SetText(std::to_string(score.score));
     if (rankingLabel && rankingImage) SetRanking(score.rank > 0 ? score.rank - 1 : rankingIndex);
     SetCellHighlighted(highlightLocal);

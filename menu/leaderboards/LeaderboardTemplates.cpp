@@ -40,18 +40,20 @@ Engine::Node& BuildCell(Engine::World& w, Engine::Node* parent) {
     cell.rankingSprites = C::Pictures().medals;
     cell.rankingLabel = Engine::Ref<Engine::TextLabel>(&S::Text(place.Child("Number").Stretch(), 40, S::kText, true));
 
-    auto& player = root.Add<LeaderboardPlayer>();
+    // The player: the shared player panel without a profile button, its level as "Level 7".
+    auto& player = root.Add<PlayerPanel>();
     auto& avatar = MenuStyle::Avatar(root, "Avatar", {0, 0.5f}, {136, 0}, 80);
     S::Mirrored(*avatar.node().parent());
     player.avatar = Engine::Ref<StaticAvatar>(&avatar);
-    player.nameLabel = Engine::Ref<Engine::TextLabel>(
+    player.playerNameText = Engine::Ref<Engine::TextLabel>(
         &S::Text(S::Mirrored(root.Child("Name").Stretch(232, 8, 300, 50)), 34, S::kText, true,
                  Engine::HorizontalAlignment::Left));
     Kit::B level = S::Mirrored(root.Child("Level").Stretch(232, 56, 300, 12));
-    player.levelLabel = Engine::Ref<Engine::TextLabel>(&S::Text(level, 26, S::kMuted, false, Engine::HorizontalAlignment::Left));
+    player.levelText = Engine::Ref<Engine::TextLabel>(&S::Text(level, 26, S::kMuted, false, Engine::HorizontalAlignment::Left));
+    player.levelTextFormat = L::Season::PlayerLevelX();
     Kit::B badge = S::Mirrored(root.Child("Badge").Anchor({1, 0.5f}).Pos({-250, 0}).Size({72, 72}));
     player.rankBadge = Engine::Ref<Engine::Image>(&Kit::Image(badge, {.raycastTarget = false, .preserveAspect = true}));
-    cell.playerPanel = Engine::Ref<LeaderboardPlayer>(&player);
+    cell.playerPanel = Engine::Ref<PlayerPanel>(&player);
 
     cell.scoreLabel = Engine::Ref<Engine::TextLabel>(
         &S::Text(S::Mirrored(root.Child("Score").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Pos({-36, 0}).Size({170, 60})), 40, S::kGold, true,

@@ -8,6 +8,7 @@
 #include "menu/main/MenuStyle.h"
 #include "menu/profile/ProfilePopup.h"
 #include "menu/profile/SocialParts.h"
+#include "ui/text/LanguageExtensions.h"
 #include "ui/views/SceneState.h"
 #include "ui/widgets/UIKit.h"
 
@@ -26,13 +27,23 @@ void PlayerPanel::SetProfile(const API::Contracts::PublicUserProfile& profile) {
 void PlayerPanel::SetProfile(const std::string& username, int avatarId, int level,
                              const std::optional<API::Contracts::SeasonScoreInfo>& activeScoreInfo) {
     SetAvatarAndName(username, avatarId);
-    if (levelText) levelText->SetText(std::to_string(level));
+    if (levelText)
+        LanguageExtensions::SetPreTranslatedText(*levelText, levelTextFormat ? levelTextFormat->WithArgs(level).Translate()
+                                                                             : std::to_string(level));
     if (rankBadge)
         SocialParts::SetSpriteOrHide(*rankBadge, GameAssets::StaticAssets.rankBadges.GetBadgeSprite(activeScoreInfo ? activeScoreInfo->rank : 1));
 }
 
+void PlayerPanel::ClearProfile() {
+    profile_.reset();
+    SetAvatarAndName("", 0);
+    if (levelText) LanguageExtensions::SetPreTranslatedText(*levelText, std::string());
+    if (rankBadge) SocialParts::SetSpriteOrHide(*rankBadge, GameAssets::StaticAssets.rankBadges.GetBadgeSprite(1));
+}
+
 void PlayerPanel::SetAvatarAndName(const std::string& username, int avatarId) {
-    if (playerNameText) playerNameText->SetText(TextUtility::EscapeRichText(username));
+    // A name in Arabic letters is shaped and set right to left.
+    if (playerNameText) LanguageExtensions::SetPreTranslatedText(*playerNameText, TextUtility::EscapeRichText(username));
     if (avatar) avatar->SetAvatar(MenuStyle::AvatarOf(avatarId));
 }
 

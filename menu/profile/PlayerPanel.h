@@ -1,6 +1,7 @@
 #pragma once
 // The small block that shows a player wherever players are listed (name, avatar, level, season
-// rank badge); tapping it opens the profile popup. The signed-in player's own block follows the
+// rank badge): lobby seats, invite and friend rows, leaderboard rows; tapping it opens the profile
+// popup where the block has the button. The signed-in player's own block follows the
 // cached profile and shows the progress within the current level.
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "api/contracts/ProfileContracts.h"
 #include "engine/Graphics.h"
 #include "engine/Selectable.h"
+#include "ui/text/Term.h"
 #include "ui/views/Element.h"
 #include "ui/widgets/Avatars.h"
 
@@ -20,9 +22,13 @@ public:
     Engine::Ref<StaticAvatar> avatar;
     Engine::Ref<Engine::TextLabel> levelText;
     Engine::Ref<Engine::Image> rankBadge;  // optional
+    // The level's text with the level as its argument ("Level {0}"); the number alone when none.
+    std::optional<Term> levelTextFormat;
 
     const std::optional<API::Contracts::PublicUserProfile>& profile() const { return profile_; }
     void SetProfile(const API::Contracts::PublicUserProfile& profile);
+    // No player: no stored profile, no name or level, the placeholder avatar, the first rank's badge.
+    void ClearProfile();
     void SetProfile(const std::string& username, int avatarId, int level, const std::optional<API::Contracts::SeasonScoreInfo>& activeScoreInfo);
     void SetAvatarAndName(const std::string& username, int avatarId);
     // Opens the profile popup with the stored profile; nothing without one.

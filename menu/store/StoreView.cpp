@@ -13,6 +13,7 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "engine/Layout.h"
+#include "ui/text/Localizations.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -249,14 +250,50 @@ Core::Task<bool> StoreView::DoPurchaseItem(VirtualStoreItem storeItem) {
         std::vector<std::int32_t> ids = owned.value().value_or(std::vector<std::int32_t>{});
         if (std::find(ids.begin(), ids.end(), game->id) == ids.end()) ids.push_back(game->id);
         owned.OverrideValue(std::move(ids));
-        // A bought item the device has no content for yet is fetched from the content address.
+        // A bought item the device has no content for yet (its download at sign-in failed) is
+        // fetched now, beside the wallet's refetch.
         auto item = GameItemCatalog::Shared().GetGameItem(game->id);
-        const auto& cdn = api->GameAssetsCDN().GameAssetsCDN().value();
-        if (item && !item->IsLoaded() && cdn) Core::FireAndForget(item->FetchAndLoadContent(*cdn), "StoreView.ItemContent");
+        if (item && !item->IsLoaded()) Core::FireAndForget(LoadBoughtItemContent(item), "StoreView.ItemContent");
     }
     auto refetch = UserState::Wallet().Fetch(true);
     co_await refetch;
     co_return true;
+}
+
+Core::Task<void> StoreView::LoadBoughtItemContent(std::shared_ptr<GameItem> item) {
+    Engine::Ref<StoreView> self(this);
+    auto* api = GameServices::API();
+    if (!api) co_return;
+    std::string failure;
+    try {
+        auto cdn = co_await api->GameAssetsCDN().GameAssetsCDN().Fetch(false);
+        if (!cdn) throw std::runtime_error("No content address.");
+        co_await item->FetchAndLoadContent(*cdn);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        // The purchase stands; the next start downloads what is still missing.
+        Core::Log::Error(Core::Format("Could not load {0} item {1} ({2}).", Core::EnumNameOrNumber(item->type()), item->englishName(),
+                                      item->id()) +
+                         " " + failure);
+        if (auto* d = Diagnostics())
+            d->AddEvent("StorePurchase", item->englishName(), Core::Format("Content of game item ID {0} not downloaded: {1}", item->id(), failure));
+        if (SceneState* host = Host(); host && host->currentScene())
+            SceneStateExtensions::ShowMessage(*host, Localizations::Store::Errors::ErrorTitle(),
+                                              Localizations::Store::Errors::ItemContentNotDownloadedX().WithArgs(item->name()));
+        co_return;
+    }
+    // The cells that show the item draw it again, now with its pictures.
+    StoreView* view = self.Get();
+    if (!view) co_return;
+    const auto redraw = [&](auto& pool) {
+        for (auto* cell : pool.ActiveObjects())
+            if (cell->gameItem.id == item->id()) cell->Initialize(*view, cell->storeItem, cell->gameItem, view->updateProfileRequest);
+    };
+    redraw(view->cellPool.storeItemCells);
+    redraw(view->cellPool.cardFrontCells);
+    redraw(view->cellPool.themeCells);
 }
 
 Core::Task<void> StoreView::DoPurchaseCoins(StoreCoinsCell& cell) {

@@ -3,6 +3,7 @@
 // equips a free or owned item (on the device at once, then sent as one accumulated profile update)
 // or, after a confirmation, buys it; the wallet is read again after every purchase.
 #include <cstdint>
+#include <memory>
 
 #include "api/contracts/ProfileContracts.h"
 #include "engine/ScrollRect.h"
@@ -11,6 +12,8 @@
 #include "ui/widgets/ToggleControls.h"
 
 namespace Velmo::Frontend {
+
+class GameItem;
 
 class StoreView : public View, public IStoreEventListener {
 public:
@@ -51,6 +54,9 @@ protected:
 
 private:
     Core::Task<void> SendProfileUpdate();
+    // Downloads and loads a bought item's content, then redraws the cells that show it; a failure
+    // is logged, recorded and told to the player, the purchase stays.
+    Core::Task<void> LoadBoughtItemContent(std::shared_ptr<GameItem> item);
     Core::Subscription tabSelected_;
 };
 

@@ -1,6 +1,7 @@
 // The match server's session check: POST "/match-server/session" with {userId, accessToken} answers
-// {status: "Valid" | "Expired" | "Invalid"} and, when valid, the account's name and guest flag. A
-// token of another user is "Invalid". The token only ever meets the store as its SHA-256.
+// {status: "Valid" | "Expired" | "Invalid"} and, when valid, the account's name and guest flag and the
+// profile's avatar id, level and active season score (the rank score). A token of another user is
+// "Invalid". The token only ever meets the store as its SHA-256.
 //
 // The settlement of a finished match: each player who played it to the end pays the venue's entry
 // cost and gets the venue's reward for the outcome (coins and gems, experience with the gems of every
@@ -8,7 +9,9 @@
 // Each player of a match is settled once, however often the match is reported.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "core/NSJson.h"
 #include "core/Sha256.h"
@@ -139,7 +142,8 @@ std::optional<BackendStore::AccessTokenInfo> BackendStore::AccessTokenState(cons
 
 void AddMatchServerRoutes(BackendServer& server) {
     BackendStore& store = server.Store();
-    server.AddRoute("POST", "/match-server/session", [&store](const RouteRequest& r) {
+    GameStore& game = server.Game();
+    server.AddRoute("POST", "/match-server/session", [&store, &game](const RouteRequest& r) {
         const auto body = Core::Json::parse(r.entry.body);
         const auto userId = body.at("userId").get<std::int32_t>();
         const auto token = body.at("accessToken").get<std::string>();
@@ -150,10 +154,20 @@ void AddMatchServerRoutes(BackendServer& server) {
         } else if (state->expired) {
             answer["status"] = "Expired";
         } else if (auto account = store.Find(userId)) {
+            // The match server shows the player at the table and in lobbies as the profile holds them.
+            const Core::Json profile = game.Transaction([&](sqlite3* db) {
+                GameStore::EnsureUserIn(db, store, userId);
+                return ProfileOf(db, store, userId, false);
+            });
+            const Core::Json& active = profile.at("activeScoreInfo");
+            const std::int64_t score = active.is_object() ? active.value("score", std::int64_t{0}) : 0;
             answer = {{"status", "Valid"},
                       {"userId", userId},
                       {"username", account->username.value_or("")},
-                      {"isGuest", account->isGuest}};
+                      {"isGuest", account->isGuest},
+                      {"avatarId", profile.at("avatarId")},
+                      {"level", profile.at("level")},
+                      {"rankScore", std::clamp<std::int64_t>(score, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())}};
         } else {
             answer["status"] = "Invalid";
         }

@@ -93,16 +93,21 @@ TEST_F(LeaderboardRowsTest, RowPlaceMedalsAndHighlight) {
         }
     }
     EXPECT_EQ(cell.scoreLabel->text(), "120");
-    EXPECT_EQ(cell.playerPanel->nameLabel->text(), "player5");
-    EXPECT_EQ(cell.playerPanel->levelLabel->text(), "Level 3");
+    EXPECT_EQ(cell.playerPanel->playerNameText->text(), "player5");
+    EXPECT_EQ(cell.playerPanel->levelText->text(), "Level 3");
+    ASSERT_TRUE(cell.playerPanel->profile().has_value());
+    EXPECT_EQ(cell.playerPanel->profile()->userId, 5);
     cell.SetLeaderboardScore(Row(5, 2, 99), 1, true);
     EXPECT_EQ(cell.cellBackground->sprite(), cell.highlightedCellBackground);
     cell.SetLeaderboardScore(Row(5, 2, 99), 1, false);
     EXPECT_EQ(cell.cellBackground->sprite(), cell.defaultCellBackground);
-    // A row without a profile shows an empty name rather than failing.
+    // A row without a profile shows an empty name rather than failing, and keeps nobody's profile
+    // from the row's earlier use.
     UserLeaderboardScore anonymous{std::nullopt, 8, 40};
     cell.SetLeaderboardScore(anonymous, 7, false);
-    EXPECT_EQ(cell.playerPanel->nameLabel->text(), "");
+    EXPECT_EQ(cell.playerPanel->playerNameText->text(), "");
+    EXPECT_EQ(cell.playerPanel->levelText->text(), "");
+    EXPECT_FALSE(cell.playerPanel->profile().has_value());
     EXPECT_EQ(cell.rankingLabel->text(), "8");
     cell.SetHidden();
     EXPECT_FALSE(cell.node().activeSelf());

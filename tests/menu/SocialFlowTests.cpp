@@ -2,8 +2,11 @@
 // lobby filled by invitation and emptied by a decline and by leaving, a friend request that reaches
 // the other player's main menu, and presence polled once per 5 s however often the tab is shown.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "SocialTestSupport.h"
+#include "engine/TestInput.h"
+#include "peers/backend/GameStore.h"
 #include "menu/friends/FriendsView.h"
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/lobby/InvitePlayerPopup.h"
@@ -36,6 +39,25 @@ struct Social : SocialFixture {
         auto fetch = Api().UserFriends().UserFriends().Fetch(true);
         ASSERT_TRUE(WaitFor([&] { return fetch.IsCompleted(); }));
     }
+    // B and C friends of A, all three connected; the screens act as A.
+    void ThreeFriends(Player& a, Player& b, Player& c) {
+        BeFriends(a, b);
+        BeFriends(a, c);
+        for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
+        ActAs(a);
+        SetProfile(12);
+        LoadFriends();
+    }
+    // The lobby of the friendly venue, shown on a new scene of the template.
+    FriendlyVenueView& ShowLobby(const std::string& sceneTemplate) {
+        Scene& scene = host->ShowScene(Template<Scene>(TemplateRef(sceneTemplate)));
+        Seconds(0.5);
+        auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
+        lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
+        lobby->Show();
+        Seconds(0.5);
+        return *lobby;
+    }
 };
 
 }  // namespace
@@ -44,18 +66,8 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
     auto& a = NewPlayer("amal");
     auto& b = NewPlayer("badr");
     auto& c = NewPlayer("ceren");
-    BeFriends(a, b);
-    BeFriends(a, c);
-    for (Player* p : {&a, &b, &c}) ASSERT_TRUE(Connect(*p)) << p->name;
-    ActAs(a);
-    SetProfile(12);
-    LoadFriends();
-    Scene& scene = host->ShowScene(Template<Scene>(TemplateRef(MainMenuScene::kTemplate)));
-    Seconds(0.5);
-    auto* lobby = world->Instantiate(FriendlyVenueView::kTemplate, &scene.node()).GetComponent<FriendlyVenueView>();
-    lobby->Initialize(Peers::MatchServer::DefaultVenues()[1]);
-    lobby->Show();
-    Seconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(ThreeFriends(a, b, c));
+    FriendlyVenueView* lobby = &ShowLobby(MainMenuScene::kTemplate);
 
     std::vector<std::string> bSaw, cSaw;
     Core::SubscriptionBag subs;
@@ -111,6 +123,114 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
     a.mm().SendToServer().InvitePlayer(b.id, 2, TeamPreference::Team1);
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
     EXPECT_EQ(results[0], Multiplayer::Client::InviteResult::InviteSuccessful);
+}
+
+// A seat whose invitation the server holds (the invitee has not answered) turns its spinner, and its
+// invite button is closed until the answer comes: a tap on the seat asks nobody; an acceptance keeps
+// it closed on the filled seat, which shows the player's avatar and level as the back end holds them;
+// a decline opens it again. Every tap is a pointer press on the screen.
+TEST_F(Social, ASeatWaitingForItsAnswerTakesNoInvitationUntilAnswered) {
+    auto& a = NewPlayer("inas");
+    auto& b = NewPlayer("jamil");
+    auto& c = NewPlayer("karima");
+    // B's profile as the back end holds it: the lobby shows B as the match server describes B.
+    backend.Game().EnsureUser(b.id);
+    backend.Game().Transaction([&](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE profiles SET avatar = 4, xp = 1400 WHERE user_id = ?1", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, b.id);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    });
+    ASSERT_NO_FATAL_FAILURE(ThreeFriends(a, b, c));
+    // A bare scene: nothing of the main menu (its announcements) lies over the lobby.
+    world->RegisterTemplate("LobbyScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+        Engine::Node& n = w.CreateNode("LobbyScene", parent);
+        n.rect().StretchToParent();
+        n.AddComponent<Scene>();
+        return n;
+    });
+    FriendlyVenueView* lobby = &ShowLobby("LobbyScene");
+
+    int bInvites = 0, cInvites = 0;
+    Core::SubscriptionBag subs;
+    subs += b.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { ++bInvites; });
+    subs += c.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { ++cInvites; });
+
+    const auto tap = [&](const Engine::Node& node) {
+        const auto p = Engine::Testing::VisiblePoint(*world, node);
+        ASSERT_TRUE(p.has_value()) << node.name << " is covered";
+        Engine::Testing::Tap(*world, *p);
+        Seconds(0.5);
+    };
+    // A press in the middle of a seat, whatever it shows.
+    const auto tapSeat = [&](InvitePlayerSlot& slot) {
+        Engine::Testing::Tap(*world, Engine::Testing::ScreenCenter(slot.node()));
+        Seconds(0.5);
+    };
+    const auto invitePopupOpen = [&] { return !Popups<InvitePlayerPopup>().empty(); };
+    const auto invite = [&](InvitePlayerSlot& slot, int userId) {
+        tap(slot.inviteButton->node());
+        ASSERT_TRUE(invitePopupOpen());
+        InviteFriendCell* chosen = nullptr;
+        for (auto* row : Popups<InvitePlayerPopup>()[0]->Rows())
+            if (row->friendRecord().profile.userId == userId) chosen = row;
+        ASSERT_NE(chosen, nullptr);
+        tap(chosen->inviteButton->node());
+        ASSERT_FALSE(invitePopupOpen());
+    };
+    const auto shown = [](const Engine::NodeHandle& h) { return h.Get() && h.Get()->activeInHierarchy(); };
+    // While the answer is outstanding: pending, the spinner turning, the seat closed to taps.
+    const auto expectWaiting = [&](InvitePlayerSlot& slot, int invitesSeen, const int& invites) {
+        EXPECT_TRUE(slot.IsPending());
+        EXPECT_FALSE(slot.inviteButton->interactable());
+        EXPECT_TRUE(shown(slot.loadingIcon));
+        EXPECT_FALSE(shown(slot.acceptedIcon));
+        const float before = slot.loadingIcon.Get()->rect().localEulerAngles().z;
+        Seconds(0.2);
+        EXPECT_NE(slot.loadingIcon.Get()->rect().localEulerAngles().z, before) << "the spinner turns";
+        tapSeat(slot);
+        EXPECT_FALSE(invitePopupOpen()) << "a pending seat opens no second invitation";
+        Run(1.0);
+        EXPECT_EQ(invites, invitesSeen) << "the invitee was asked once";
+        EXPECT_TRUE(slot.IsPending());
+    };
+
+    // The partner's seat: the server has sent its result, the invitee's answer is still out.
+    InvitePlayerSlot& mate = *lobby->teammateSlot;
+    invite(mate, b.id);
+    ASSERT_TRUE(WaitFor([&] { return bInvites == 1 && lobby->joinedPlayersIdList->size() == 1; }));
+    Run(1.0);
+    expectWaiting(mate, 1, bInvites);
+    EXPECT_FALSE(lobby->startGameButton->interactable());
+    // Answered yes: filled with the accepted mark, still closed to another invitation.
+    b.mm().SendToServer().AcceptMatchInvite(a.id, TeamPreference::Team1);
+    ASSERT_TRUE(WaitFor([&] { return !mate.IsPending(); }));
+    EXPECT_FALSE(mate.IsEmpty());
+    EXPECT_EQ(mate.profile()->avatarId, 4);
+    EXPECT_EQ(mate.profile()->level, 6);
+    EXPECT_EQ(mate.playerPanel->levelText->text(), "6");
+    EXPECT_TRUE(shown(mate.acceptedIcon));
+    EXPECT_FALSE(shown(mate.loadingIcon));
+    EXPECT_FALSE(mate.inviteButton->interactable());
+    tapSeat(mate);
+    EXPECT_FALSE(invitePopupOpen());
+    EXPECT_TRUE(lobby->startGameButton->interactable());
+
+    // An opponent's seat: waiting, then answered no; the seat opens and the friend can be asked again.
+    InvitePlayerSlot& opponent = *lobby->opponentSlots[0];
+    invite(opponent, c.id);
+    ASSERT_TRUE(WaitFor([&] { return cInvites == 1 && lobby->joinedPlayersIdList->size() == 2; }));
+    expectWaiting(opponent, 1, cInvites);
+    c.mm().SendToServer().RejectMatchInvite(a.id);
+    ASSERT_TRUE(WaitFor([&] { return opponent.IsEmpty(); }));
+    EXPECT_FALSE(opponent.IsPending());
+    EXPECT_TRUE(opponent.inviteButton->interactable());
+    invite(opponent, c.id);
+    ASSERT_TRUE(WaitFor([&] { return cInvites == 2; })) << "asked again";
+    EXPECT_TRUE(opponent.IsPending());
 }
 
 TEST_F(Social, AFriendRequestReachesTheOtherPlayersMenuWhichReloadsAndShowsTheBadge) {

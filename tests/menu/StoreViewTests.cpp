@@ -381,26 +381,186 @@ TEST_F(StoreViewTest, AGuestBuysACardFaceSetWithCoinsAndWearsIt) {
 namespace EconomyTest {
 namespace {
 
+using namespace Velmo::Frontend;
+
+// The card-front set the package does not ship, whose archive the content address refused at
+// sign-in (`refusedFetches` times in all; -1: every time), so it is in the catalogue without content.
+class StoreWithContentMissing : public StoreViewTest {
+protected:
+    static constexpr int kFronts = 22;
+    static constexpr const char* kArchive = "/content/CardFront/fronts-fourcolour/archive.zip";
+    int refusedFetches = 1;
+
+    void StartBackend() override {
+        server.Start(0);
+        Peers::Backend::RouteFault refusal;
+        refusal.status = 503;
+        refusal.body = Peers::Backend::BackendServer::ErrorBody("BadGateway", "content unavailable");
+        refusal.times = refusedFetches;
+        server.SetFault("GET", kArchive, refusal);
+    }
+    std::shared_ptr<CardFrontsGameItem> Fronts() const { return GameItemCatalog::Shared().GetCardFrontGameItem(kFronts); }
+    static int LoadedCards(const CardFrontsGameItem& fronts) {
+        int present = 0;
+        for (int suit = 0; suit < 5; ++suit)
+            for (int rank = 0; rank < 13; ++rank) present += fronts.GetCardSprite(suit, rank) != nullptr;
+        return present;
+    }
+    StoreCardFrontCell& BuyTheSet() {
+        StoreView& view = OpenStore(Tab::CardFronts);
+        auto cells = view.cellPool.cardFrontCells.ActiveObjects();
+        EXPECT_EQ(cells.size(), 1u);
+        StoreCardFrontCell& cell = *cells.front();
+        EXPECT_EQ(cell.gameItem.id, kFronts);
+        EXPECT_EQ(cell.cardFrontImage->sprite(), nullptr) << "nothing to draw yet";
+        EXPECT_EQ(cell.cellState, StoreCellState::Purchaseable);
+        EXPECT_TRUE(screen.Tap(cell.node()));
+        screen.Frames(2);
+        ConfirmLastDialog();
+        return cell;
+    }
+    bool OwnedInDouble() {
+        bool owned = false;
+        server.Game().Transaction([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM owned_items WHERE user_id = ?1 AND item_id = ?2", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, UserId());
+            sqlite3_bind_int(s, 2, kFronts);
+            owned = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 1;
+            sqlite3_finalize(s);
+        });
+        return owned;
+    }
+};
+
+// The same with the content address refusing every time, in one language; the dialog's texts as
+// the player reads them.
+struct FailedDownloadCase {
+    const char* suffix;
+    LanguageName language;
+    const char* title;
+    const char* message;
+};
+class StoreWithContentUnreachable : public StoreWithContentMissing, public ::testing::WithParamInterface<FailedDownloadCase> {
+protected:
+    StoreWithContentUnreachable() { refusedFetches = -1; }
+    void TearDown() override {
+        Language::SetLanguage(LanguageName::English);
+        StoreWithContentMissing::TearDown();
+    }
+};
+
+TEST_F(StoreWithContentMissing, ABoughtItemWithoutContentIsDownloadedOnceExtractedAndDrawn) {
+    ASSERT_FALSE(Fronts()->IsLoaded());
+    ASSERT_EQ(Requests("GET", kArchive), 1u) << "the sign-in's attempt";
+    const auto folder = GameItemArchiveInfo::GetDynamicContentPath("fronts-fourcolour");
+    ASSERT_FALSE(std::filesystem::exists(folder));
+
+    StoreCardFrontCell& cell = BuyTheSet();
+    ASSERT_TRUE(FramesUntil([&] { return Fronts()->IsLoaded() && cell.cardFrontImage->sprite() != nullptr; }));
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Requests("GET", kArchive), 2u) << "fetched exactly once for the purchase";
+    EXPECT_EQ(HeldWallet().balance.coins, 300);
+
+    // Extracted into the item's own folder, loaded from there, every card of the set drawn.
+    for (const auto& row : Fronts()->config().cardFrontFiles)
+        for (const auto& file : row) {
+            if (!file.empty()) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
+            }
+        }
+    ASSERT_NE(Fronts()->assetContainer(), nullptr);
+    EXPECT_EQ(Fronts()->assetContainer()->archiveInfo().loadSource, GameItemArchiveInfo::LoadSource::Dynamic);
+    EXPECT_EQ(LoadedCards(*Fronts()), 54);
+    EXPECT_EQ(cell.cardFrontImage->sprite(), Fronts()->GetCardSprite(0, 10)) << "the cell shows the set's queen of hearts";
+
+    // Owned, not worn; a tap wears it.
+    EXPECT_EQ(cell.cellState, StoreCellState::Selectable);
+    EXPECT_TRUE(cell.IsOwnedShown());
+    screen.Seconds(0.5);
+    ASSERT_TRUE(screen.Tap(cell.node()));
+    EXPECT_TRUE(cell.IsSelectedShown());
+    EXPECT_EQ(UserState::Profile().value()->cardFrontId, kFronts);
+}
+
+TEST_P(StoreWithContentUnreachable, AFailedDownloadIsRecordedAndToldAndThePurchaseStands) {
+    const FailedDownloadCase& c = GetParam();
+    Language::SetLanguage(c.language);
+    screen.Frames(2);
+    StoreCardFrontCell& cell = BuyTheSet();
+    ASSERT_TRUE(FramesUntil([&] {
+        const auto rows = Diagnostics("StorePurchase");
+        return !rows.empty() && rows.back().find("not downloaded") != std::string::npos;
+    }));
+    EXPECT_EQ(Diagnostics("StorePurchase").back(),
+              "Four Colour|Content of game item ID 22 not downloaded: Could not download archive.");
+    screen.Seconds(0.5);
+    ASSERT_NE(LastDialog(), nullptr) << "the player is told";
+    EXPECT_EQ(LastDialog()->titleLabel->text(), LanguageExtensions::Shape(c.title));
+    EXPECT_EQ(LastDialog()->messageLabel->text(), LanguageExtensions::Shape(c.message));
+    screen.SavePicture(Kit::PicturePath(std::string("menu_store_content_failed_") + c.suffix));
+    EXPECT_EQ(Requests("GET", kArchive), 2u);
+    ASSERT_TRUE(FramesUntil([&] { return HeldWallet().balance.coins == 300; }));
+
+    // Bought all the same: owned here and in the double, the price taken once, nothing half written.
+    EXPECT_TRUE(OwnedInDouble());
+    const auto& owned = *UserState::UserItems().value();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), kFronts), owned.end());
+    EXPECT_EQ(cell.cellState, StoreCellState::Selectable);
+    EXPECT_TRUE(cell.IsOwnedShown());
+    EXPECT_FALSE(Fronts()->IsLoaded());
+    EXPECT_FALSE(std::filesystem::exists(GameItemArchiveInfo::GetDynamicContentPath("fronts-fourcolour")));
+
+    // Once the content address answers again, the next start's update brings the content.
+    server.ClearFaults();
+    Await(GameItemCatalog::Shared().UpdateGameItems(nullptr));
+    EXPECT_EQ(Requests("GET", kArchive), 3u);
+    EXPECT_TRUE(Fronts()->IsLoaded());
+    EXPECT_EQ(LoadedCards(*Fronts()), 54);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StoreWithContentUnreachable,
+    ::testing::Values(FailedDownloadCase{"en", LanguageName::English, "Store",
+                                         "Four Colour is yours, but its pictures could not be downloaded. They will be downloaded the "
+                                         "next time you start the game."},
+                      FailedDownloadCase{"ar", LanguageName::Arabic, "المتجر",
+                                         "أصبح أربعة ألوان ملكك، لكن تعذّر تنزيل صوره. سيتم تنزيلها في المرة القادمة التي تبدأ "
+                                         "فيها اللعبة."}),
+    [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.suffix); });
+
+}  // namespace
+}  // namespace EconomyTest
+
+namespace EconomyTest {
+namespace {
+
 // Each time the match server reads a session from the back end: at login, and again when told the
-// user's public profile changed.
+// user's public profile changed; the user as the server then knows it.
 class SessionReads final : public Peers::MatchServer::IBackendDirectory {
 public:
     explicit SessionReads(std::string backendUrl) : inner_(std::move(backendUrl)) {}
     Peers::MatchServer::SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) override {
         auto info = inner_.CheckSession(userId, accessToken);
         std::lock_guard lock(mutex_);
-        avatars_.push_back(info.user.avatarID());
+        users_.push_back(info.user);
         return info;
     }
     std::vector<std::int32_t> Avatars() const {
         std::lock_guard lock(mutex_);
-        return avatars_;
+        std::vector<std::int32_t> avatars;
+        for (const auto& user : users_) avatars.push_back(user.avatarID());
+        return avatars;
+    }
+    Multiplayer::Shared::GameUser Last() const {
+        std::lock_guard lock(mutex_);
+        return users_.back();
     }
 
 private:
     Peers::MatchServer::HttpBackendDirectory inner_;
     mutable std::mutex mutex_;
-    std::vector<std::int32_t> avatars_;
+    std::vector<Multiplayer::Shared::GameUser> users_;
 };
 
 // The store with the match-server client signed in to an in-process match server that checks its
@@ -444,6 +604,7 @@ TEST_F(StoreWithMatchServer, EquippingAnOwnedAvatarTellsTheMatchServerWhichReads
     // The profile update first, then the notice, on which the server reads the session again.
     ASSERT_TRUE(FramesUntil([&] { return sessions->Avatars().size() > atLogin; }));
     EXPECT_EQ(sessions->Avatars().size(), atLogin + 1);
+    EXPECT_EQ(sessions->Avatars().back(), 3) << "the server reads the avatar just worn";
     EXPECT_EQ(Requests("PUT", "/profile/current/update"), 1u);
 
     // Tapping the worn avatar again withdraws it from the pending change; a card back then changes
@@ -461,6 +622,60 @@ TEST_F(StoreWithMatchServer, EquippingAnOwnedAvatarTellsTheMatchServerWhichReads
     ASSERT_TRUE(FramesUntil([&] { return Requests("PUT", "/profile/current/update") == 2; }));
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(sessions->Avatars().size(), before);
+}
+
+// The session the back end hands the match server describes the player as the profile does: its
+// avatar, the level of its experience and its active season score.
+TEST_F(StoreWithMatchServer, TheMatchServerSeesTheProfilesAvatarLevelAndSeasonScore) {
+    const auto atLogin = sessions->Last();
+    EXPECT_EQ(atLogin.userId(), UserId());
+    EXPECT_EQ(atLogin.avatarID(), UserState::Profile().value()->avatarId);
+    EXPECT_EQ(atLogin.level(), 1);
+    EXPECT_EQ(atLogin.rankScore(), 0);
+
+    const struct {
+        const char* name;
+        int xp, avatar;
+        std::optional<int> seasonScore;  // in the running season
+        int level, rankScore;
+    } cases[] = {
+        {"new player", 0, 1, std::nullopt, 1, 0},
+        {"one below a level", 499, 4, std::nullopt, 3, 0},
+        {"exactly on a level", 1400, 6, 150, 6, 150},
+        {"above the top level", 9000, 5, 199, 10, 199},
+    };
+    const std::string token = *GameServices::API()->apiConfigProvider().authToken();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Game().Transaction([&](sqlite3* db) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE profiles SET xp = ?1, avatar = ?2 WHERE user_id = ?3", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, c.xp);
+            sqlite3_bind_int(s, 2, c.avatar);
+            sqlite3_bind_int(s, 3, UserId());
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+            sqlite3_prepare_v2(db, "DELETE FROM season_scores WHERE user_id = ?1", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, UserId());
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+            if (!c.seasonScore) return;
+            sqlite3_prepare_v2(db, "INSERT INTO season_scores (user_id, season_id, score, is_active, created_at) VALUES (?1, 2, ?2, 1, ?3)", -1, &s,
+                               nullptr);
+            sqlite3_bind_int(s, 1, UserId());
+            sqlite3_bind_int(s, 2, *c.seasonScore);
+            sqlite3_bind_text(s, 3, "2026-01-01T00:00:00Z", -1, SQLITE_STATIC);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+        });
+        const auto info = sessions->CheckSession(UserId(), token);
+        ASSERT_EQ(info.state, Peers::MatchServer::TokenState::Valid);
+        EXPECT_EQ(info.user.avatarID(), c.avatar);
+        EXPECT_EQ(info.user.level(), c.level);
+        EXPECT_EQ(info.user.rankScore(), c.rankScore);
+    }
+    // Another user's token still describes nobody.
+    EXPECT_EQ(sessions->CheckSession(UserId() + 1, token).state, Peers::MatchServer::TokenState::Invalid);
 }
 
 }  // namespace
