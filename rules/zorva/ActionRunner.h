@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/Log.h"
@@ -79,7 +80,9 @@ private:
     int depth_ = 0;
 };
 
-template <class T>
+// `Step`, when given, is a type whose static `Run(void* context, T action)` handles every step: called
+// directly (and inlined) instead of through the handler pointer of the constructors below.
+template <class T, class Step = void>
 class ActionRunner {
 public:
     using Execute = void (*)(void* context, T action);
@@ -193,7 +196,8 @@ private:
         if (generation != generation_) return;
         timerAction = _noAction;
         try {
-            execute_(context_, action);
+            if constexpr (std::is_void_v<Step>) execute_(context_, action);
+            else Step::Run(context_, action);
         } catch (const std::exception& e) {
             Core::Log::Exception(e, "Scheduled game step failed");
             if (onFailure) onFailure(std::current_exception());

@@ -102,7 +102,7 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
       // The deck's generator and the dealer draw's are two generators on the seed: one is seeded,
       // the other copies it.
       deck_(BaseGame<ZorvaPlayer>::gameSeed().Generator()),
-      actionRunner_(ZorvaAction::None, [](void* g, ZorvaAction a) { static_cast<ZorvaGameCore*>(g)->RunAction(a); }, this, steps_),
+      actionRunner_(ZorvaAction::None, &ActionStep::Run, this, steps_),
       timeoutRunner_(ZorvaTimeoutAction::None,
                      [](void* g, ZorvaTimeoutAction a) { static_cast<ZorvaGameCore*>(g)->OnRunTimeoutAction(a); }, this, steps_),
       playTimers_(ZorvaPlayTimers::Shared()),
@@ -260,6 +260,8 @@ void ZorvaGameCore::GiveCapot(int numCards) {
 }
 
 // ---------------------------------------------------------------- step dispatcher
+
+void ZorvaGameCore::ActionStep::Run(void* game, ZorvaAction action) { static_cast<ZorvaGameCore*>(game)->RunAction(action); }
 
 void ZorvaGameCore::RunAction(ZorvaAction action) {
     if (disposed_) return;

@@ -182,7 +182,14 @@ public:
     double GetIkkaTimeoutSeconds() const { return ComputeIkkaTimeoutSeconds(); }
     double ComputeIkkaTimeoutSeconds() const;
     void RescheduleAutoplayTimeoutFor(ZorvaPlayer& player);
-    const ActionRunner<ZorvaAction>& actionRunner() const { return actionRunner_; }
+private:
+    // The step handler of the action runner, called directly from its dispatch.
+    struct ActionStep {
+        static void Run(void* game, ZorvaAction action);
+    };
+
+public:
+    const ActionRunner<ZorvaAction, ActionStep>& actionRunner() const { return actionRunner_; }
     const ActionRunner<ZorvaTimeoutAction>& timeoutRunner() const { return timeoutRunner_; }
 
     // ---- engine-only events
@@ -297,7 +304,7 @@ private:
     Common::ZorvaDeck deck_;
     std::optional<CardSuit> currentTrumpSuit_;
     std::shared_ptr<StepTrampoline> steps_ = std::make_shared<StepTrampoline>();
-    ActionRunner<ZorvaAction> actionRunner_;
+    ActionRunner<ZorvaAction, ActionStep> actionRunner_;
     ActionRunner<ZorvaTimeoutAction> timeoutRunner_;
     int _timeoutSeatIndex = -1;
     State _timeoutStateSnapshot = State::Ready;
