@@ -956,7 +956,8 @@ bool ZorvaGameCore::IsProjectLegal(const std::vector<Card>& cards, std::optional
 
 // ---------------------------------------------------------------- card play
 
-std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const {
+// Inline in the cache's refresh, its one caller: one call on a turn's first question, not two.
+[[gnu::always_inline]] inline std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const {
     if ((hand & (hand - 1)) == 0) return hand;  // at most one card
     const bool hokum = bidTracker_.currentWinningBid == ZorvaBidType::Hokum && currentTrumpSuit_.has_value();
     const std::uint64_t trumpMask = hokum ? SuitMask(*currentTrumpSuit_) : 0;

@@ -8,17 +8,7 @@
 
 namespace Game::Zorva {
 
-int ZorvaTrick::IndexOfPlayer(const ZorvaPlayer& player) const {
-    for (std::size_t i = 0; i < players.size(); ++i)
-        if (players[i] == &player) return static_cast<int>(i);
-    return -1;
-}
-
-const Card& ZorvaTrick::currentWinningCard() const {
-    const int i = currentWinningPlayer ? IndexOfPlayer(*currentWinningPlayer) : -1;
-    if (i < 0) throw std::logic_error("The trick has no winning card");
-    return cards[static_cast<std::size_t>(i)];
-}
+void ZorvaTrick::NoWinningCard() { throw std::logic_error("The trick has no winning card"); }
 
 bool ZorvaTrick::ContainsSuit(CardSuit suit) const {
     for (const Card& c : cards)

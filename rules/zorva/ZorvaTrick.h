@@ -21,7 +21,11 @@ public:
 
     CardSuit TrickSuit() const { return cards.front().Suit; }
     // The winner's card; requires a winner that played in this trick.
-    const Card& currentWinningCard() const;
+    const Card& currentWinningCard() const {
+        const int i = currentWinningPlayer ? IndexOfPlayer(*currentWinningPlayer) : -1;
+        if (i < 0) NoWinningCard();
+        return cards[static_cast<std::size_t>(i)];
+    }
     bool IsEmpty() const { return cards.empty(); }
     bool IsFull() const { return players.size() >= 4; }
 
@@ -42,10 +46,17 @@ public:
     // Throws "Could not find a card played by <name>".
     const Card& GetCardByPlayer(const ZorvaPlayer& player) const;
     // Index of the seat's card in the trick, -1 when it has not played.
-    int IndexOfPlayer(const ZorvaPlayer& player) const;
+    int IndexOfPlayer(const ZorvaPlayer& player) const {
+        for (std::size_t i = 0; i < players.size(); ++i)
+            if (players[i] == &player) return static_cast<int>(i);
+        return -1;
+    }
     static std::array<int, 2> GetRoundScores(const std::vector<ZorvaTrick>& tricks, ZorvaBidType currentBid,
                                              std::optional<CardSuit> trump);
     void Reset();
+
+private:
+    [[noreturn, gnu::cold]] static void NoWinningCard();
 };
 
 struct ZorvaTrickEvaluator {
