@@ -44,7 +44,7 @@ public:
         const std::shared_ptr<StepTrampoline> keep = self;
         ++keep->depth_;
         fire(runner, generation);
-        keep->DrainQueued([] { return true; });
+        keep->Drain([] { return true; });
         --keep->depth_;
     }
 
@@ -52,6 +52,18 @@ public:
     // call that may have queued a step, which plain recursion would have run inside that call.
     template <class More>
     void DrainQueued(More more) {
+        ++limitedDrains_;
+        Drain(more);
+        --limitedDrains_;
+    }
+    bool HasQueued() const { return head_ < size_; }
+    // A zero-delay step set now, as the last work of the running step, would be the next to run:
+    // a step runs, nothing is queued and no drain that may stop early is under way.
+    bool RunsNext() const { return depth_ > 0 && head_ == size_ && limitedDrains_ == 0; }
+
+private:
+    template <class More>
+    void Drain(More more) {
         ++depth_;
         while (head_ < size_ && more()) {
             const Entry e = queue_[head_++];
@@ -60,9 +72,7 @@ public:
         }
         --depth_;
     }
-    bool HasQueued() const { return head_ < size_; }
 
-private:
     struct Entry {
         void* runner = nullptr;
         Fire fire = nullptr;
@@ -78,6 +88,7 @@ private:
     std::size_t room_;
     std::size_t head_ = 0, size_ = 0;
     int depth_ = 0;
+    int limitedDrains_ = 0;
 };
 
 // `Step`, when given, is a type whose static `Run(void* context, T action)` handles every step: called
@@ -130,6 +141,24 @@ public:
             return;
         }
         Wait(action, scaled, generation);
+    }
+
+    // Set for a step set as the last work of one of this runner's steps, when nothing runs after it
+    // up to the trampoline: with a zero delay and nothing else queued it would run next, so it runs
+    // now (one frame deeper, bounded by the caller), without the round trip through the queue. A
+    // failure it raises ends the enclosing step, which reports it as its own would have been.
+    [[gnu::always_inline]] void SetAsLast(T action, float delay) {
+        if (static_cast<double>(delay) * 1000.0 < 0.5 && timerId_ == 0 && trampoline_->RunsNext()) {
+            isSet = true;
+            _lastDelay = delay;
+            ++generation_;
+            queuedAction_ = action;
+            timerAction = _noAction;  // as when the step is fired
+            if constexpr (std::is_void_v<Step>) execute_(context_, action);
+            else Step::Run(context_, action);
+            return;
+        }
+        Set(action, delay);
     }
 
 private:

@@ -291,7 +291,7 @@ void ZorvaGameCore::RunOtherAction(ZorvaAction action) {
             if (behavior_) behavior_->RunPlayEvent();
             break;
         case ZorvaAction::EndTrick:
-            if (currentTrick_ && currentTrick_->IsFull()) EndTrick();
+            if (currentTrick_ && currentTrick_->IsFull()) FinishTrick(true);
             break;
         case ZorvaAction::StartNextTrick: StartNextTrick(); break;
         case ZorvaAction::StartNewHand: StartNewHand(); break;
@@ -348,7 +348,8 @@ void ZorvaGameCore::DealPhase1() {
     SetState(State::Dealing);
     Players_.SetActivePlayer(&Players_.Dealer->nextPlayer());
     Emit(OnDealCardsPhase1, *publicCard_);
-    ScheduleAction(ZorvaAction::StartBidding, playTimers_.delayAfterDealingPhase1);
+    // The last work of every caller: the first deal ends StartGame, a new hand's step or a hand's end.
+    ScheduleLastAction(ZorvaAction::StartBidding, playTimers_.delayAfterDealingPhase1);
 }
 
 void ZorvaGameCore::DealPhase2() {
@@ -1193,7 +1194,9 @@ void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
     WaitForActivePlayerCard();
 }
 
-bool ZorvaGameCore::EndTrick() {
+bool ZorvaGameCore::EndTrick() { return FinishTrick(false); }
+
+bool ZorvaGameCore::FinishTrick(bool asStep) {
     if (!currentTrick_ || !currentTrick_->IsFull()) return false;
     ZorvaPlayer* winner = currentTrick_->currentWinningPlayer;
     Emit(OnTrickDidEnd, *winner);
@@ -1205,10 +1208,11 @@ bool ZorvaGameCore::EndTrick() {
         int team = 0;
         ScoreRound(team);
         Emit(OnTeamDidWinHand, team);
-        EndOfHand();
+        EndOfHand(asStep);
     } else {
         _pendingTrickWinner = winner;
-        ScheduleAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
+        if (asStep) ScheduleLastAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
+        else ScheduleAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
     }
     return true;
 }
@@ -1317,13 +1321,14 @@ void ZorvaGameCore::ScoreRound(int& winnerTeam) {
                                  winnerTeam, capot);
 }
 
-void ZorvaGameCore::EndOfHand() {
+void ZorvaGameCore::EndOfHand(bool asStep) {
     const auto totals = teamTotalScores();
     const int hi = std::max(totals[0], totals[1]);
     const bool lastCapot = !roundSummaries_.empty() && roundSummaries_.back().isCapot;
     const float afterHand = playTimers_.postRoundDelay + (lastCapot ? playTimers_.capotDisplayTimer : 0.f);
     if (currentDoublingType_ != ZorvaDoublingType::Gahwa && hi < options_.winningScore) {
-        ScheduleAction(ZorvaAction::StartNewHand, afterHand);
+        if (asStep) ScheduleLastAction(ZorvaAction::StartNewHand, afterHand);
+        else ScheduleAction(ZorvaAction::StartNewHand, afterHand);
         return;
     }
     isGameOver_ = true;

@@ -260,12 +260,16 @@ private:
     void AskIkka(ZorvaPlayer& leader, const Card& card);
     void StartNextTrick();
     void ScoreRound(int& winnerTeam);
-    void EndOfHand();
+    void EndOfHand(bool asStep = false);
     void EndGame();
     void PromptByState();
     void PromptIkka(ZorvaPlayer& leader, const Card& card);
     void SetState(State s) { state_ = s; }
     void ScheduleAction(ZorvaAction action, float delay) { if (!disposed_) actionRunner_.Set(action, delay); }
+    // ScheduleAction as the last work of a step whose callers up to the step runner do nothing after it.
+    void ScheduleLastAction(ZorvaAction action, float delay) { if (!disposed_) actionRunner_.SetAsLast(action, delay); }
+    // EndTrick as the step itself (`asStep`): its next step is then the last work of the step.
+    bool FinishTrick(bool asStep);
 
     // time-outs
     void ScheduleTimeout(ZorvaTimeoutAction action, float delaySeconds);
