@@ -730,10 +730,11 @@ void ZorvaGameCore::StartDeclaringProjects() {
     _waitingDeclarePlayers.clear();
     _declareTimeoutDeadlines.clear();
     Emit(OnDeclareProjectsPhaseStarted);
+    const double now = Now();  // nothing below runs the loop
     for (ZorvaPlayer* p : Players_.AllPlayers()) {
         if (Contains(_waitingDeclarePlayers, p) || p->hasResolvedOpeningProject) continue;
         _waitingDeclarePlayers.push_back(p);
-        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
+        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, now + GetDeclareTimeoutSeconds(*p));
     }
     if (isReverting_) {
         // Replay notifies nobody, but the meld holder must still be found or its points are lost.
@@ -753,7 +754,9 @@ void ZorvaGameCore::StartDeclaringProjects() {
         EndDeclaringProjects();
     } else {
         ActivateWaitingSeat(_waitingDeclarePlayers);
-        ScheduleDeclareTimeoutForPending();
+        // The window's step ends here: a deadline already due (computer seats with no delay) is
+        // answered at once rather than through the queue.
+        ScheduleDeclareTimeoutForPending(true);
     }
 }
 
@@ -1405,12 +1408,13 @@ double ZorvaGameCore::GetDeclareTimeoutSeconds(const ZorvaPlayer& player) const 
 void ZorvaGameCore::ScheduleDoublingTimeoutForPending() {
     ScheduleWindowTimeout(_waitingDoublePlayers, _doublingTimeoutDeadlines, State::Doubling);
 }
-void ZorvaGameCore::ScheduleDeclareTimeoutForPending() {
-    ScheduleWindowTimeout(_waitingDeclarePlayers, _declareTimeoutDeadlines, State::DeclaringProjects);
+void ZorvaGameCore::ScheduleDeclareTimeoutForPending(bool asLastOfStep) {
+    if (inWindowTick_) return;  // the tick schedules once at its end
+    ScheduleWindowTimeout(_waitingDeclarePlayers, _declareTimeoutDeadlines, State::DeclaringProjects, asLastOfStep);
 }
 
 void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines,
-                                          State windowState) {
+                                          State windowState, bool asLastOfStep) {
     // Replay waits for the recorded answers: zero-delay deadlines would answer "no" for every seat first.
     if (isReverting_ || disposed_ || inWindowTick_ || state_ != windowState || waiting.empty()) return;
     std::optional<double> earliest;
@@ -1422,7 +1426,9 @@ void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiti
     timeoutRunner_.Cancel();
     _timeoutSeatIndex = -1;
     _timeoutStateSnapshot = windowState;
-    timeoutRunner_.Set(ZorvaTimeoutAction::AutoMiscTimeout, static_cast<float>(std::max(0.0, *earliest - Now())));
+    const auto delay = static_cast<float>(std::max(0.0, *earliest - Now()));
+    if (asLastOfStep) timeoutRunner_.SetAsLast(ZorvaTimeoutAction::AutoMiscTimeout, delay);
+    else timeoutRunner_.Set(ZorvaTimeoutAction::AutoMiscTimeout, delay);
 }
 
 void ZorvaGameCore::HandleDoublingTimeoutTick() {

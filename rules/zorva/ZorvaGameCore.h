@@ -278,8 +278,10 @@ private:
     void RecordPlayTurnTimeout(double durationSeconds);
     void CountTimeout(ZorvaPlayer& player);
     void ScheduleDoublingTimeoutForPending();
-    void ScheduleDeclareTimeoutForPending();
-    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines, State windowState);
+    // `asLastOfStep`: set as the last work of the running step (see ActionRunner::SetAsLast).
+    void ScheduleDeclareTimeoutForPending(bool asLastOfStep = false);
+    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines, State windowState,
+                               bool asLastOfStep = false);
     double GetDoublingTimeoutSeconds(const ZorvaPlayer& player) const;
     double GetDeclareTimeoutSeconds(const ZorvaPlayer& player) const;
     void HandleDoublingTimeoutTick();
