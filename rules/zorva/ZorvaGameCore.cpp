@@ -1030,6 +1030,19 @@ bool ZorvaGameCore::IsPlayLegal(const ZorvaPlayer& player, const Card& card) con
     return state_ == State::Playing && &player == Players_.ActivePlayer && player.HasCard(card) && IsLegalCard(player, card);
 }
 
+// The rest of a played card, inline in PlayCard (the path of every card) and the Ikka answer.
+[[gnu::always_inline]] inline void ZorvaGameCore::ContinueTrick() {
+    if (!currentTrick_) return;
+    if (currentTrick_->IsFull()) {
+        SetState(State::TrickEnding);
+        Emit(OnTrickWillEnd, *currentTrick_->currentWinningPlayer);
+        ScheduleAction(ZorvaAction::EndTrick, playTimers_.delayEndTrick);
+    } else {
+        Players_.AdvanceActivePlayer();
+        WaitForActivePlayerCard();
+    }
+}
+
 bool ZorvaGameCore::PlayCard(const Card& card, PlaySource source) {
     if (!Players_.ActivePlayer) {
         CancelPendingTimeout();
@@ -1129,18 +1142,6 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     Emit(OnPlayerDidAnnounceIkka, player, callIkka, lead);
     ContinueTrick();
     return true;
-}
-
-void ZorvaGameCore::ContinueTrick() {
-    if (!currentTrick_) return;
-    if (currentTrick_->IsFull()) {
-        SetState(State::TrickEnding);
-        Emit(OnTrickWillEnd, *currentTrick_->currentWinningPlayer);
-        ScheduleAction(ZorvaAction::EndTrick, playTimers_.delayEndTrick);
-    } else {
-        Players_.AdvanceActivePlayer();
-        WaitForActivePlayerCard();
-    }
 }
 
 void ZorvaGameCore::WaitForActivePlayerCard() {
