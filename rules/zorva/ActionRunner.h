@@ -30,7 +30,8 @@ public:
     // Queues a step while another runs. A runner's earlier queued step is stale by then (its
     // generation has moved on) and is skipped when reached.
     void Defer(void* runner, Fire fire, std::uint64_t generation) {
-        if (size_ == room_) Grow();
+        // A full queue grows out of line (a tail call), which leaves this path free of calls.
+        if (size_ == room_) [[unlikely]] return GrowAndDefer(runner, fire, generation);
         queue_[size_++] = {runner, fire, generation};
     }
     void Forget(void* runner) {
@@ -80,9 +81,10 @@ private:
     };
     // The queue lives in queue_[head_, size_); the vector only holds the room (its size kept in
     // room_, so that the check is one compare), queuing a step is a store and growing stays out of line.
-    [[gnu::noinline]] void Grow() {
+    [[gnu::noinline]] void GrowAndDefer(void* runner, Fire fire, std::uint64_t generation) {
         queue_.resize(queue_.size() * 2);
         room_ = queue_.size();
+        queue_[size_++] = {runner, fire, generation};
     }
     std::vector<Entry> queue_;
     std::size_t room_;
@@ -126,8 +128,18 @@ public:
     std::function<void(std::exception_ptr)> onFailure;
 
     [[gnu::always_inline]] void Set(T action, float delay) {
-        // The new generation below supersedes any earlier step; only a loop wait needs cancelling.
-        if (timerId_ != 0) StopWait();
+        // The new generation below supersedes any earlier step; only a loop wait needs cancelling,
+        // out of line (a tail call), which keeps the zero-delay path free of calls but its final one.
+        if (timerId_ != 0) [[unlikely]] return SetAfterStoppingWait(action, delay);
+        SetWithoutWait(action, delay);
+    }
+
+private:
+    [[gnu::noinline]] void SetAfterStoppingWait(T action, float delay) {
+        StopWait();
+        SetWithoutWait(action, delay);
+    }
+    [[gnu::always_inline]] void SetWithoutWait(T action, float delay) {
         isSet = true;
         timerAction = action;
         _lastDelay = delay;
@@ -143,6 +155,7 @@ public:
         Wait(action, scaled, generation);
     }
 
+public:
     // Set for a step set as the last work of one of this runner's steps, when nothing runs after it
     // up to the trampoline: with a zero delay and nothing else queued it would run next, so it runs
     // now (one frame deeper, bounded by the caller), without the round trip through the queue. A
