@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,20 @@ TEST_F(TrampolineFixture, StepsSetInsideAStepRunAfterItInTheOrderTheyWereSet) {
     second = &other;
     first.Set(Step::A, 0);
     EXPECT_EQ(log, "a1(set)b2()a3()");  // all before Set returned
+}
+
+TEST_F(TrampolineFixture, ManyStepsQueuedAtOnceAllRunInOrderPastTheQueuesFirstRoom) {
+    auto steps = std::make_shared<StepTrampoline>();
+    std::string log;
+    std::vector<std::unique_ptr<ActionRunner<Step>>> runners;
+    for (int i = 0; i < 20; ++i)
+        runners.push_back(std::make_unique<ActionRunner<Step>>(Step::None, [&log, i](Step) { log += std::to_string(i) + ","; }, steps));
+    ActionRunner<Step> driver(Step::None, [&](Step) {
+        for (auto& r : runners) r->Set(Step::A, 0);
+    }, steps);
+    driver.Set(Step::A, 0);
+    EXPECT_EQ(log, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,");
+    EXPECT_FALSE(steps->HasQueued());
 }
 
 TEST_F(TrampolineFixture, AQueuedStepThatIsCancelledReplacedOrPausedDoesNotRun) {
