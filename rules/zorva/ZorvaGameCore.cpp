@@ -1176,7 +1176,14 @@ void ZorvaGameCore::PromptForCard(ZorvaPlayer& p) {
     if (ShouldAutoPlayForActiveSeat(p)) {
         Emit(OnPlayerWillPlayCard, p);
         ScheduleAction(ZorvaAction::RunPlayEvent, playTimers_.delayAIPlay);
-    } else if (ShouldUseInteractivePrompt(p)) {
+    } else {
+        PromptWaitingSeatForCard(p);
+    }
+}
+
+// Out of line: the legal-card list it may build would give every computer turn its frame.
+void ZorvaGameCore::PromptWaitingSeatForCard(ZorvaPlayer& p) {
+    if (ShouldUseInteractivePrompt(p)) {
         if (OnPlayerShouldPlayCard.HasSubscribers()) Emit(OnPlayerShouldPlayCard, p, GetLegalCards(p));
         ScheduleTimeout(ZorvaTimeoutAction::AutoPlayTimeout, playTimers_.autoPlayTimer);
     } else {

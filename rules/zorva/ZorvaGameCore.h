@@ -255,6 +255,8 @@ private:
     void WaitForActivePlayerCard();
     // The rest of a turn: the project comparison, the automatic last card and the other seats' prompts.
     [[gnu::noinline]] void PromptForCard(ZorvaPlayer& p);
+    // A turn of a seat the engine does not play itself: the local seat's prompt or a remote seat's wait.
+    [[gnu::noinline]] void PromptWaitingSeatForCard(ZorvaPlayer& p);
     void ContinueTrick();
     void CheckZorvaMeldCompletion(ZorvaPlayer& player, const Card& card);
     void AskIkka(ZorvaPlayer& leader, const Card& card);
