@@ -780,8 +780,8 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
 
 // A seat that declares while being notified may leave a zero-delay deadline step for the others; it
 // runs before the next seat is notified, and once it closes the window the rest waits its turn.
-void ZorvaGameCore::RunStepsQueuedByDeclarer() {
-    if (steps_->HasQueued()) steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
+void ZorvaGameCore::DrainStepsQueuedByDeclarer() {
+    steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
@@ -810,6 +810,11 @@ bool ZorvaGameCore::DeclareProject(ZorvaPlayer& player, const ZorvaProject* firs
         return true;
     }
     if (!c1) return false;
+    return DeclareCommittedProjects(player, first, second, c2);
+}
+
+bool ZorvaGameCore::DeclareCommittedProjects(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second,
+                                             bool c2) {
     const ZorvaBidType bid = bidTracker_.currentWinningBid;
     std::uint64_t used = 0;
     for (const auto& existing : player.projects) used |= Common::CardsToMask(existing.cards);

@@ -147,6 +147,9 @@ public:
     bool IsProjectLegal(const std::vector<Card>& cards, std::optional<ZorvaProject>& project) const override;
     bool DeclareProject(const ZorvaProject* first, const ZorvaProject* second) override;
     bool DeclareProject(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second);
+    // DeclareProject's checks and recording of at least one committed declaration.
+    [[gnu::noinline]] bool DeclareCommittedProjects(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second,
+                                                    bool c2);
     bool IsWaitingToDeclareProject(const ZorvaPlayer& player) const;
     void MarkOpeningProjectResolved(ZorvaPlayer& player) { player.hasResolvedOpeningProject = true; }
     void CheckAndProcessProjects();
@@ -244,7 +247,10 @@ private:
     void EndDoubling();
     void StartDeclaringProjects();
     void NotifyDeclarer(ZorvaPlayer& player);
-    void RunStepsQueuedByDeclarer();
+    void RunStepsQueuedByDeclarer() {
+        if (steps_->HasQueued()) DrainStepsQueuedByDeclarer();
+    }
+    [[gnu::noinline]] void DrainStepsQueuedByDeclarer();
     void LeaveDeclareWindow(ZorvaPlayer& player);
     void EndDeclaringProjects();
     void EnsureZorvaProjectHolder(ZorvaPlayer& player);
