@@ -175,6 +175,36 @@ TEST_F(TrampolineFixture, AStepSetAsTheLastWorkOfAStepKeepsTheOrderOfThePlainSet
     EXPECT_EQ(log, "a3");
 }
 
+// A failing step is reported to its own runner and ends only itself: the steps queued behind it run,
+// and the runners take new steps afterwards, whether it ran first or from the queue.
+TEST_F(TrampolineFixture, AFailingStepIsReportedToItsRunnerAndTheOthersStillRun) {
+    auto steps = std::make_shared<StepTrampoline>();
+    std::string log;
+    int failuresA = 0, failuresB = 0;
+    ActionRunner<Step> b(Step::None, [&](Step s) {
+        log += "b" + std::to_string(static_cast<int>(s));
+        if (s == Step::B) throw 7;  // not a std::exception
+    }, steps);
+    ActionRunner<Step> a(Step::None, [&](Step s) {
+        log += "a" + std::to_string(static_cast<int>(s));
+        if (s == Step::A) {
+            b.Set(Step::B, 0);
+            a.Set(Step::C, 0);
+            throw std::runtime_error("first step failed");
+        }
+    }, steps);
+    a.onFailure = [&](std::exception_ptr) { ++failuresA; };
+    b.onFailure = [&](std::exception_ptr) { ++failuresB; };
+    a.Set(Step::A, 0);
+    EXPECT_EQ(log, "a1b2a3");
+    EXPECT_EQ(failuresA, 1);
+    EXPECT_EQ(failuresB, 1);
+    EXPECT_FALSE(steps->Running());
+    log.clear();
+    b.Set(Step::C, 0);
+    EXPECT_EQ(log, "b3");
+}
+
 TEST_F(TrampolineFixture, AFailureOfAStepSetAsLastIsReportedOnce) {
     int failures = 0;
     ActionRunner<Step> runner(Step::None, [&](Step s) {
