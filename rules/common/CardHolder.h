@@ -125,9 +125,12 @@ public:
     void RemoveHeldCardAt(std::size_t index, std::uint64_t bit) {
         cards.RemoveAt(index, bit);
         if (index < flagCount_) {
-            // The flags after the card move down one place (index < flagCount_ <= 64).
-            const std::uint64_t below = (std::uint64_t{1} << index) - 1;
-            playedBits_ = (playedBits_ & below) | ((playedBits_ >> 1) & ~below);
+            // The flags after the card move down one place (index < flagCount_ <= 64); with no flag
+            // set, as in every hand the engine plays, there is nothing to move.
+            if (playedBits_) {
+                const std::uint64_t below = (std::uint64_t{1} << index) - 1;
+                playedBits_ = (playedBits_ & below) | ((playedBits_ >> 1) & ~below);
+            }
             --flagCount_;
         }
     }

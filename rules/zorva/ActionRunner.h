@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/Log.h"
@@ -19,31 +20,41 @@
 
 namespace Game::Zorva {
 
+// A runner as its trampoline sees it: where a failure of one of its steps is reported.
+class StepOwner {
+public:
+    virtual void ReportStepFailure(std::exception_ptr failure) = 0;
+
+protected:
+    ~StepOwner() = default;
+};
+
 class StepTrampoline {
 public:
-    using Fire = void (*)(void* runner, std::uint64_t generation);
+    using Fire = void (*)(StepOwner* runner, std::uint64_t generation);
 
     StepTrampoline() : queue_(8), room_(queue_.size()) {}
     bool Running() const { return depth_ > 0; }
 
     // Queues a step while another runs. A runner's earlier queued step is stale by then (its
     // generation has moved on) and is skipped when reached.
-    void Defer(void* runner, Fire fire, std::uint64_t generation) {
-        if (size_ == room_) Grow();
+    void Defer(StepOwner* runner, Fire fire, std::uint64_t generation) {
+        // A full queue grows out of line (a tail call), which leaves this path free of calls.
+        if (size_ == room_) [[unlikely]] return GrowAndDefer(runner, fire, generation);
         queue_[size_++] = {runner, fire, generation};
     }
-    void Forget(void* runner) {
+    void Forget(const StepOwner* runner) {
         for (std::size_t i = head_; i < size_; ++i)
             if (queue_[i].runner == runner) queue_[i].runner = nullptr;
     }
 
     // Runs one step, then every step queued meanwhile, in order. `self` keeps the trampoline alive
     // should a step destroy the runners' owner.
-    static void Run(const std::shared_ptr<StepTrampoline>& self, void* runner, Fire fire, std::uint64_t generation) {
+    static void Run(const std::shared_ptr<StepTrampoline>& self, StepOwner* runner, Fire fire, std::uint64_t generation) {
         const std::shared_ptr<StepTrampoline> keep = self;
         ++keep->depth_;
-        fire(runner, generation);
-        keep->DrainQueued([] { return true; });
+        Guarded(runner, fire, generation);
+        keep->Drain([] { return true; });
         --keep->depth_;
     }
 
@@ -51,36 +62,59 @@ public:
     // call that may have queued a step, which plain recursion would have run inside that call.
     template <class More>
     void DrainQueued(More more) {
+        ++limitedDrains_;
+        Drain(more);
+        --limitedDrains_;
+    }
+    bool HasQueued() const { return head_ < size_; }
+    // A zero-delay step set now, as the last work of the running step, would be the next to run:
+    // a step runs, nothing is queued and no drain that may stop early is under way.
+    bool RunsNext() const { return depth_ > 0 && head_ == size_ && limitedDrains_ == 0; }
+
+private:
+    template <class More>
+    void Drain(More more) {
         ++depth_;
         while (head_ < size_ && more()) {
             const Entry e = queue_[head_++];
             if (head_ == size_) head_ = size_ = 0;
-            if (e.runner) e.fire(e.runner, e.generation);
+            if (e.runner) Guarded(e.runner, e.fire, e.generation);
         }
         --depth_;
     }
-    bool HasQueued() const { return head_ < size_; }
+    // A step's failure goes to its runner and ends only that step. Caught here rather than in each
+    // step, a step's own path needs no frame to catch in and ends in a tail call.
+    static void Guarded(StepOwner* runner, Fire fire, std::uint64_t generation) {
+        try {
+            fire(runner, generation);
+        } catch (...) {
+            runner->ReportStepFailure(std::current_exception());
+        }
+    }
 
-private:
     struct Entry {
-        void* runner = nullptr;
+        StepOwner* runner = nullptr;
         Fire fire = nullptr;
         std::uint64_t generation = 0;
     };
     // The queue lives in queue_[head_, size_); the vector only holds the room (its size kept in
     // room_, so that the check is one compare), queuing a step is a store and growing stays out of line.
-    [[gnu::noinline]] void Grow() {
+    [[gnu::noinline]] void GrowAndDefer(StepOwner* runner, Fire fire, std::uint64_t generation) {
         queue_.resize(queue_.size() * 2);
         room_ = queue_.size();
+        queue_[size_++] = {runner, fire, generation};
     }
     std::vector<Entry> queue_;
     std::size_t room_;
     std::size_t head_ = 0, size_ = 0;
     int depth_ = 0;
+    int limitedDrains_ = 0;
 };
 
-template <class T>
-class ActionRunner {
+// `Step`, when given, is a type whose static `Run(void* context, T action)` handles every step: called
+// directly (and inlined) instead of through the handler pointer of the constructors below.
+template <class T, class Step = void>
+class ActionRunner final : public StepOwner {
 public:
     using Execute = void (*)(void* context, T action);
 
@@ -112,8 +146,18 @@ public:
     std::function<void(std::exception_ptr)> onFailure;
 
     [[gnu::always_inline]] void Set(T action, float delay) {
-        // The new generation below supersedes any earlier step; only a loop wait needs cancelling.
-        if (timerId_ != 0) StopWait();
+        // The new generation below supersedes any earlier step; only a loop wait needs cancelling,
+        // out of line (a tail call), which keeps the zero-delay path free of calls but its final one.
+        if (timerId_ != 0) [[unlikely]] return SetAfterStoppingWait(action, delay);
+        SetWithoutWait(action, delay);
+    }
+
+private:
+    [[gnu::noinline]] void SetAfterStoppingWait(T action, float delay) {
+        StopWait();
+        SetWithoutWait(action, delay);
+    }
+    [[gnu::always_inline]] void SetWithoutWait(T action, float delay) {
         isSet = true;
         timerAction = action;
         _lastDelay = delay;
@@ -127,6 +171,25 @@ public:
             return;
         }
         Wait(action, scaled, generation);
+    }
+
+public:
+    // Set for a step set as the last work of one of this runner's steps, when nothing runs after it
+    // up to the trampoline: with a zero delay and nothing else queued it would run next, so it runs
+    // now (one frame deeper, bounded by the caller), without the round trip through the queue. A
+    // failure it raises ends the enclosing step, which reports it as its own would have been.
+    [[gnu::always_inline]] void SetAsLast(T action, float delay) {
+        if (static_cast<double>(delay) * 1000.0 < 0.5 && timerId_ == 0 && trampoline_->RunsNext()) {
+            isSet = true;
+            _lastDelay = delay;
+            ++generation_;
+            queuedAction_ = action;
+            timerAction = _noAction;  // as when the step is fired
+            if constexpr (std::is_void_v<Step>) execute_(context_, action);
+            else Step::Run(context_, action);
+            return;
+        }
+        Set(action, delay);
     }
 
 private:
@@ -175,7 +238,7 @@ private:
         else StepTrampoline::Run(trampoline_, this, &FireQueued, generation);
     }
     static void CallOnExecute(void* self, T action) { static_cast<ActionRunner*>(self)->_onExecute(action); }
-    static void FireQueued(void* self, std::uint64_t generation) {
+    static void FireQueued(StepOwner* self, std::uint64_t generation) {
         auto* runner = static_cast<ActionRunner*>(self);
         runner->Fire(runner->queuedAction_, generation);
     }
@@ -192,17 +255,24 @@ private:
     void Fire(T action, std::uint64_t generation) {
         if (generation != generation_) return;
         timerAction = _noAction;
-        try {
-            execute_(context_, action);
-        } catch (const std::exception& e) {
-            Core::Log::Exception(e, "Scheduled game step failed");
-            if (onFailure) onFailure(std::current_exception());
-        } catch (...) {
-            Core::Log::Error("Scheduled game step failed with an unknown error");
-            if (onFailure) onFailure(std::current_exception());
-        }
+        if constexpr (std::is_void_v<Step>) execute_(context_, action);
+        else Step::Run(context_, action);
     }
 
+public:
+    // Logs a failure of one of this runner's steps and hands it to onFailure.
+    void ReportStepFailure(std::exception_ptr failure) override {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            Core::Log::Exception(e, "Scheduled game step failed");
+        } catch (...) {
+            Core::Log::Error("Scheduled game step failed with an unknown error");
+        }
+        if (onFailure) onFailure(failure);
+    }
+
+private:
     T _noAction;
     std::function<void(T)> _onExecute;
     Execute execute_;

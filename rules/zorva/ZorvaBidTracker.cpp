@@ -12,27 +12,6 @@ ZorvaBidTracker::ZorvaBidTracker(ZorvaPlayerHandler& handler, GhablekMode mode) 
     bidRoundIsFirst.reserve(16);
 }
 
-bool ZorvaBidTracker::IsBidLegal(const ZorvaPlayer& player, ZorvaBidType bid) const {
-    if (isGhablekWindowOpen)
-        return IsCurrentGhablekResponder(player) && (bid == ZorvaBidType::Pass || bid == ZorvaBidType::San);
-    const bool confirming = isAwaitingHokumConfirmation && currentWinningBidder == &player;
-    switch (bid) {
-        case ZorvaBidType::Pass: return !confirming;
-        case ZorvaBidType::Hokum: return currentWinningBid == ZorvaBidType::Pass || confirming;
-        case ZorvaBidType::San: return true;
-        case ZorvaBidType::Ashkal: {
-            if (confirming) return false;
-            if (currentWinningBid == ZorvaBidType::Hokum || currentWinningBid == ZorvaBidType::Ashkal) return false;
-            if (players.empty()) return false;
-            const ZorvaPlayer* firstBidder = players.front();
-            const int next = (player.seatingIndex + 1) % 4;
-            const int mate = (player.seatingIndex + 2) % 4;
-            return firstBidder->seatingIndex == next || firstBidder->seatingIndex == mate;
-        }
-    }
-    return false;
-}
-
 bool ZorvaBidTracker::MakeBid(ZorvaPlayer& player, const std::optional<Card>&, ZorvaBidType bid) {
     if (!IsBidLegal(player, bid)) return false;
     players.push_back(&player);

@@ -88,6 +88,28 @@ public:
     void RestoreFromState(const ZorvaBidTrackerState& state);
 };
 
+// In the header: every bid decision asks it for each bid, and every bid asks it again.
+inline bool ZorvaBidTracker::IsBidLegal(const ZorvaPlayer& player, ZorvaBidType bid) const {
+    if (isGhablekWindowOpen)
+        return IsCurrentGhablekResponder(player) && (bid == ZorvaBidType::Pass || bid == ZorvaBidType::San);
+    const bool confirming = isAwaitingHokumConfirmation && currentWinningBidder == &player;
+    switch (bid) {
+        case ZorvaBidType::Pass: return !confirming;
+        case ZorvaBidType::Hokum: return currentWinningBid == ZorvaBidType::Pass || confirming;
+        case ZorvaBidType::San: return true;
+        case ZorvaBidType::Ashkal: {
+            if (confirming) return false;
+            if (currentWinningBid == ZorvaBidType::Hokum || currentWinningBid == ZorvaBidType::Ashkal) return false;
+            if (players.empty()) return false;
+            const ZorvaPlayer* firstBidder = players.front();
+            const int next = (player.seatingIndex + 1) % 4;
+            const int mate = (player.seatingIndex + 2) % 4;
+            return firstBidder->seatingIndex == next || firstBidder->seatingIndex == mate;
+        }
+    }
+    return false;
+}
+
 struct ZorvaDoublingTypeExtensions {
     static bool TryGetNext(ZorvaDoublingType current, ZorvaBidType bid, ZorvaDoublingType& next);
     static bool IsClosedHokumDoubling(ZorvaDoublingType type) {

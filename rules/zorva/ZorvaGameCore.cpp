@@ -102,7 +102,7 @@ ZorvaGameCore::ZorvaGameCore(std::int32_t seed, const ZorvaOptions& options)
       // The deck's generator and the dealer draw's are two generators on the seed: one is seeded,
       // the other copies it.
       deck_(BaseGame<ZorvaPlayer>::gameSeed().Generator()),
-      actionRunner_(ZorvaAction::None, [](void* g, ZorvaAction a) { static_cast<ZorvaGameCore*>(g)->RunAction(a); }, this, steps_),
+      actionRunner_(ZorvaAction::None, &ActionStep::Run, this, steps_),
       timeoutRunner_(ZorvaTimeoutAction::None,
                      [](void* g, ZorvaTimeoutAction a) { static_cast<ZorvaGameCore*>(g)->OnRunTimeoutAction(a); }, this, steps_),
       playTimers_(ZorvaPlayTimers::Shared()),
@@ -261,6 +261,8 @@ void ZorvaGameCore::GiveCapot(int numCards) {
 
 // ---------------------------------------------------------------- step dispatcher
 
+void ZorvaGameCore::ActionStep::Run(void* game, ZorvaAction action) { static_cast<ZorvaGameCore*>(game)->RunAction(action); }
+
 void ZorvaGameCore::RunAction(ZorvaAction action) {
     if (disposed_) return;
     // A computer seat's card, the step of nearly every decision, without the frame of the others.
@@ -289,7 +291,7 @@ void ZorvaGameCore::RunOtherAction(ZorvaAction action) {
             if (behavior_) behavior_->RunPlayEvent();
             break;
         case ZorvaAction::EndTrick:
-            if (currentTrick_ && currentTrick_->IsFull()) EndTrick();
+            if (currentTrick_ && currentTrick_->IsFull()) FinishTrick(true);
             break;
         case ZorvaAction::StartNextTrick: StartNextTrick(); break;
         case ZorvaAction::StartNewHand: StartNewHand(); break;
@@ -346,7 +348,8 @@ void ZorvaGameCore::DealPhase1() {
     SetState(State::Dealing);
     Players_.SetActivePlayer(&Players_.Dealer->nextPlayer());
     Emit(OnDealCardsPhase1, *publicCard_);
-    ScheduleAction(ZorvaAction::StartBidding, playTimers_.delayAfterDealingPhase1);
+    // The last work of every caller: the first deal ends StartGame, a new hand's step or a hand's end.
+    ScheduleLastAction(ZorvaAction::StartBidding, playTimers_.delayAfterDealingPhase1);
 }
 
 void ZorvaGameCore::DealPhase2() {
@@ -727,10 +730,11 @@ void ZorvaGameCore::StartDeclaringProjects() {
     _waitingDeclarePlayers.clear();
     _declareTimeoutDeadlines.clear();
     Emit(OnDeclareProjectsPhaseStarted);
+    const double now = Now();  // nothing below runs the loop
     for (ZorvaPlayer* p : Players_.AllPlayers()) {
         if (Contains(_waitingDeclarePlayers, p) || p->hasResolvedOpeningProject) continue;
         _waitingDeclarePlayers.push_back(p);
-        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, Now() + GetDeclareTimeoutSeconds(*p));
+        if (ShouldScheduleSeatTimeout(*p)) _declareTimeoutDeadlines.Set(p->seatingIndex, now + GetDeclareTimeoutSeconds(*p));
     }
     if (isReverting_) {
         // Replay notifies nobody, but the meld holder must still be found or its points are lost.
@@ -750,7 +754,9 @@ void ZorvaGameCore::StartDeclaringProjects() {
         EndDeclaringProjects();
     } else {
         ActivateWaitingSeat(_waitingDeclarePlayers);
-        ScheduleDeclareTimeoutForPending();
+        // The window's step ends here: a deadline already due (computer seats with no delay) is
+        // answered at once rather than through the queue.
+        ScheduleDeclareTimeoutForPending(true);
     }
 }
 
@@ -774,8 +780,8 @@ void ZorvaGameCore::NotifyDeclarer(ZorvaPlayer& player) {
 
 // A seat that declares while being notified may leave a zero-delay deadline step for the others; it
 // runs before the next seat is notified, and once it closes the window the rest waits its turn.
-void ZorvaGameCore::RunStepsQueuedByDeclarer() {
-    if (steps_->HasQueued()) steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
+void ZorvaGameCore::DrainStepsQueuedByDeclarer() {
+    steps_->DrainQueued([this] { return state_ == State::DeclaringProjects; });
 }
 
 bool ZorvaGameCore::IsWaitingToDeclareProject(const ZorvaPlayer& player) const {
@@ -804,6 +810,11 @@ bool ZorvaGameCore::DeclareProject(ZorvaPlayer& player, const ZorvaProject* firs
         return true;
     }
     if (!c1) return false;
+    return DeclareCommittedProjects(player, first, second, c2);
+}
+
+bool ZorvaGameCore::DeclareCommittedProjects(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second,
+                                             bool c2) {
     const ZorvaBidType bid = bidTracker_.currentWinningBid;
     std::uint64_t used = 0;
     for (const auto& existing : player.projects) used |= Common::CardsToMask(existing.cards);
@@ -954,7 +965,8 @@ bool ZorvaGameCore::IsProjectLegal(const std::vector<Card>& cards, std::optional
 
 // ---------------------------------------------------------------- card play
 
-std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const {
+// Inline in the cache's refresh, its one caller: one call on a turn's first question, not two.
+[[gnu::always_inline]] inline std::uint64_t ZorvaGameCore::LegalMaskFor(const ZorvaPlayer& player, std::uint64_t hand) const {
     if ((hand & (hand - 1)) == 0) return hand;  // at most one card
     const bool hokum = bidTracker_.currentWinningBid == ZorvaBidType::Hokum && currentTrumpSuit_.has_value();
     const std::uint64_t trumpMask = hokum ? SuitMask(*currentTrumpSuit_) : 0;
@@ -1021,6 +1033,19 @@ bool ZorvaGameCore::IsPlayLegal(const Card& card) const {
 
 bool ZorvaGameCore::IsPlayLegal(const ZorvaPlayer& player, const Card& card) const {
     return state_ == State::Playing && &player == Players_.ActivePlayer && player.HasCard(card) && IsLegalCard(player, card);
+}
+
+// The rest of a played card, inline in PlayCard (the path of every card) and the Ikka answer.
+[[gnu::always_inline]] inline void ZorvaGameCore::ContinueTrick() {
+    if (!currentTrick_) return;
+    if (currentTrick_->IsFull()) {
+        SetState(State::TrickEnding);
+        Emit(OnTrickWillEnd, *currentTrick_->currentWinningPlayer);
+        ScheduleAction(ZorvaAction::EndTrick, playTimers_.delayEndTrick);
+    } else {
+        Players_.AdvanceActivePlayer();
+        WaitForActivePlayerCard();
+    }
 }
 
 bool ZorvaGameCore::PlayCard(const Card& card, PlaySource source) {
@@ -1124,18 +1149,6 @@ bool ZorvaGameCore::ResolveIkka(ZorvaPlayer& player, bool callIkka, bool silent)
     return true;
 }
 
-void ZorvaGameCore::ContinueTrick() {
-    if (!currentTrick_) return;
-    if (currentTrick_->IsFull()) {
-        SetState(State::TrickEnding);
-        Emit(OnTrickWillEnd, *currentTrick_->currentWinningPlayer);
-        ScheduleAction(ZorvaAction::EndTrick, playTimers_.delayEndTrick);
-    } else {
-        Players_.AdvanceActivePlayer();
-        WaitForActivePlayerCard();
-    }
-}
-
 void ZorvaGameCore::WaitForActivePlayerCard() {
     ZorvaPlayer* active = Players_.ActivePlayer;
     if (!active) return;
@@ -1168,7 +1181,14 @@ void ZorvaGameCore::PromptForCard(ZorvaPlayer& p) {
     if (ShouldAutoPlayForActiveSeat(p)) {
         Emit(OnPlayerWillPlayCard, p);
         ScheduleAction(ZorvaAction::RunPlayEvent, playTimers_.delayAIPlay);
-    } else if (ShouldUseInteractivePrompt(p)) {
+    } else {
+        PromptWaitingSeatForCard(p);
+    }
+}
+
+// Out of line: the legal-card list it may build would give every computer turn its frame.
+void ZorvaGameCore::PromptWaitingSeatForCard(ZorvaPlayer& p) {
+    if (ShouldUseInteractivePrompt(p)) {
         if (OnPlayerShouldPlayCard.HasSubscribers()) Emit(OnPlayerShouldPlayCard, p, GetLegalCards(p));
         ScheduleTimeout(ZorvaTimeoutAction::AutoPlayTimeout, playTimers_.autoPlayTimer);
     } else {
@@ -1190,7 +1210,9 @@ void ZorvaGameCore::StartTrick(ZorvaPlayer& leader) {
     WaitForActivePlayerCard();
 }
 
-bool ZorvaGameCore::EndTrick() {
+bool ZorvaGameCore::EndTrick() { return FinishTrick(false); }
+
+bool ZorvaGameCore::FinishTrick(bool asStep) {
     if (!currentTrick_ || !currentTrick_->IsFull()) return false;
     ZorvaPlayer* winner = currentTrick_->currentWinningPlayer;
     Emit(OnTrickDidEnd, *winner);
@@ -1202,10 +1224,11 @@ bool ZorvaGameCore::EndTrick() {
         int team = 0;
         ScoreRound(team);
         Emit(OnTeamDidWinHand, team);
-        EndOfHand();
+        EndOfHand(asStep);
     } else {
         _pendingTrickWinner = winner;
-        ScheduleAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
+        if (asStep) ScheduleLastAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
+        else ScheduleAction(ZorvaAction::StartNextTrick, playTimers_.delayEndTrick);
     }
     return true;
 }
@@ -1314,13 +1337,14 @@ void ZorvaGameCore::ScoreRound(int& winnerTeam) {
                                  winnerTeam, capot);
 }
 
-void ZorvaGameCore::EndOfHand() {
+void ZorvaGameCore::EndOfHand(bool asStep) {
     const auto totals = teamTotalScores();
     const int hi = std::max(totals[0], totals[1]);
     const bool lastCapot = !roundSummaries_.empty() && roundSummaries_.back().isCapot;
     const float afterHand = playTimers_.postRoundDelay + (lastCapot ? playTimers_.capotDisplayTimer : 0.f);
     if (currentDoublingType_ != ZorvaDoublingType::Gahwa && hi < options_.winningScore) {
-        ScheduleAction(ZorvaAction::StartNewHand, afterHand);
+        if (asStep) ScheduleLastAction(ZorvaAction::StartNewHand, afterHand);
+        else ScheduleAction(ZorvaAction::StartNewHand, afterHand);
         return;
     }
     isGameOver_ = true;
@@ -1397,12 +1421,13 @@ double ZorvaGameCore::GetDeclareTimeoutSeconds(const ZorvaPlayer& player) const 
 void ZorvaGameCore::ScheduleDoublingTimeoutForPending() {
     ScheduleWindowTimeout(_waitingDoublePlayers, _doublingTimeoutDeadlines, State::Doubling);
 }
-void ZorvaGameCore::ScheduleDeclareTimeoutForPending() {
-    ScheduleWindowTimeout(_waitingDeclarePlayers, _declareTimeoutDeadlines, State::DeclaringProjects);
+void ZorvaGameCore::ScheduleDeclareTimeoutForPending(bool asLastOfStep) {
+    if (inWindowTick_) return;  // the tick schedules once at its end
+    ScheduleWindowTimeout(_waitingDeclarePlayers, _declareTimeoutDeadlines, State::DeclaringProjects, asLastOfStep);
 }
 
 void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines,
-                                          State windowState) {
+                                          State windowState, bool asLastOfStep) {
     // Replay waits for the recorded answers: zero-delay deadlines would answer "no" for every seat first.
     if (isReverting_ || disposed_ || inWindowTick_ || state_ != windowState || waiting.empty()) return;
     std::optional<double> earliest;
@@ -1414,7 +1439,9 @@ void ZorvaGameCore::ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiti
     timeoutRunner_.Cancel();
     _timeoutSeatIndex = -1;
     _timeoutStateSnapshot = windowState;
-    timeoutRunner_.Set(ZorvaTimeoutAction::AutoMiscTimeout, static_cast<float>(std::max(0.0, *earliest - Now())));
+    const auto delay = static_cast<float>(std::max(0.0, *earliest - Now()));
+    if (asLastOfStep) timeoutRunner_.SetAsLast(ZorvaTimeoutAction::AutoMiscTimeout, delay);
+    else timeoutRunner_.Set(ZorvaTimeoutAction::AutoMiscTimeout, delay);
 }
 
 void ZorvaGameCore::HandleDoublingTimeoutTick() {

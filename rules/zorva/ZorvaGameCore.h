@@ -147,6 +147,9 @@ public:
     bool IsProjectLegal(const std::vector<Card>& cards, std::optional<ZorvaProject>& project) const override;
     bool DeclareProject(const ZorvaProject* first, const ZorvaProject* second) override;
     bool DeclareProject(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second);
+    // DeclareProject's checks and recording of at least one committed declaration.
+    [[gnu::noinline]] bool DeclareCommittedProjects(ZorvaPlayer& player, const ZorvaProject* first, const ZorvaProject* second,
+                                                    bool c2);
     bool IsWaitingToDeclareProject(const ZorvaPlayer& player) const;
     void MarkOpeningProjectResolved(ZorvaPlayer& player) { player.hasResolvedOpeningProject = true; }
     void CheckAndProcessProjects();
@@ -182,7 +185,14 @@ public:
     double GetIkkaTimeoutSeconds() const { return ComputeIkkaTimeoutSeconds(); }
     double ComputeIkkaTimeoutSeconds() const;
     void RescheduleAutoplayTimeoutFor(ZorvaPlayer& player);
-    const ActionRunner<ZorvaAction>& actionRunner() const { return actionRunner_; }
+private:
+    // The step handler of the action runner, called directly from its dispatch.
+    struct ActionStep {
+        static void Run(void* game, ZorvaAction action);
+    };
+
+public:
+    const ActionRunner<ZorvaAction, ActionStep>& actionRunner() const { return actionRunner_; }
     const ActionRunner<ZorvaTimeoutAction>& timeoutRunner() const { return timeoutRunner_; }
 
     // ---- engine-only events
@@ -237,7 +247,10 @@ private:
     void EndDoubling();
     void StartDeclaringProjects();
     void NotifyDeclarer(ZorvaPlayer& player);
-    void RunStepsQueuedByDeclarer();
+    void RunStepsQueuedByDeclarer() {
+        if (steps_->HasQueued()) DrainStepsQueuedByDeclarer();
+    }
+    [[gnu::noinline]] void DrainStepsQueuedByDeclarer();
     void LeaveDeclareWindow(ZorvaPlayer& player);
     void EndDeclaringProjects();
     void EnsureZorvaProjectHolder(ZorvaPlayer& player);
@@ -248,17 +261,23 @@ private:
     void WaitForActivePlayerCard();
     // The rest of a turn: the project comparison, the automatic last card and the other seats' prompts.
     [[gnu::noinline]] void PromptForCard(ZorvaPlayer& p);
+    // A turn of a seat the engine does not play itself: the local seat's prompt or a remote seat's wait.
+    [[gnu::noinline]] void PromptWaitingSeatForCard(ZorvaPlayer& p);
     void ContinueTrick();
     void CheckZorvaMeldCompletion(ZorvaPlayer& player, const Card& card);
     void AskIkka(ZorvaPlayer& leader, const Card& card);
     void StartNextTrick();
     void ScoreRound(int& winnerTeam);
-    void EndOfHand();
+    void EndOfHand(bool asStep = false);
     void EndGame();
     void PromptByState();
     void PromptIkka(ZorvaPlayer& leader, const Card& card);
     void SetState(State s) { state_ = s; }
     void ScheduleAction(ZorvaAction action, float delay) { if (!disposed_) actionRunner_.Set(action, delay); }
+    // ScheduleAction as the last work of a step whose callers up to the step runner do nothing after it.
+    void ScheduleLastAction(ZorvaAction action, float delay) { if (!disposed_) actionRunner_.SetAsLast(action, delay); }
+    // EndTrick as the step itself (`asStep`): its next step is then the last work of the step.
+    bool FinishTrick(bool asStep);
 
     // time-outs
     void ScheduleTimeout(ZorvaTimeoutAction action, float delaySeconds);
@@ -267,8 +286,10 @@ private:
     void RecordPlayTurnTimeout(double durationSeconds);
     void CountTimeout(ZorvaPlayer& player);
     void ScheduleDoublingTimeoutForPending();
-    void ScheduleDeclareTimeoutForPending();
-    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines, State windowState);
+    // `asLastOfStep`: set as the last work of the running step (see ActionRunner::SetAsLast).
+    void ScheduleDeclareTimeoutForPending(bool asLastOfStep = false);
+    void ScheduleWindowTimeout(const std::vector<ZorvaPlayer*>& waiting, const SeatDeadlines& deadlines, State windowState,
+                               bool asLastOfStep = false);
     double GetDoublingTimeoutSeconds(const ZorvaPlayer& player) const;
     double GetDeclareTimeoutSeconds(const ZorvaPlayer& player) const;
     void HandleDoublingTimeoutTick();
@@ -297,7 +318,7 @@ private:
     Common::ZorvaDeck deck_;
     std::optional<CardSuit> currentTrumpSuit_;
     std::shared_ptr<StepTrampoline> steps_ = std::make_shared<StepTrampoline>();
-    ActionRunner<ZorvaAction> actionRunner_;
+    ActionRunner<ZorvaAction, ActionStep> actionRunner_;
     ActionRunner<ZorvaTimeoutAction> timeoutRunner_;
     int _timeoutSeatIndex = -1;
     State _timeoutStateSnapshot = State::Ready;

@@ -225,7 +225,13 @@ std::optional<ZorvaProject> FindValidProjectInSet(std::uint64_t set, ZorvaBidTyp
 }  // namespace
 
 bool ZorvaProject::AnyValidProjectInSet(std::uint64_t set, ZorvaBidType bid) {
-    return LocateProjectInSet(set, bid).type != ProjectType::None;
+    // LocateProjectInSet's answer without locating: the highest rank held four times decides alone
+    // (10 to Ace make a project), else any run of three within one suit does.
+    if (bid == ZorvaBidType::Pass) return false;
+    const std::uint64_t fourOfKind = set & (set >> 13) & (set >> 26) & (set >> 39) & kSuitBits;
+    if (fourOfKind) return 63 - std::countl_zero(fourOfKind) >= static_cast<int>(CardRank::Num10);
+    constexpr std::uint64_t kRunStarts = 0x7FFull | 0x7FFull << 13 | 0x7FFull << 26 | 0x7FFull << 39;
+    return (set & (set >> 1) & (set >> 2) & kRunStarts) != 0;
 }
 
 void ZorvaProject::AppendValidProjectsInSet(std::uint64_t set, ZorvaBidType bid, std::vector<ZorvaProject>& out, std::size_t limit) {

@@ -8,17 +8,7 @@
 
 namespace Game::Zorva {
 
-int ZorvaTrick::IndexOfPlayer(const ZorvaPlayer& player) const {
-    for (std::size_t i = 0; i < players.size(); ++i)
-        if (players[i] == &player) return static_cast<int>(i);
-    return -1;
-}
-
-const Card& ZorvaTrick::currentWinningCard() const {
-    const int i = currentWinningPlayer ? IndexOfPlayer(*currentWinningPlayer) : -1;
-    if (i < 0) throw std::logic_error("The trick has no winning card");
-    return cards[static_cast<std::size_t>(i)];
-}
+void ZorvaTrick::NoWinningCard() { throw std::logic_error("The trick has no winning card"); }
 
 bool ZorvaTrick::ContainsSuit(CardSuit suit) const {
     for (const Card& c : cards)
@@ -54,15 +44,9 @@ void ZorvaTrick::Reset() {
 }
 
 namespace {
-// Positions of 7 8 9 10 J Q K A in the plain order (7 8 9 J Q K 10 A) and the trump order
-// (7 8 Q K 10 A 9 J), the values CardRanking gives, as constants the winner loop reads directly.
-constexpr std::array<int, 8> kNormalPositions = {0, 1, 2, 6, 3, 4, 5, 7};
-constexpr std::array<int, 8> kTrumpPositions = {0, 1, 6, 4, 7, 2, 3, 5};
-
-int Position(const std::array<int, 8>& positions, const Card& c) {
-    const auto i = static_cast<std::uint32_t>(static_cast<int>(c.Rank) - static_cast<int>(CardRank::Num7));
-    return i < 8 ? positions[i] : -1;
-}
+using TrickOrder::kNormalPositions;
+using TrickOrder::kTrumpPositions;
+using TrickOrder::Position;
 
 ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const std::array<int, 8>& positions) {
     int best = -1;
@@ -77,41 +61,6 @@ ZorvaPlayer* HighestOfSuit(const ZorvaTrick& trick, CardSuit suit, const std::ar
 }
 }  // namespace
 
-void ZorvaTrick::UpdateWinnerForLastCard(ZorvaBidType bidType, std::optional<CardSuit> trump) {
-    const std::size_t n = cards.size();
-    if (n == 0) {
-        currentWinningPlayer = nullptr;
-        return;
-    }
-    const Card& card = cards[n - 1];
-    const CardSuit lead = cards[0].Suit;
-    const bool hokum = bidType == ZorvaBidType::Hokum && trump.has_value();
-    if (n == 1) {
-        const auto& positions = hokum && lead == *trump ? kTrumpPositions : kNormalPositions;
-        currentWinningPlayer = Position(positions, card) >= 0 ? players[0] : nullptr;
-        return;
-    }
-    // The suit deciding the trick before this card: the trump once one is in it (or led) under
-    // Hokum, else the lead. A winner holds a card of that suit, which tells it without a search.
-    const int winner = currentWinningPlayer ? IndexOfPlayer(*currentWinningPlayer) : -1;
-    bool trumpDecided = hokum && lead == *trump;
-    if (hokum && !trumpDecided) {
-        if (winner >= 0) {
-            trumpDecided = cards[static_cast<std::size_t>(winner)].Suit == *trump;
-        } else {
-            for (std::size_t i = 1; i + 1 < n && !trumpDecided; ++i) trumpDecided = cards[i].Suit == *trump;
-        }
-    }
-    if (hokum && !trumpDecided && card.Suit == *trump) {
-        // The first trump of a trick led in another suit: it alone is weighed in the trump order.
-        currentWinningPlayer = Position(kTrumpPositions, card) >= 0 ? players[n - 1] : nullptr;
-        return;
-    }
-    if (card.Suit != (trumpDecided ? *trump : lead)) return;
-    const auto& positions = trumpDecided ? kTrumpPositions : kNormalPositions;
-    const int best = winner >= 0 ? Position(positions, cards[static_cast<std::size_t>(winner)]) : -1;
-    if (Position(positions, card) > best) currentWinningPlayer = players[n - 1];
-}
 
 ZorvaPlayer* ZorvaTrickEvaluator::GetNormalTrickWinner(const ZorvaTrick& trick) {
     if (trick.IsEmpty()) return nullptr;

@@ -73,6 +73,16 @@ void ExpectSameSearch(const std::vector<Card>& hand) {
         if (first) {
             ASSERT_EQ(*first, *expectedFirst);
         }
+        // The set form's yes-or-no answer, for hands of distinct plain cards.
+        std::uint64_t set = 0;
+        bool plain = true;
+        for (const Card& c : hand) {
+            plain = plain && Rank(c) >= 0 && Rank(c) <= 12 && Suit(c) >= 0 && Suit(c) <= 3 && !(set & c.Mask());
+            if (plain) set |= c.Mask();
+        }
+        if (plain) {
+            ASSERT_EQ(ZorvaProject::AnyValidProjectInSet(set, bid), expectedFirst.has_value()) << "bid " << ToString(bid);
+        }
     }
 }
 }  // namespace

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "EventTrace.h"
 #include "ScriptedPlayer.h"
@@ -57,6 +60,20 @@ TEST_F(TrampolineFixture, StepsSetInsideAStepRunAfterItInTheOrderTheyWereSet) {
     EXPECT_EQ(log, "a1(set)b2()a3()");  // all before Set returned
 }
 
+TEST_F(TrampolineFixture, ManyStepsQueuedAtOnceAllRunInOrderPastTheQueuesFirstRoom) {
+    auto steps = std::make_shared<StepTrampoline>();
+    std::string log;
+    std::vector<std::unique_ptr<ActionRunner<Step>>> runners;
+    for (int i = 0; i < 20; ++i)
+        runners.push_back(std::make_unique<ActionRunner<Step>>(Step::None, [&log, i](Step) { log += std::to_string(i) + ","; }, steps));
+    ActionRunner<Step> driver(Step::None, [&](Step) {
+        for (auto& r : runners) r->Set(Step::A, 0);
+    }, steps);
+    driver.Set(Step::A, 0);
+    EXPECT_EQ(log, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,");
+    EXPECT_FALSE(steps->HasQueued());
+}
+
 TEST_F(TrampolineFixture, AQueuedStepThatIsCancelledReplacedOrPausedDoesNotRun) {
     auto steps = std::make_shared<StepTrampoline>();
     std::string log;
@@ -104,6 +121,99 @@ TEST_F(TrampolineFixture, ARunnerDestroyedByAStepLeavesItsQueuedStepUnrun) {
     driver.Set(Step::A, 0);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(steps->HasQueued());
+}
+
+// A step set as the last work of a step runs at once only where it would run next anyway: the order
+// of every case is that of the plain Set.
+TEST_F(TrampolineFixture, AStepSetAsTheLastWorkOfAStepKeepsTheOrderOfThePlainSet) {
+    auto steps = std::make_shared<StepTrampoline>();
+    std::string log;
+    ActionRunner<Step> other(Step::None, [&](Step s) { log += "b" + std::to_string(static_cast<int>(s)); }, steps);
+    struct Case {
+        const char* name;
+        std::function<void(ActionRunner<Step>&)> before;  // inside step A, before C is set as its last work
+        float delay;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing queued", [](ActionRunner<Step>&) {}, 0, "a1a3"},
+        {"another runner's step queued first", [&](ActionRunner<Step>&) { other.Set(Step::B, 0); }, 0, "a1b2a3"},
+        {"a wait", [](ActionRunner<Step>&) {}, 1, "a1"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        ActionRunner<Step> driver(Step::None, [&](Step s) {
+            log += "a" + std::to_string(static_cast<int>(s));
+            if (s != Step::A) return;
+            c.before(driver);
+            driver.SetAsLast(Step::C, c.delay);
+        }, steps);
+        driver.Set(Step::A, 0);
+        EXPECT_EQ(log, c.expected) << c.name;
+        EXPECT_EQ(driver.timerAction, c.delay > 0 ? Step::C : Step::None) << c.name;
+        driver.Cancel();
+    }
+    // Inside a drain that stops when its caller's condition ends, the step waits its turn.
+    log.clear();
+    bool open = true;
+    ActionRunner<Step> closer(Step::None, [&](Step s) {
+        log += "a" + std::to_string(static_cast<int>(s));
+        if (s != Step::A) return;
+        open = false;
+        closer.SetAsLast(Step::C, 0);
+    }, steps);
+    ActionRunner<Step> driver(Step::None, [&](Step) {
+        closer.Set(Step::A, 0);
+        steps->DrainQueued([&] { return open; });
+        log += "|";
+    }, steps);
+    driver.Set(Step::A, 0);
+    EXPECT_EQ(log, "a1|a3");
+    // Outside any step it runs at once, as a zero-delay Set does.
+    log.clear();
+    closer.SetAsLast(Step::C, 0);
+    EXPECT_EQ(log, "a3");
+}
+
+// A failing step is reported to its own runner and ends only itself: the steps queued behind it run,
+// and the runners take new steps afterwards, whether it ran first or from the queue.
+TEST_F(TrampolineFixture, AFailingStepIsReportedToItsRunnerAndTheOthersStillRun) {
+    auto steps = std::make_shared<StepTrampoline>();
+    std::string log;
+    int failuresA = 0, failuresB = 0;
+    ActionRunner<Step> b(Step::None, [&](Step s) {
+        log += "b" + std::to_string(static_cast<int>(s));
+        if (s == Step::B) throw 7;  // not a std::exception
+    }, steps);
+    ActionRunner<Step> a(Step::None, [&](Step s) {
+        log += "a" + std::to_string(static_cast<int>(s));
+        if (s == Step::A) {
+            b.Set(Step::B, 0);
+            a.Set(Step::C, 0);
+            throw std::runtime_error("first step failed");
+        }
+    }, steps);
+    a.onFailure = [&](std::exception_ptr) { ++failuresA; };
+    b.onFailure = [&](std::exception_ptr) { ++failuresB; };
+    a.Set(Step::A, 0);
+    EXPECT_EQ(log, "a1b2a3");
+    EXPECT_EQ(failuresA, 1);
+    EXPECT_EQ(failuresB, 1);
+    EXPECT_FALSE(steps->Running());
+    log.clear();
+    b.Set(Step::C, 0);
+    EXPECT_EQ(log, "b3");
+}
+
+TEST_F(TrampolineFixture, AFailureOfAStepSetAsLastIsReportedOnce) {
+    int failures = 0;
+    ActionRunner<Step> runner(Step::None, [&](Step s) {
+        if (s == Step::A) runner.SetAsLast(Step::B, 0);
+        else throw std::runtime_error("step failed");
+    });
+    runner.onFailure = [&](std::exception_ptr) { ++failures; };
+    runner.Set(Step::A, 0);
+    EXPECT_EQ(failures, 1);
 }
 
 TEST_F(TrampolineFixture, AMillionChainedZeroDelayStepsKeepTheStackFlat) {
