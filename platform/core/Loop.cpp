@@ -33,10 +33,14 @@ void FrameClock::BeginFrame(double unscaledDelta) {
 Loop::Loop() : thread_(std::this_thread::get_id()) {}
 Loop::~Loop() {
     // Resume coroutines still waiting on this loop as cancelled so their frames are freed; what
-    // they schedule while unwinding is abandoned in the next round.
+    // they schedule while unwinding is abandoned in the next round. Services that keep work on the
+    // loop hear of its end first, so what they resume is unwound in the same round.
     Loop* previous = t_current;
     t_current = this;
-    for (int round = 0; round < 100 && !timers_.empty(); ++round) {
+    for (int round = 0; round < 100 && (!timers_.empty() || ending_.HasSubscribers()); ++round) {
+        auto ending = std::move(ending_);
+        ending_ = Event<>();
+        RunGuarded([&ending] { ending.Raise(); }, "loop ending");
         auto timers = std::move(timers_);
         timers_.clear();
         for (auto& [id, timer] : timers) {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "Event.h"
+
 namespace Core {
 
 // Frame time as the game sees it: scaled time follows TimeScale, unscaled time does not.
@@ -68,6 +70,11 @@ public:
     bool RunOnePosted();
     std::size_t PostedCount() const;
 
+    // Raised on this loop's thread as the loop is destroyed, while it is still current and whole: a
+    // service that keeps work on this loop drops that work here. A handler subscribed meanwhile is
+    // raised in a later round of the destruction.
+    Event<>& Ending() { return ending_; }
+
     bool IsLoopThread() const { return std::this_thread::get_id() == thread_; }
     // Binds the loop to the calling thread (a loop belongs to the thread that made it).
     void BindToCurrentThread();
@@ -106,6 +113,7 @@ private:
     std::deque<std::function<void()>> posted_;
     std::thread::id thread_;
     Loop* previous_ = nullptr;
+    Event<> ending_;
 };
 
 // Makes a loop current on this thread for the scope's life (restores the previous one after).

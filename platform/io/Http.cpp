@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/Event.h"
 #include "core/Log.h"
 #include "core/Loop.h"
 
@@ -145,6 +146,8 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
     std::uint64_t nextId = 1;
     Core::Loop* scheduledOn = nullptr;
     Core::TimerId pollTimer = 0;
+    // The loops that transfers started on, each told to say when it ends.
+    std::map<Core::Loop*, Core::Subscription> watchedLoops;
 
     Impl() {
         EnsureCurlGlobal();
@@ -233,6 +236,7 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         transfers.emplace(id, std::move(transfer));
 
         std::weak_ptr<Impl> weak = weak_from_this();
+        WatchLoop(*t.loop);
         if (t.request.timeoutSeconds > 0) {
             t.timeoutTimer = t.loop->Schedule(
                 t.request.timeoutSeconds,
@@ -298,6 +302,42 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         t.headerList = curl_slist_append(t.headerList, "Expect:");
         if (sendsBody && !r.FindHeader("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    }
+
+    void WatchLoop(Core::Loop& loop) {
+        if (watchedLoops.contains(&loop)) return;
+        std::weak_ptr<Impl> weak = weak_from_this();
+        Core::Loop* ending = &loop;
+        watchedLoops.emplace(ending, loop.Ending().Subscribe([weak, ending] {
+            if (auto self = weak.lock()) self->ForgetLoop(*ending);
+        }));
+    }
+
+    // The loop is going: its transfers, its timers and its poll go with it. Nothing may later cancel
+    // a timer on it, post to it or resume an awaiter through it, so the awaiters are resumed now, as
+    // cancelled, the way the loop ends the awaiters of its own timers.
+    void ForgetLoop(Core::Loop& loop) {
+        auto keepAlive = shared_from_this();
+        watchedLoops.erase(&loop);
+        std::vector<std::unique_ptr<Transfer>> forgotten;
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            if (it->second->loop == &loop) {
+                forgotten.push_back(std::move(it->second));
+                it = transfers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (scheduledOn == &loop) {
+            scheduledOn = nullptr;
+            pollTimer = 0;  // dropped with the loop's timers
+            if (!transfers.empty()) SchedulePoll(*transfers.begin()->second->loop);
+        }
+        for (auto& t : forgotten) {
+            t->timeoutTimer = 0;
+            Release(*t);
+        }
+        for (auto& t : forgotten) t->completion.TrySetCanceled();
     }
 
     void SchedulePoll(Core::Loop& loop) {

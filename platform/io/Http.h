@@ -62,7 +62,8 @@ public:
     virtual Core::Task<HttpResponse> SendAsync(HttpRequest request, Core::CancellationToken token = {}) = 0;
 };
 
-// The libcurl service. It keeps itself scheduled on the loop's next frame while transfers run.
+// The libcurl service. It keeps itself scheduled on the loop's next frame while transfers run. It
+// may outlive the loops it serves: the transfers started on a loop end cancelled as that loop ends.
 class CurlHttpService final : public HttpService {
 public:
     CurlHttpService();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Loop.h"
+#include "core/Task.h"
 
 using Core::Loop;
 using Core::LoopScope;
@@ -119,4 +122,44 @@ TEST(Loop, CurrentFollowsTheInnermostScope) {
         EXPECT_EQ(&Loop::Current(), &b);
     }
     EXPECT_EQ(&Loop::Current(), &a);
+}
+
+TEST(Loop, EndingIsRaisedOnceAsTheLoopGoesWhileItIsStillCurrent) {
+    Core::Subscription kept, dropped;
+    std::vector<Loop*> seen;
+    int droppedCalls = 0;
+    Loop outer;
+    LoopScope outerScope(outer);
+    auto loop = std::make_unique<Loop>();
+    Loop* ending = loop.get();
+    kept = loop->Ending().Subscribe([&] { seen.push_back(&Loop::Current()); });
+    dropped = loop->Ending().Subscribe([&] { ++droppedCalls; });
+    dropped.Unsubscribe();
+    loop->AdvanceFrames(3);
+    EXPECT_TRUE(seen.empty());
+    loop.reset();
+    EXPECT_EQ(seen, (std::vector<Loop*>{ending}));
+    EXPECT_EQ(droppedCalls, 0);
+    EXPECT_EQ(&Loop::Current(), &outer);
+}
+
+TEST(Loop, WorkStartedWhileTheLoopEndsEndsWithIt) {
+    std::vector<Core::Subscription> subscriptions;
+    std::vector<std::string> events;
+    Core::Task<void> delay;
+    auto loop = std::make_unique<Loop>();
+    subscriptions.push_back(loop->Ending().Subscribe([&] {
+        events.push_back("ending");
+        // A timer scheduled now is still abandoned with the loop.
+        Loop::Current().Schedule(1, [&] { events.push_back("timer ran"); }, TimeKind::Scaled,
+                                 [&] { events.push_back("timer abandoned"); });
+        // So is one who starts watching the loop now, and what it awaits.
+        subscriptions.push_back(Loop::Current().Ending().Subscribe([&] {
+            events.push_back("late ending");
+            delay = Core::Delay(5);
+        }));
+    }));
+    loop.reset();
+    EXPECT_EQ(events, (std::vector<std::string>{"ending", "timer abandoned", "late ending"}));
+    EXPECT_TRUE(delay.IsCanceled());
 }

@@ -3,10 +3,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -224,6 +226,133 @@ TEST_F(HttpTest, ManyConcurrentRequestsAllComplete) {
     auto results = all.Get();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)].body.size(), static_cast<std::size_t>(i + 1));
 }
+
+// Takes connections and reads their requests, but never answers; its peers see it hang up when it closes.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(listener_, 4) == 0) {
+            socklen_t len = sizeof addr;
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+            port_ = ntohs(addr.sin_port);
+        }
+    }
+    ~SilentServer() { Close(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Drives the service's transfers (without moving any clock) until a whole request has arrived.
+    bool AwaitRequest(Io::CurlHttpService& http) {
+        for (int i = 0; i < 500; ++i) {
+            http.WaitForActivity(10);
+            http.Poll();
+            if (client_ < 0 && Readable(listener_)) client_ = ::accept(listener_, nullptr, nullptr);
+            while (client_ >= 0 && Readable(client_)) {
+                char buffer[1024];
+                const auto n = ::recv(client_, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                received_.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (received_.find("\r\n\r\n") != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    void Close() {
+        for (int* fd : {&client_, &listener_}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+private:
+    static bool Readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    int listener_ = -1;
+    int client_ = -1;
+    int port_ = 0;
+    std::string received_;
+};
+
+// Awaits a request as a caller does, noting how it ended.
+Core::Task<void> NoteOutcome(Core::Task<HttpResponse> request, std::string& outcome) {
+    try {
+        HttpResponse response = co_await request;
+        outcome = "status " + std::to_string(response.status);
+    } catch (const Core::OperationCanceledException&) {
+        outcome = "cancelled";
+    }
+}
+
+struct LoopEndCase {
+    const char* name;
+    double timeoutSeconds;
+    bool cancelAfterLoopEnded;
+};
+
+// The service outlives the loops it serves (as the process-wide one does): a transfer still waiting
+// when its loop ends goes with that loop, and the next loop's requests go through. The loops live on
+// the heap so that any later touch of an ended one is a use-after-free the sanitizer reports.
+class HttpLoopEnd : public ::testing::TestWithParam<LoopEndCase> {
+protected:
+    LoopbackServer answering;
+    SilentServer silent;
+    Io::CurlHttpService http;
+};
+
+TEST_P(HttpLoopEnd, TransferStillWaitingGoesWithItsLoopAndTheNextLoopIsServed) {
+    const LoopEndCase& c = GetParam();
+    Core::CancellationSource cancel;
+    std::string outcome;
+    Core::Task<void> caller;
+    {
+        auto loop = std::make_unique<Core::Loop>();
+        Core::LoopScope scope(*loop);
+        HttpRequest request;
+        request.url = silent.Url("/wait");
+        request.timeoutSeconds = c.timeoutSeconds;
+        caller = NoteOutcome(http.SendAsync(std::move(request), cancel.Token()), outcome);
+        ASSERT_TRUE(silent.AwaitRequest(http));
+        ASSERT_EQ(http.ActiveCount(), 1u);
+        EXPECT_EQ(outcome, "");
+    }
+    // Its caller is resumed as cancelled while the loop ends, as the awaiters of the loop's own timers are.
+    EXPECT_EQ(http.ActiveCount(), 0u);
+    EXPECT_TRUE(caller.IsCompleted());
+    EXPECT_EQ(outcome, "cancelled");
+    if (c.cancelAfterLoopEnded) cancel.Cancel();
+    // The peer hangs up only now: nothing of the old transfer may wake on the next loop.
+    silent.Close();
+
+    auto loop = std::make_unique<Core::Loop>();
+    Core::LoopScope scope(*loop);
+    HttpRequest next;
+    next.url = answering.Url("/hello");
+    next.timeoutSeconds = c.timeoutSeconds;
+    auto task = http.SendAsync(std::move(next));
+    IoTest::PumpUntilDone(*loop, http, task);
+    ASSERT_TRUE(task.IsCompleted());
+    auto response = task.Get();
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.BodyText(), "hi there");
+    EXPECT_EQ(outcome, "cancelled");
+    EXPECT_EQ(http.ActiveCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpLoopEnd,
+                         ::testing::Values(LoopEndCase{"NoTimeLimit", 0, false},
+                                           LoopEndCase{"TokenCancelledAfterTheLoopEnded", 0, true},
+                                           LoopEndCase{"TimeLimitSet", 5.0, false}),
+                         [](const ::testing::TestParamInfo<LoopEndCase>& info) { return std::string(info.param.name); });
 
 TEST(HttpPolicy, OnlyHttpsOrLoopbackHttpIsAllowed) {
     struct Case {
