@@ -1,6 +1,8 @@
 #include "ai/zorva/ZorvaCardTracker.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -59,14 +61,15 @@ void ZorvaCardTracker::InitializeHands(const std::vector<ZorvaPlayer*>& players,
     if (hands_.empty())
         for (const ZorvaPlayer* p : players) hands_.emplace_back(p, Cards{});
     if (!clear) return;
+    predicted_ = false;
     for (const ZorvaPlayer* p : players) {
-        Cards& hand = getPlayerCards(*p);
+        Cards& hand = MutableHand(*p);
         hand.assign(p->cards.begin(), p->cards.end());
     }
 }
 
-Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) {
-    return const_cast<Cards&>(static_cast<const ZorvaCardTracker&>(*this).getPlayerCards(player));
+Cards& ZorvaCardTracker::MutableHand(const ZorvaPlayer& player) {
+    return const_cast<Cards&>(getPlayerCards(player));
 }
 
 const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
@@ -82,16 +85,42 @@ const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
     throw std::logic_error("The card tracker does not know seat " + std::to_string(player.seatingIndex) + ".");
 }
 
-bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCard, const Cards& remainingCards,
+// Cards compare as their bytes (two 32-bit fields, no padding), which keeps the check below cheap
+// enough to run before every counting property.
+static_assert(std::has_unique_object_representations_v<Card>);
+namespace {
+bool SameCards(const Card* a, const Card* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n * sizeof(Card)) == 0; }
+}  // namespace
+
+// Each predicted hand is the seat's real hand followed by the cards the prediction added, so an
+// unchanged real hand is the predicted hand's beginning.
+bool ZorvaCardTracker::HoldsPrediction(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
+                                       const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players) const {
+    if (!predicted_ || !publicCard || &receiver != predictedReceiver_ || !(*publicCard == predictedPublic_) ||
+        players.size() != hands_.size() || remainingCards.size() != predictedRemaining_.size() ||
+        !SameCards(remainingCards.data(), predictedRemaining_.data(), remainingCards.size()))
+        return false;
+    for (std::size_t i = 0; i < hands_.size(); ++i) {
+        const auto& [p, cards] = hands_[i];
+        const CardBundle& real = p->cards.bundle();
+        if (players[i] != p || cards.size() != real.size() + predictedAdded_[i] ||
+            !SameCards(real.data(), cards.data(), real.size()))
+            return false;
+    }
+    return true;
+}
+
+bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
                                              const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players) {
+    if (HoldsPrediction(publicCard, remainingCards, receiver, players)) return true;
     InitializeHands(players, true);
     try {
         if (!publicCard) throw std::runtime_error("no public card");
-        getPlayerCards(receiver).push_back(*publicCard);
+        MutableHand(receiver).push_back(*publicCard);
         std::size_t next = 0;
         auto take = [&](const ZorvaPlayer& seat, std::size_t count) {
             // As many as there are (the error report shows how far the deal got), then the error.
-            Cards& hand = getPlayerCards(seat);
+            Cards& hand = MutableHand(seat);
             const std::size_t n = std::min(count, remainingCards.size() - next);
             hand.insert(hand.end(), remainingCards.begin() + static_cast<std::ptrdiff_t>(next),
                         remainingCards.begin() + static_cast<std::ptrdiff_t>(next + n));
@@ -104,7 +133,6 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
             take(*seat, 3);
         }
         take(seat->nextPlayer(), 2);
-        return true;
     } catch (const std::exception&) {
         std::ostringstream out;
         out << "UpdatePreBiddingCards encountered an error.\n"
@@ -117,6 +145,16 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
         InitializeHands(players, true);
         return false;
     }
+    if (players.size() == hands_.size()) {
+        predictedAdded_.resize(hands_.size());
+        for (std::size_t i = 0; i < hands_.size(); ++i)
+            predictedAdded_[i] = static_cast<std::uint8_t>(hands_[i].second.size() - hands_[i].first->cards.size());
+        predictedReceiver_ = &receiver;
+        predictedPublic_ = *publicCard;
+        predictedRemaining_.assign(remainingCards.begin(), remainingCards.end());
+        predicted_ = true;
+    }
+    return true;
 }
 
 int ZorvaCardTracker::GetHandScore(const ZorvaPlayer& player, ZorvaBidType bidType,
@@ -162,9 +200,38 @@ std::optional<Card> ZorvaCardTracker::getShayi5Card(Cards& playerCards, Cards& u
 template <class Fn>
 void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
                                      bool getSequence, Fn&& fn) const {
-    Cards mine = OfSuit(getPlayerCards(player), suit);
-    if (mine.empty()) return;
+    const Cards& hand = getPlayerCards(player);
     const CardRanking& ranking = CardRanking::getRanking(trumpSuit, suit);
+    // The seat's cards of the suit, strongest first, kept on the stack: a suit has eight cards, and
+    // an odd table with more takes the general sort.
+    struct Ranked {
+        int rank;
+        Card card;
+    };
+    std::array<Ranked, 16> mine;
+    std::size_t count = 0;
+    for (const auto& c : hand) {
+        if (c.Suit != suit) continue;
+        if (count == mine.size()) {
+            Cards all = OfSuit(hand, suit);
+            CardRanking::SortCards(all, trumpSuit);
+            count = 0;
+            for (const Card& a : all) {
+                if (count == mine.size()) break;
+                mine[count++] = {ranking.GetCardRanking(a), a};
+            }
+            break;
+        }
+        // Insertion after every card of the same or a higher rank: the order a stable sort gives.
+        const int r = ranking.GetCardRanking(c);
+        std::size_t at = count++;
+        while (at > 0 && mine[at - 1].rank < r) {
+            mine[at] = mine[at - 1];
+            --at;
+        }
+        mine[at] = {r, c};
+    }
+    if (count == 0) return;
     bool anyUnseen = false;
     int strongestUnseen = 0;
     for (const auto& [p, cards] : hands_) {
@@ -176,10 +243,9 @@ void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, s
             anyUnseen = true;
         }
     }
-    CardRanking::SortCards(mine, trumpSuit);
-    for (const Card& c : mine) {
-        if (anyUnseen && ranking.GetCardRanking(c) <= strongestUnseen) return;
-        fn(c);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (anyUnseen && mine[i].rank <= strongestUnseen) return;
+        fn(mine[i].card);
         if (!getSequence) return;
     }
 }

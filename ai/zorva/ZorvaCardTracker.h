@@ -4,7 +4,9 @@
 // in deck order. Its queries answer which cards are masters, which suits are void or one card from
 // void or mastery, which cards an opponent can beat, and how strong a hand is for bidding.
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,11 +49,13 @@ public:
     // Rebuilds the hands with the predicted second deal. A failed prediction (no public card, too
     // few undealt cards) writes its diagnostic to stdout and answers false; the hands are then left
     // as the real hands, so later queries of the decision see a consistent table.
-    bool UpdatePreBiddingCards(const std::optional<Card>& publicCard, const Cards& remainingCards,
+    // A bid decision asks for the same prediction many times: while the hands still hold the one
+    // made from the same public card, undealt cards, receiver and real hands, nothing is rebuilt.
+    bool UpdatePreBiddingCards(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
                                const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players);
     bool HasHands() const { return !hands_.empty(); }
-    // The tracked list itself. Throws std::logic_error before the first refresh.
-    Cards& getPlayerCards(const ZorvaPlayer& player);
+    // The tracked list itself (read only: the tracker alone changes it, which keeps the remembered
+    // prediction true). Throws std::logic_error before the first refresh.
     const Cards& getPlayerCards(const ZorvaPlayer& player) const;
     int GetHandScore(const ZorvaPlayer& player, ZorvaBidType bidType, std::optional<CardSuit> optionalTrump) const;
 
@@ -96,6 +100,9 @@ public:
     static Cards GetEatingCards(const Cards& legalCards, const ZorvaTrick& trick, std::optional<CardSuit> optionalTrumpSuit);
 
 private:
+    Cards& MutableHand(const ZorvaPlayer& player);
+    bool HoldsPrediction(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
+                         const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players) const;
     SuitList FilterSuitsByHeld(const ZorvaPlayer& player, const SuitList& suits, bool valueCards,
                                std::optional<CardSuit> trumpSuit) const;
     static bool AnyOpponentCanEat(const ZorvaPlayer& player, const Card& card, int numberOfOpponentsNext,
@@ -107,6 +114,13 @@ private:
                        Fn&& fn) const;
 
     std::vector<std::pair<const ZorvaPlayer*, Cards>> hands_;
+
+    // The inputs of the prediction the hands hold (valid only while predicted_).
+    bool predicted_ = false;
+    const ZorvaPlayer* predictedReceiver_ = nullptr;
+    Card predictedPublic_;
+    Cards predictedRemaining_;
+    std::vector<std::uint8_t> predictedAdded_;  // per hand: cards added to the real hand
 };
 
 }  // namespace Game::Zorva
