@@ -72,8 +72,7 @@ int ZorvaAIBehavior::getNumAces(ZorvaBidType bidType, AceCountType countType) co
     const int aces = CountAces(cardTracker_.getPlayerCards(seat));
     if (countType == AceCountType::All || aces == 0) return aces;
     int suits = 0;
-    for (CardSuit suit : kAllSuits) {
-        const int seq = cardTracker_.getShayi5CardsCount(seat, nullptr, suit, std::nullopt, true);
+    for (const int seq : cardTracker_.getShayi5CountsBySuit(seat, std::nullopt, true)) {
         if (countType == AceCountType::Sequence && seq > 1) ++suits;
         if (countType == AceCountType::NonSequence && seq == 1) ++suits;
     }

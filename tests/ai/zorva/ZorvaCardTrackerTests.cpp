@@ -131,7 +131,8 @@ TEST_F(TrackerTable, RememberedPredictionFollowsEveryChangedInput) {
         Cards undealt;
         int receiver;
         std::vector<std::vector<Card>> hands;
-        bool refresh;  // the real hands copied in between
+        bool refresh;      // the real hands copied in between
+        int between = -1;  // a prediction for this receiver made in between
     };
     Cards reordered = undealt;
     std::swap(reordered[0], reordered[5]);
@@ -150,11 +151,18 @@ TEST_F(TrackerTable, RememberedPredictionFollowsEveryChangedInput) {
         {"a real hand changed", C(CardRank::Ace, S), undealt, 0, changedSeat2, false},
         {"a real hand shorter", C(CardRank::Ace, S), undealt, 0, shorterSeat3, false},
         {"no public card", std::nullopt, undealt, 0, real, false},
+        {"back to the first receiver", C(CardRank::Ace, S), undealt, 0, real, false, 2},
+        {"back after the undealt cards changed", C(CardRank::Ace, S), reordered, 0, real, false, 2},
+        {"back after a real hand changed", C(CardRank::Ace, S), undealt, 0, changedSeat2, false, 2},
+        {"back after a refresh", C(CardRank::Ace, S), undealt, 0, real, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Deal(real);
         ASSERT_TRUE(tracker.UpdatePreBiddingCards(C(CardRank::Ace, S), undealt, Seat(0), seats.AllPlayers()));
+        if (c.between >= 0) {
+            ASSERT_TRUE(tracker.UpdatePreBiddingCards(C(CardRank::Ace, S), undealt, Seat(c.between), seats.AllPlayers()));
+        }
         for (int i = 0; i < 4; ++i) Seat(i).SetCardsInHand(c.hands[static_cast<std::size_t>(i)]);
         if (c.refresh) tracker.UpdateCards(seats.AllPlayers());
         testing::internal::CaptureStdout();
@@ -182,6 +190,15 @@ TEST_F(TrackerTable, MasterSequencesComeStrongestFirst) {
     EXPECT_EQ(tracker.getShayi5Cards(Seat(0), S, H, false), (Cards{C(CardRank::Ace, S)}));
     EXPECT_EQ(tracker.getShayi5Cards(Seat(0), S, std::nullopt, true),
               (Cards{C(CardRank::Ace, S), C(CardRank::Num10, S), C(CardRank::King, S), C(CardRank::Queen, S)}));
+    // The per-suit counts agree with the lists, for every seat, trump and kind.
+    for (int seat : {0, 1})
+        for (std::optional<CardSuit> trump : {std::optional<CardSuit>{}, std::optional<CardSuit>{H}, std::optional<CardSuit>{S}})
+            for (bool sequence : {true, false}) {
+                const auto counts = tracker.getShayi5CountsBySuit(Seat(seat), trump, sequence);
+                for (std::size_t i = 0; i < kAllSuits.size(); ++i)
+                    EXPECT_EQ(counts[i], static_cast<int>(tracker.getShayi5Cards(Seat(seat), kAllSuits[i], trump, sequence).size()))
+                        << "seat " << seat << " suit " << i << " sequence " << sequence;
+            }
 }
 
 TEST(ZorvaCardTrackerOrders, ValueOrderBreaksTiesByRanking) {
