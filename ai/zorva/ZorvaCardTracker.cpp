@@ -298,13 +298,15 @@ std::array<int, 5> ZorvaCardTracker::getShayi5CountsBySuit(const ZorvaPlayer& pl
     std::array<int, 5> strongestUnseen{};
     std::array<bool, 5> anyUnseen{};
     auto index = [](const Card& c) { return static_cast<std::size_t>(static_cast<int>(c.Suit)); };
+    std::array<const CardRanking*, 5> rankings{};
+    for (std::size_t i = 0; i < kAllSuits.size(); ++i) rankings[i] = &CardRanking::getRanking(trumpSuit, kAllSuits[i]);
     const Cards& hand = getPlayerCards(player);
     for (const auto& [p, cards] : hands_) {
         if (p == &player) continue;
         for (const auto& c : cards) {
             const std::size_t s = index(c);
             if (s >= 5) continue;
-            const int r = CardRanking::getRanking(trumpSuit, c.Suit).GetCardRanking(c);
+            const int r = rankings[s]->GetCardRanking(c);
             if (!anyUnseen[s] || r > strongestUnseen[s]) strongestUnseen[s] = r;
             anyUnseen[s] = true;
         }
@@ -314,7 +316,7 @@ std::array<int, 5> ZorvaCardTracker::getShayi5CountsBySuit(const ZorvaPlayer& pl
     for (const auto& c : hand) {
         const std::size_t s = index(c);
         if (s >= 5) continue;
-        if (!anyUnseen[s] || CardRanking::getRanking(trumpSuit, c.Suit).GetCardRanking(c) > strongestUnseen[s]) ++counts[s];
+        if (!anyUnseen[s] || rankings[s]->GetCardRanking(c) > strongestUnseen[s]) ++counts[s];
     }
     if (!getSequence)
         for (int& n : counts) n = std::min(n, 1);
