@@ -2,6 +2,11 @@
 // predicted second deal, so later conditions of the same run read the tracker in that state.
 #include "ai/zorva/ZorvaAIBehavior.h"
 
+#include <algorithm>
+#include <span>
+
+#include "rules/zorva/ZorvaScoreEvaluator.h"
+
 namespace Game::Zorva {
 
 namespace {
@@ -11,7 +16,10 @@ constexpr std::size_t kSecondDealCards = 11;
 void ZorvaAIBehavior::Predict(ZorvaBidType bidType) const {
     ZorvaPlayer& seat = Seat();
     const auto publicCard = game_.publicCard();
-    CardBundle remaining = game_.deck().PeekRemainingCards();
+    // The undealt cards in deck order, read in place.
+    const Common::Deck& deck = game_.deck();
+    const auto start = std::min(static_cast<std::size_t>(std::max(deck.nextCardPosition, 0)), deck.cards.size());
+    const std::span<const Card> remaining = std::span<const Card>(deck.cards).subspan(start);
     const auto& players = game_.Players().AllPlayers();
     if (!publicCard || remaining.size() < kSecondDealCards) {
         UpdateCards();
@@ -30,14 +38,24 @@ int ZorvaAIBehavior::GetEstimatedScore(ZorvaBidType bidType) const {
     return cardTracker_.GetHandScore(Seat(), bidType, Trump());
 }
 
+namespace {
+// The seat's cards of `trump` that score (or do not) with that suit as trump, counted in place.
+int CountTrumpCards(const Cards& hand, CardSuit trump, bool scoring) {
+    int n = 0;
+    for (const auto& c : hand)
+        if (c.Suit == trump && (ZorvaScoreEvaluator::CardValue(c, trump) != 0) == scoring) ++n;
+    return n;
+}
+}  // namespace
+
 int ZorvaAIBehavior::numValueCards(CardSuit trump) const {
     Predict(ZorvaBidType::Hokum);
-    return static_cast<int>(OfSuit(ValueCards(cardTracker_.getPlayerCards(Seat()), trump), trump).size());
+    return CountTrumpCards(cardTracker_.getPlayerCards(Seat()), trump, true);
 }
 
 int ZorvaAIBehavior::numNonValueCards(CardSuit trump) const {
     Predict(ZorvaBidType::Hokum);
-    return static_cast<int>(OfSuit(NonValueCards(cardTracker_.getPlayerCards(Seat()), trump), trump).size());
+    return CountTrumpCards(cardTracker_.getPlayerCards(Seat()), trump, false);
 }
 
 namespace {
@@ -54,9 +72,9 @@ int ZorvaAIBehavior::getNumAces(ZorvaBidType bidType, AceCountType countType) co
     const int aces = CountAces(cardTracker_.getPlayerCards(seat));
     if (countType == AceCountType::All || aces == 0) return aces;
     int suits = 0;
-    for (const Cards& seq : cardTracker_.getShayi5CardsBySuit(seat, std::nullopt, std::nullopt, true)) {
-        if (countType == AceCountType::Sequence && seq.size() > 1) ++suits;
-        if (countType == AceCountType::NonSequence && seq.size() == 1) ++suits;
+    for (const int seq : cardTracker_.getShayi5CountsBySuit(seat, std::nullopt, true)) {
+        if (countType == AceCountType::Sequence && seq > 1) ++suits;
+        if (countType == AceCountType::NonSequence && seq == 1) ++suits;
     }
     return suits;
 }

@@ -1,6 +1,8 @@
 #include "ai/zorva/ZorvaCardTracker.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -59,14 +61,27 @@ void ZorvaCardTracker::InitializeHands(const std::vector<ZorvaPlayer*>& players,
     if (hands_.empty())
         for (const ZorvaPlayer* p : players) hands_.emplace_back(p, Cards{});
     if (!clear) return;
+    spare_.valid = false;
+    CopyRealHands(players);
+}
+
+void ZorvaCardTracker::CopyRealHands(const std::vector<ZorvaPlayer*>& players) {
+    InitializeHands(players, false);  // the first refresh creates the hands
+    current_.valid = false;
     for (const ZorvaPlayer* p : players) {
-        Cards& hand = getPlayerCards(*p);
+        Cards& hand = MutableHand(*p);
         hand.assign(p->cards.begin(), p->cards.end());
     }
 }
 
-Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) {
-    return const_cast<Cards&>(static_cast<const ZorvaCardTracker&>(*this).getPlayerCards(player));
+void ZorvaCardTracker::SwapSpare() {
+    spareHands_.resize(hands_.size());
+    for (std::size_t i = 0; i < hands_.size(); ++i) std::swap(hands_[i].second, spareHands_[i]);
+    std::swap(current_, spare_);
+}
+
+Cards& ZorvaCardTracker::MutableHand(const ZorvaPlayer& player) {
+    return const_cast<Cards&>(getPlayerCards(player));
 }
 
 const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
@@ -82,16 +97,55 @@ const Cards& ZorvaCardTracker::getPlayerCards(const ZorvaPlayer& player) const {
     throw std::logic_error("The card tracker does not know seat " + std::to_string(player.seatingIndex) + ".");
 }
 
-bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCard, const Cards& remainingCards,
+// Cards compare as their bytes (two 32-bit fields, no padding), which keeps the check below cheap
+// enough to run before every counting property.
+static_assert(std::has_unique_object_representations_v<Card>);
+namespace {
+bool SameCards(const Card* a, const Card* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n * sizeof(Card)) == 0; }
+
+// Each predicted hand is the seat's real hand followed by the cards the prediction added, so an
+// unchanged real hand is the predicted hand's beginning. handAt(i) is the predicted hand of hands_[i].
+template <class Key, class Hands, class HandAt>
+bool HoldsPrediction(const Key& key, const Hands& hands, HandAt&& handAt, const std::optional<Card>& publicCard,
+                     std::span<const Card> remainingCards, const ZorvaPlayer& receiver,
+                     const std::vector<ZorvaPlayer*>& players) {
+    if (!key.valid || !publicCard || &receiver != key.receiver || !(*publicCard == key.publicCard) ||
+        players.size() != hands.size() || remainingCards.size() != key.remaining.size() ||
+        !SameCards(remainingCards.data(), key.remaining.data(), remainingCards.size()))
+        return false;
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        const ZorvaPlayer* p = hands[i].first;
+        const Cards& cards = handAt(i);
+        const CardBundle& real = p->cards.bundle();
+        if (players[i] != p || cards.size() != real.size() + key.added[i] ||
+            !SameCards(real.data(), cards.data(), real.size()))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
                                              const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players) {
-    InitializeHands(players, true);
+    if (HoldsPrediction(current_, hands_, [&](std::size_t i) -> const Cards& { return hands_[i].second; }, publicCard,
+                        remainingCards, receiver, players))
+        return true;
+    if (spareHands_.size() == hands_.size() &&
+        HoldsPrediction(spare_, hands_, [&](std::size_t i) -> const Cards& { return spareHands_[i]; }, publicCard,
+                        remainingCards, receiver, players)) {
+        SwapSpare();
+        return true;
+    }
+    // The prediction held now becomes the spare; the new one is built over the old spare's lists.
+    if (current_.valid) SwapSpare();
+    CopyRealHands(players);
     try {
         if (!publicCard) throw std::runtime_error("no public card");
-        getPlayerCards(receiver).push_back(*publicCard);
+        MutableHand(receiver).push_back(*publicCard);
         std::size_t next = 0;
         auto take = [&](const ZorvaPlayer& seat, std::size_t count) {
             // As many as there are (the error report shows how far the deal got), then the error.
-            Cards& hand = getPlayerCards(seat);
+            Cards& hand = MutableHand(seat);
             const std::size_t n = std::min(count, remainingCards.size() - next);
             hand.insert(hand.end(), remainingCards.begin() + static_cast<std::ptrdiff_t>(next),
                         remainingCards.begin() + static_cast<std::ptrdiff_t>(next + n));
@@ -104,7 +158,6 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
             take(*seat, 3);
         }
         take(seat->nextPlayer(), 2);
-        return true;
     } catch (const std::exception&) {
         std::ostringstream out;
         out << "UpdatePreBiddingCards encountered an error.\n"
@@ -114,9 +167,19 @@ bool ZorvaCardTracker::UpdatePreBiddingCards(const std::optional<Card>& publicCa
             << "players " << players.size() << "\n";
         for (const auto& [p, cards] : hands_) out << p->name << " has " << cards.size() << "\n";
         std::cout << out.str() << std::flush;
-        InitializeHands(players, true);
+        CopyRealHands(players);
         return false;
     }
+    if (players.size() == hands_.size()) {
+        current_.added.resize(hands_.size());
+        for (std::size_t k = 0; k < hands_.size(); ++k)
+            current_.added[k] = static_cast<std::uint8_t>(hands_[k].second.size() - hands_[k].first->cards.size());
+        current_.receiver = &receiver;
+        current_.publicCard = *publicCard;
+        current_.remaining.assign(remainingCards.begin(), remainingCards.end());
+        current_.valid = true;
+    }
+    return true;
 }
 
 int ZorvaCardTracker::GetHandScore(const ZorvaPlayer& player, ZorvaBidType bidType,
@@ -162,9 +225,38 @@ std::optional<Card> ZorvaCardTracker::getShayi5Card(Cards& playerCards, Cards& u
 template <class Fn>
 void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, std::optional<CardSuit> trumpSuit,
                                      bool getSequence, Fn&& fn) const {
-    Cards mine = OfSuit(getPlayerCards(player), suit);
-    if (mine.empty()) return;
+    const Cards& hand = getPlayerCards(player);
     const CardRanking& ranking = CardRanking::getRanking(trumpSuit, suit);
+    // The seat's cards of the suit, strongest first, kept on the stack: a suit has eight cards, and
+    // an odd table with more takes the general sort.
+    struct Ranked {
+        int rank;
+        Card card;
+    };
+    std::array<Ranked, 16> mine;
+    std::size_t count = 0;
+    for (const auto& c : hand) {
+        if (c.Suit != suit) continue;
+        if (count == mine.size()) {
+            Cards all = OfSuit(hand, suit);
+            CardRanking::SortCards(all, trumpSuit);
+            count = 0;
+            for (const Card& a : all) {
+                if (count == mine.size()) break;
+                mine[count++] = {ranking.GetCardRanking(a), a};
+            }
+            break;
+        }
+        // Insertion after every card of the same or a higher rank: the order a stable sort gives.
+        const int r = ranking.GetCardRanking(c);
+        std::size_t at = count++;
+        while (at > 0 && mine[at - 1].rank < r) {
+            mine[at] = mine[at - 1];
+            --at;
+        }
+        mine[at] = {r, c};
+    }
+    if (count == 0) return;
     bool anyUnseen = false;
     int strongestUnseen = 0;
     for (const auto& [p, cards] : hands_) {
@@ -176,10 +268,9 @@ void ZorvaCardTracker::ForEachShayi5(const ZorvaPlayer& player, CardSuit suit, s
             anyUnseen = true;
         }
     }
-    CardRanking::SortCards(mine, trumpSuit);
-    for (const Card& c : mine) {
-        if (anyUnseen && ranking.GetCardRanking(c) <= strongestUnseen) return;
-        fn(c);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (anyUnseen && mine[i].rank <= strongestUnseen) return;
+        fn(mine[i].card);
         if (!getSequence) return;
     }
 }
@@ -199,10 +290,50 @@ SuitCardMap ZorvaCardTracker::getShayi5CardsBySuit(const ZorvaPlayer& player, st
     return map;
 }
 
+std::array<int, 5> ZorvaCardTracker::getShayi5CountsBySuit(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit,
+                                                           bool getSequence) const {
+    // Indexed by the suit's value; kAllSuits is in that order.
+    static_assert(static_cast<int>(kAllSuits[0]) == 0 && static_cast<int>(kAllSuits[4]) == 4);
+    std::array<int, 5> counts{};
+    std::array<int, 5> strongestUnseen{};
+    std::array<bool, 5> anyUnseen{};
+    auto index = [](const Card& c) { return static_cast<std::size_t>(static_cast<int>(c.Suit)); };
+    std::array<const CardRanking*, 5> rankings{};
+    for (std::size_t i = 0; i < kAllSuits.size(); ++i) rankings[i] = &CardRanking::getRanking(trumpSuit, kAllSuits[i]);
+    const Cards& hand = getPlayerCards(player);
+    for (const auto& [p, cards] : hands_) {
+        if (p == &player) continue;
+        for (const auto& c : cards) {
+            const std::size_t s = index(c);
+            if (s >= 5) continue;
+            const int r = rankings[s]->GetCardRanking(c);
+            if (!anyUnseen[s] || r > strongestUnseen[s]) strongestUnseen[s] = r;
+            anyUnseen[s] = true;
+        }
+    }
+    // A card is a master when it beats every unseen card of its suit; a sequence is every such card
+    // (they are the seat's strongest of the suit), otherwise the strongest alone.
+    for (const auto& c : hand) {
+        const std::size_t s = index(c);
+        if (s >= 5) continue;
+        if (!anyUnseen[s] || rankings[s]->GetCardRanking(c) > strongestUnseen[s]) ++counts[s];
+    }
+    if (!getSequence)
+        for (int& n : counts) n = std::min(n, 1);
+    return counts;
+}
+
 int ZorvaCardTracker::getShayi5CardsCount(const ZorvaPlayer& player, const Cards* legalCards,
                                           std::optional<CardSuit> suit, std::optional<CardSuit> trumpSuit,
                                           bool getSequence) const {
     getPlayerCards(player);  // reports a tracker that was never refreshed
+    if (!legalCards) {
+        const std::array<int, 5> counts = getShayi5CountsBySuit(player, trumpSuit, getSequence);
+        int all = 0;
+        for (std::size_t i = 0; i < kAllSuits.size(); ++i)
+            if (!suit || *suit == kAllSuits[i]) all += counts[i];
+        return all;
+    }
     int count = 0;
     for (CardSuit s : kAllSuits)
         if (!suit || *suit == s)
@@ -226,13 +357,28 @@ bool ZorvaCardTracker::isCardShayi5(const ZorvaPlayer& player, const Card& card,
 
 SuitList ZorvaCardTracker::getOneAwayFromShayi5Suits(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit) const {
     SuitList out;
+    const Cards& hand = getPlayerCards(player);
     for (CardSuit suit : kAllSuits) {
-        Cards mine = OfSuit(getPlayerCards(player), suit);
-        Cards unseen = getUnseenCards(player, suit);
-        if (mine.size() < 2 || unseen.empty()) continue;
-        CardRanking::SortCards(mine, trumpSuit);
-        auto higher = std::count_if(unseen.begin(), unseen.end(),
-                                    [&](const Card& u) { return Beats(u, mine.front(), trumpSuit); });
+        // The seat's strongest card of the suit (the first of equals, as a stable sort leaves it).
+        const CardRanking& ranking = CardRanking::getRanking(trumpSuit, suit);
+        int held = 0, topRank = 0;
+        const Card* top = nullptr;
+        for (const auto& c : hand) {
+            if (c.Suit != suit) continue;
+            ++held;
+            const int r = ranking.GetCardRanking(c);
+            if (!top || r > topRank) {
+                top = &c;
+                topRank = r;
+            }
+        }
+        if (held < 2) continue;
+        int higher = 0;
+        for (const auto& [p, cards] : hands_) {
+            if (p == &player) continue;
+            for (const auto& u : cards)
+                if (u.Suit == suit && Beats(u, *top, trumpSuit)) ++higher;
+        }
         if (higher == 1) out.push_back(suit);
     }
     return out;
@@ -241,10 +387,12 @@ SuitList ZorvaCardTracker::getOneAwayFromShayi5Suits(const ZorvaPlayer& player, 
 SuitList ZorvaCardTracker::FilterSuitsByHeld(const ZorvaPlayer& player, const SuitList& suits, bool valueCards,
                                              std::optional<CardSuit> trumpSuit) const {
     const Cards& hand = getPlayerCards(player);
-    Cards held = valueCards ? ValueCards(hand, trumpSuit) : NonValueCards(hand, trumpSuit);
     SuitList out;
     for (CardSuit s : suits)
-        if (HasSuit(held, s)) out.push_back(s);
+        if (std::any_of(hand.begin(), hand.end(), [&](const Card& c) {
+                return c.Suit == s && (ZorvaScoreEvaluator::CardValue(c, trumpSuit) != 0) == valueCards;
+            }))
+            out.push_back(s);
     return out;
 }
 

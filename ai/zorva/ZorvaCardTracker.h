@@ -4,7 +4,9 @@
 // in deck order. Its queries answer which cards are masters, which suits are void or one card from
 // void or mastery, which cards an opponent can beat, and how strong a hand is for bidding.
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,11 +49,14 @@ public:
     // Rebuilds the hands with the predicted second deal. A failed prediction (no public card, too
     // few undealt cards) writes its diagnostic to stdout and answers false; the hands are then left
     // as the real hands, so later queries of the decision see a consistent table.
-    bool UpdatePreBiddingCards(const std::optional<Card>& publicCard, const Cards& remainingCards,
+    // A bid decision asks for the same prediction many times, for the seat and for its partner in
+    // turn: the last two are remembered with their public card, undealt cards, receiver and real
+    // hands, and one whose inputs all still stand is taken up again instead of being rebuilt.
+    bool UpdatePreBiddingCards(const std::optional<Card>& publicCard, std::span<const Card> remainingCards,
                                const ZorvaPlayer& receiver, const std::vector<ZorvaPlayer*>& players);
     bool HasHands() const { return !hands_.empty(); }
-    // The tracked list itself. Throws std::logic_error before the first refresh.
-    Cards& getPlayerCards(const ZorvaPlayer& player);
+    // The tracked list itself (read only: the tracker alone changes it, which keeps the remembered
+    // prediction true). Throws std::logic_error before the first refresh.
     const Cards& getPlayerCards(const ZorvaPlayer& player) const;
     int GetHandScore(const ZorvaPlayer& player, ZorvaBidType bidType, std::optional<CardSuit> optionalTrump) const;
 
@@ -64,6 +69,9 @@ public:
                                      std::optional<CardSuit> trumpSuit, bool getSequence) const;
     int getShayi5CardsCount(const ZorvaPlayer& player, const Cards* legalCards, std::optional<CardSuit> suit,
                             std::optional<CardSuit> trumpSuit, bool getSequence) const;
+    // How many master cards the seat holds in each suit (kAllSuits order), in one pass over the table.
+    std::array<int, 5> getShayi5CountsBySuit(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit,
+                                             bool getSequence) const;
     bool isCardShayi5(const ZorvaPlayer& player, const Card& card, std::optional<CardSuit> trumpSuit,
                       bool checkInHand) const;
     SuitList getOneAwayFromShayi5Suits(const ZorvaPlayer& player, std::optional<CardSuit> trumpSuit) const;
@@ -96,6 +104,17 @@ public:
     static Cards GetEatingCards(const Cards& legalCards, const ZorvaTrick& trick, std::optional<CardSuit> optionalTrumpSuit);
 
 private:
+    // The inputs of a prediction (valid only while the hands it names still hold it).
+    struct PredictionKey {
+        bool valid = false;
+        const ZorvaPlayer* receiver = nullptr;
+        Card publicCard;
+        Cards remaining;
+        std::vector<std::uint8_t> added;  // per hand: cards added to the real hand
+    };
+    Cards& MutableHand(const ZorvaPlayer& player);
+    void CopyRealHands(const std::vector<ZorvaPlayer*>& players);
+    void SwapSpare();
     SuitList FilterSuitsByHeld(const ZorvaPlayer& player, const SuitList& suits, bool valueCards,
                                std::optional<CardSuit> trumpSuit) const;
     static bool AnyOpponentCanEat(const ZorvaPlayer& player, const Card& card, int numberOfOpponentsNext,
@@ -107,6 +126,10 @@ private:
                        Fn&& fn) const;
 
     std::vector<std::pair<const ZorvaPlayer*, Cards>> hands_;
+
+    PredictionKey current_;         // what hands_ hold
+    PredictionKey spare_;           // what spareHands_ hold
+    std::vector<Cards> spareHands_;  // in the order of hands_
 };
 
 }  // namespace Game::Zorva

@@ -90,12 +90,18 @@ void DecisionCosts(const std::shared_ptr<const B::BehaviorTree>& tree) {
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s: %.3f us per decision over %d (%d)\n", name, us / kRuns, kRuns, sink);
     };
-    measure("bid", [](ZorvaGameCore& g) { return g.state() == ZorvaGameState::Bidding; }, [&](ZorvaAIBehavior& ai, ZorvaGameCore& g) {
+    auto bid = [&](ZorvaAIBehavior& ai, ZorvaGameCore& g) {
         ai.cardTracker().UpdateCards(g.Players().AllPlayers());
-        int bid = -1;
-        tree->RunEvent<BidEvent>(ai, [&](B::IActionHandler* a) { bid = static_cast<int>(static_cast<BidAction*>(a)->bidType); });
-        return bid;
-    });
+        int chosen = -1;
+        tree->RunEvent<BidEvent>(ai, [&](B::IActionHandler* a) { chosen = static_cast<int>(static_cast<BidAction*>(a)->bidType); });
+        return chosen;
+    };
+    measure("bid", [](ZorvaGameCore& g) { return g.state() == ZorvaGameState::Bidding; }, bid);
+    // The longest bidding walk: a seat of the second round after passes, where most rules are tried.
+    measure("secondbid", [](ZorvaGameCore& g) {
+        return g.state() == ZorvaGameState::Bidding && !g.bidTracker().isFirstRound &&
+               g.bidTracker().currentWinningBid == ZorvaBidType::Pass && g.IsBidLegal(ZorvaBidType::Ashkal);
+    }, bid);
     measure("card", [](ZorvaGameCore& g) {
         return g.state() == ZorvaGameState::Playing && g.currentTrick() && g.currentTrick()->cards.size() == 2;
     }, [&](ZorvaAIBehavior& ai, ZorvaGameCore& g) {

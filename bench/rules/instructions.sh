@@ -35,7 +35,7 @@ digest=$build/bench/rules/zorva_rules_digest
 if [ -x "$digest" ]; then
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/ai" "$digest" decisions >"$out/ai.txt" 2>/dev/null
   runs=2000  # decisions per kind in the digest tool's decision mode
-  for kind in bid card; do
+  for kind in bid secondbid card; do
     file=$(grep -l "Client Request: $kind" "$out"/ai.* 2>/dev/null | head -1)
     [ -n "$file" ] || continue
     total=$(callgrind_annotate "$file" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')

@@ -115,6 +115,92 @@ TEST_F(TrackerTable, FailedPredictionLeavesRealHands) {
     EXPECT_EQ(tracker.getPlayerCards(Seat(0)), (Cards{C(CardRank::Ace, H)}));
 }
 
+// The tracker remembers its last prediction; asked again after any of its inputs changed, it must
+// hold what a fresh tracker predicts from the new inputs, never the remembered hands.
+TEST_F(TrackerTable, RememberedPredictionFollowsEveryChangedInput) {
+    const std::vector<std::vector<Card>> real{{C(CardRank::Ace, H), C(CardRank::Num7, S)},
+                                              {C(CardRank::King, H), C(CardRank::Num8, S)},
+                                              {C(CardRank::Queen, H), C(CardRank::Num9, S)},
+                                              {C(CardRank::Jack, H), C(CardRank::Num10, S)}};
+    const Cards undealt{C(CardRank::Num7, D),  C(CardRank::Num8, D), C(CardRank::Num9, D),  C(CardRank::Num10, D),
+                        C(CardRank::Jack, D),  C(CardRank::Queen, D), C(CardRank::King, D), C(CardRank::Ace, D),
+                        C(CardRank::Num7, Cl), C(CardRank::Num8, Cl), C(CardRank::Num9, Cl), C(CardRank::Num10, Cl)};
+    struct Case {
+        const char* name;
+        std::optional<Card> publicCard;
+        Cards undealt;
+        int receiver;
+        std::vector<std::vector<Card>> hands;
+        bool refresh;      // the real hands copied in between
+        int between = -1;  // a prediction for this receiver made in between
+    };
+    Cards reordered = undealt;
+    std::swap(reordered[0], reordered[5]);
+    Cards fewer(undealt.begin() + 1, undealt.end());
+    auto changedSeat2 = real;
+    changedSeat2[2][1] = C(CardRank::Ace, Cl);
+    auto shorterSeat3 = real;
+    shorterSeat3[3].pop_back();
+    const Case cases[] = {
+        {"same inputs", C(CardRank::Ace, S), undealt, 0, real, false},
+        {"same inputs after a refresh", C(CardRank::Ace, S), undealt, 0, real, true},
+        {"other receiver", C(CardRank::Ace, S), undealt, 2, real, false},
+        {"other public card", C(CardRank::King, S), undealt, 0, real, false},
+        {"undealt cards reordered", C(CardRank::Ace, S), reordered, 0, real, false},
+        {"one card dealt", C(CardRank::Ace, S), fewer, 0, real, false},
+        {"a real hand changed", C(CardRank::Ace, S), undealt, 0, changedSeat2, false},
+        {"a real hand shorter", C(CardRank::Ace, S), undealt, 0, shorterSeat3, false},
+        {"no public card", std::nullopt, undealt, 0, real, false},
+        {"back to the first receiver", C(CardRank::Ace, S), undealt, 0, real, false, 2},
+        {"back after the undealt cards changed", C(CardRank::Ace, S), reordered, 0, real, false, 2},
+        {"back after a real hand changed", C(CardRank::Ace, S), undealt, 0, changedSeat2, false, 2},
+        {"back after a refresh", C(CardRank::Ace, S), undealt, 0, real, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(real);
+        ASSERT_TRUE(tracker.UpdatePreBiddingCards(C(CardRank::Ace, S), undealt, Seat(0), seats.AllPlayers()));
+        if (c.between >= 0) {
+            ASSERT_TRUE(tracker.UpdatePreBiddingCards(C(CardRank::Ace, S), undealt, Seat(c.between), seats.AllPlayers()));
+        }
+        for (int i = 0; i < 4; ++i) Seat(i).SetCardsInHand(c.hands[static_cast<std::size_t>(i)]);
+        if (c.refresh) tracker.UpdateCards(seats.AllPlayers());
+        testing::internal::CaptureStdout();
+        const bool ok = tracker.UpdatePreBiddingCards(c.publicCard, c.undealt, Seat(c.receiver), seats.AllPlayers());
+        ZorvaCardTracker fresh;
+        fresh.UpdateCards(seats.AllPlayers());
+        const bool freshOk = fresh.UpdatePreBiddingCards(c.publicCard, c.undealt, Seat(c.receiver), seats.AllPlayers());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, freshOk);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tracker.getPlayerCards(Seat(i)), fresh.getPlayerCards(Seat(i))) << "seat " << i;
+    }
+}
+
+// Masters come strongest first in the suit's own order: trump J 9 A 10, plain A 10 K Q.
+TEST_F(TrackerTable, MasterSequencesComeStrongestFirst) {
+    Deal({{C(CardRank::Num10, H), C(CardRank::Ace, H), C(CardRank::Num9, H), C(CardRank::Jack, H), C(CardRank::Queen, S),
+           C(CardRank::Num10, S), C(CardRank::King, S), C(CardRank::Ace, S)},
+          {C(CardRank::Num7, H), C(CardRank::Num7, S)},
+          {},
+          {}});
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), H, H, true),
+              (Cards{C(CardRank::Jack, H), C(CardRank::Num9, H), C(CardRank::Ace, H), C(CardRank::Num10, H)}));
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), H, std::nullopt, true),
+              (Cards{C(CardRank::Ace, H), C(CardRank::Num10, H), C(CardRank::Jack, H), C(CardRank::Num9, H)}));
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), S, H, false), (Cards{C(CardRank::Ace, S)}));
+    EXPECT_EQ(tracker.getShayi5Cards(Seat(0), S, std::nullopt, true),
+              (Cards{C(CardRank::Ace, S), C(CardRank::Num10, S), C(CardRank::King, S), C(CardRank::Queen, S)}));
+    // The per-suit counts agree with the lists, for every seat, trump and kind.
+    for (int seat : {0, 1})
+        for (std::optional<CardSuit> trump : {std::optional<CardSuit>{}, std::optional<CardSuit>{H}, std::optional<CardSuit>{S}})
+            for (bool sequence : {true, false}) {
+                const auto counts = tracker.getShayi5CountsBySuit(Seat(seat), trump, sequence);
+                for (std::size_t i = 0; i < kAllSuits.size(); ++i)
+                    EXPECT_EQ(counts[i], static_cast<int>(tracker.getShayi5Cards(Seat(seat), kAllSuits[i], trump, sequence).size()))
+                        << "seat " << seat << " suit " << i << " sequence " << sequence;
+            }
+}
+
 TEST(ZorvaCardTrackerOrders, ValueOrderBreaksTiesByRanking) {
     Cards cards{C(CardRank::Num7, H), C(CardRank::Num9, H), C(CardRank::Ace, H), C(CardRank::Num8, H)};
     EXPECT_EQ(ValueOrder(cards, std::nullopt),
