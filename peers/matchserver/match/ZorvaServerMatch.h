@@ -91,6 +91,7 @@ private:
         PeerPtr peer;  // null while disconnected or for a computer seat
         std::array<std::vector<std::uint8_t>, static_cast<std::size_t>(Prompt::Count)> prompts;  // open Should prompts
         bool gaveUp = false;
+        bool votedToStart = false;
     };
 
     void SubscribeGame();
@@ -106,6 +107,8 @@ private:
     bool Awaits(int seat, Prompt kind) const;
     void FlushRoundSummaries();
     void SendTimeoutExit(int seat);
+    void VoteToStart(int seat);
+    void BeginPlay();
     void GiveSeatToComputer(int seat);
     void Finish();
     // Hands the host what each human seat did (played to the end only).
@@ -129,6 +132,7 @@ private:
     std::size_t summariesSent_ = 0;
     std::size_t ignored_ = 0;
     bool started_ = false;
+    bool playing_ = false;  // the lobby is over
     bool over_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
