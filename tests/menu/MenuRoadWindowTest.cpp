@@ -168,7 +168,7 @@ protected:
         Peers::MatchServer::ZorvaMatchSettings settings;
         settings.behaviorTree = Peers::MatchServer::LoadZorvaTree(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
         settings.startDelay = kLobbySeconds;
-        settings.gameSeed = 2026;
+        settings.gameSeed = 7;  // its deals give the ranked road's player a combination to declare
         match.matchFactory = std::make_shared<Peers::MatchServer::ZorvaMatchFactory>(settings);
         matchServer = std::make_unique<Peers::MatchServer::MatchServer>(match);
         matchPort = matchServer->Start(0);
@@ -405,7 +405,7 @@ protected:
 
     // A step towards declaring a combination the local hand holds: a click on one of its cards not yet
     // chosen, or, with all chosen and accepted by the view, on its select button. False when the hand
-    // holds none or the view does not take it.
+    // holds none, or when the screens do not take the one it holds (counted as refused).
     bool DeclareACombination(ZorvaGameScene& scene, ZorvaDeclareProjectView& view) {
         IZorvaHandler& game = *scene.handler();
         ZorvaPlayer* local = nullptr;
@@ -420,19 +420,24 @@ protected:
         Frames(4);  // the fan settles
         for (const Card& card : project->cards) {
             UICard* cardView = hand->GetCard(card);
-            if (!cardView) return false;
+            if (!cardView) return Refused();
             if (std::find(chosen.begin(), chosen.end(), cardView) != chosen.end()) continue;
             const auto at = HandSample::PressPoint(root->world(), cardView->node());
-            if (!at) return false;
+            if (!at) return Refused();
             int x = 0, y = 0;
             HandSample::ToWindow(*at, kHeight, x, y);
             ClickAt(x, y);
             return true;
         }
-        if (!view.selectButton || !view.selectButton->interactable()) return false;
+        if (!view.selectButton || !view.selectButton->interactable()) return Refused();
         Click(view.selectButton->node());
         ++decisions["declare"];
         return true;
+    }
+
+    bool Refused() {
+        ++decisions["declaration refused"];
+        return false;
     }
 
     // A legal card of the local hand: a click selects it, a click on the pile plays it.
@@ -471,13 +476,13 @@ protected:
     }
 
     // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile).
-    void PlayToGameOver() {
+    void PlayToGameOver(std::chrono::seconds limit = std::chrono::minutes(10)) {
         auto* scene = CurrentAs<ZorvaGameScene>();
         ASSERT_NE(scene, nullptr);
         ASSERT_NE(scene->handler(), nullptr);
         frameTime = 1.0 / 20;
         root->loop().Clock().SetTimeScale(6);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (!scene->gameOverPopupShown() && std::chrono::steady_clock::now() < end) {
             if (!AnswerTurnView(*scene) && !PlayACard(*scene)) Frame();
             if (HasFatalFailure()) return;
@@ -663,7 +668,7 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     // The match starts on the server's time; the entry leaves the shown wallet once.
     ASSERT_TRUE(Until([&] { return UserState::Wallet().value()->balance.coins == before - cost; }, 30))
         << "the entry paid, shown: " << UserState::Wallet().value()->balance.coins;
-    PlayToGameOver();
+    PlayToGameOver(std::chrono::minutes(4));
     if (HasFatalFailure()) return;
     const auto totals = match.teamTotalScores();
     const bool won = totals[static_cast<std::size_t>(local % 2)] > totals[static_cast<std::size_t>(1 - local % 2)];
@@ -671,6 +676,7 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     std::string chosen;
     for (const auto& [kind, n] : decisions) chosen += kind + " " + std::to_string(n) + ", ";
     EXPECT_GT(decisions["bid"], 0) << "the local seat's choices: " << chosen;
+    EXPECT_EQ(decisions["declaration refused"], 0) << "a combination held but not declared by clicks; choices: " << chosen;
 
     // The rewards panel counts the coins up to the settled balance.
     GameOverRewardsPanel* counters = nullptr;
