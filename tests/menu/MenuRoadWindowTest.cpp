@@ -357,6 +357,12 @@ protected:
         ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }, 60));
     }
 
+    static ZorvaPlayer* LocalSeat(IZorvaHandler& game) {
+        for (ZorvaPlayer* p : game.Players().AllPlayers())
+            if (p->isLocal()) return p;
+        return nullptr;
+    }
+
     // One decision of the local seat by a click on a turn view's button or the Ikka button; the
     // table's game handler is the rules engine or the online match alike.
     bool AnswerTurnView(ZorvaGameScene& scene) {
@@ -408,9 +414,7 @@ protected:
     // holds none, or when the screens do not take the one it holds (counted as refused).
     bool DeclareACombination(ZorvaGameScene& scene, ZorvaDeclareProjectView& view) {
         IZorvaHandler& game = *scene.handler();
-        ZorvaPlayer* local = nullptr;
-        for (ZorvaPlayer* p : game.Players().AllPlayers())
-            if (p->isLocal()) local = p;
+        ZorvaPlayer* local = LocalSeat(game);
         UICardLayout* hand = local ? scene.table()->Seat(local->seatingIndex)->cardLayout.Get() : nullptr;
         if (!hand) return false;
         const std::vector<Card> held(local->cards.begin(), local->cards.end());
@@ -446,9 +450,7 @@ protected:
         if (!table || !scene.handler()) return false;
         IZorvaHandler& game = *scene.handler();
         if (game.state() != ZorvaGameState::Playing) return false;
-        ZorvaPlayer* local = nullptr;
-        for (ZorvaPlayer* p : game.Players().AllPlayers())
-            if (p->isLocal()) local = p;
+        ZorvaPlayer* local = LocalSeat(game);
         if (!local) return false;
         UICardLayout* hand = table->Seat(local->seatingIndex)->cardLayout.Get();
         if (!hand || !hand->isPlayingEnabled) return false;
