@@ -54,6 +54,7 @@ void MatchServer::Stop() {
     Run([&] {
         if (runner_) runner_->Shutdown();
         if (transport_) thread_.UnregisterNetworkDispatcher(transport_.get());
+        if (matchmaker_) matchmaker_->EndMatches();
         transport_.reset();  // the scopes give their channels back to it first
         authenticator_.reset();
         matchmaker_.reset();

@@ -66,6 +66,9 @@ public:
     std::size_t SessionCount() const { return sessions_.size(); }
     std::size_t QueuedPlayers(std::int32_t venueId) const;
     bool HasUnfinishedMatch(std::int32_t userId) const { return activeMatches_.count(userId) != 0; }
+    // Drops the matches still running (the server stops): their scopes leave the transport now,
+    // while it is still there.
+    void EndMatches() { std::map<std::int32_t, ActiveMatch>().swap(activeMatches_); }
     bool InMaintenance() const { return maintenance_; }
 
     // IClientMatchmakerScope: the send stubs to the current target.

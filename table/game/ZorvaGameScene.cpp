@@ -34,6 +34,16 @@ using namespace Game::Zorva;
 using namespace ZorvaResultStyle;
 
 namespace {
+
+// A hand's summary goes when the next hand (or the game's end) comes. One still fading in goes at
+// once: left to finish its entrance it would stay over the next hand's bid view.
+void HideRoundSummaries(const std::vector<Popup*>& popups) {
+    for (Popup* popup : popups)
+        if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) {
+            if (summary->state == ViewState::TransitioningIn) summary->Hide(false);
+            else summary->HideIfVisible();
+        }
+}
 const Core::Logger kLog("[ZorvaGameScene] ");
 
 Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,
@@ -208,8 +218,7 @@ void ZorvaGameScene::RegisterGameEvents() {
         // A late step of the previous hand (its summary or splash) does nothing from here on.
         ++kabbootSplashRequestId_;
         HideKabbootSplash();
-        for (Popup* popup : ActivePopups())
-            if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) summary->HideIfVisible();
+        HideRoundSummaries(ActivePopups());
     });
     gameEvents_ += handler_->OnTeamDidWinHand.Subscribe([this](int team) { OnTeamDidWinHand(team); });
     gameEvents_ += handler_->OnHandWillRestart.Subscribe([this] { OnHandWillRestart(); });
@@ -302,8 +311,7 @@ Core::Task<void> ZorvaGameScene::GameOver(int winnerTeamIndex) {
     HideKabbootSplash();
     gameOverPopupShown_ = true;
     roundOverShownRealtime_.reset();
-    for (Popup* popup : ActivePopups())
-        if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) summary->HideIfVisible();
+    HideRoundSummaries(ActivePopups());
     const TemplateRef& configured = GameAssets::Templates.Game.GameOverPopup;
     Template<ZorvaGameOverPopup> tmpl(configured ? configured : TemplateRef(ZorvaGameOverPopup::kTemplate));
     ZorvaGameOverPopup& popup = ShowPopup(tmpl);

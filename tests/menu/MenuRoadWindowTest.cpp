@@ -2,14 +2,19 @@
 // the back-end double and the match server on loopback, driven only by mouse events
 // pushed through SDL into the desktop host. A guest signs in, reaches the main menu, plays a
 // single-player game from the set-up to the game-over popup and returns to the menu; then buys a
-// card-front set with coins, wears it, and the next game deals with it. Skips without a display.
+// card-front set with coins, wears it, and the next game deals with it. Another guest matchmakes
+// into a ranked venue, votes to start, plays the whole match against the computers the match server
+// seats, and comes back to the menu with the wallet the back end settled. Skips without a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -17,6 +22,7 @@
 #include "api/client/Persistence.h"
 #include "app/shell/AuthenticationScene.h"
 #include "app/shell/DialogPopup.h"
+#include "app/shell/ReconnectingPopup.h"
 #include "app/shell/SignInViews.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "app/state/AppState.h"
@@ -35,15 +41,22 @@
 #include "menu/main/MainMenuScene.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
+#include "menu/play/MatchmakingPopup.h"
 #include "menu/play/PlayView.h"
 #include "menu/play/SingleplayerView.h"
+#include "menu/play/VenueView.h"
+#include "menu/season/CompetitionStyle.h"
 #include "menu/store/EconomyTemplates.h"
 #include "menu/store/StoreCells.h"
 #include "menu/store/StoreView.h"
+#include "menu/store/WalletPanel.h"
 #include "peers/backend/BackendServer.h"
 #include "peers/backend/GameStore.h"
+#include "peers/backend/Sql.h"
 #include "peers/matchserver/HttpBackendDirectory.h"
 #include "peers/matchserver/MatchServer.h"
+#include "peers/matchserver/match/ZorvaMatchFactory.h"
+#include "peers/matchserver/match/ZorvaTreeFile.h"
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/analytics/FlushTimer.h"
 #include "services/net/HttpSender.h"
@@ -54,6 +67,9 @@
 #include "table/game/ZorvaGameScene.h"
 #include "table/game/ZorvaSinglePlayer.h"
 #include "table/game/ZorvaTable.h"
+#include "table/online/OnlineMatchPopups.h"
+#include "table/online/ZorvaOnlineTable.h"
+#include "table/popups/GameOverRewards.h"
 #include "table/popups/ZorvaGameOverPopup.h"
 #include "table/widgets/ZorvaIkkaHud.h"
 #include "ui/views/ViewSystem.h"
@@ -69,6 +85,34 @@ using Game::Common::CardSuit;
 using MenuWindow::DisplayEnvironment;
 
 using MenuWindow::kHeight;
+
+// The ranked venue the road joins: it costs coins to enter and pays coins for a win. Here it opens
+// to a new player and plays a short game at a brisk pace.
+constexpr std::int32_t kRankedVenue = 2;
+constexpr int kShortGame = 60;
+// How long the match's lobby waits for its players: far longer than the road waits, so the match
+// starts by the player's vote.
+constexpr float kLobbySeconds = 120;
+const char* const kMatchServerKey = "road-match-server-key";
+
+// Venue timers for a brisk match in which no seat is ever timed out.
+ZorvaPlayTimers BriskTimers() {
+    auto t = ZorvaPlayTimers::ZeroTimers();
+    for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay, &t.delayEndTrick,
+                     &t.postRoundDelay, &t.capotDisplayTimer, &t.projectDisplayTimer, &t.delayQuickRestartHand, &t.postGameOverDelay})
+        *f = 0.05f;
+    t.autoBidTimer = t.autoPlayTimer = t.autoMiscActTimer = t.ikkaTimer = t.kickAfterSecondsOfIdle = 1000.f;
+    return t;
+}
+
+// The number a label shows, its digits read in order (-1 without any).
+int ShownNumber(const TextNumberAnimator* label) {
+    if (!label || !label->TextField()) return -1;
+    int value = -1;
+    for (char c : label->TextField()->text())
+        if (c >= '0' && c <= '9') value = (value < 0 ? 0 : value * 10) + (c - '0');
+    return value;
+}
 
 class NullSender final : public Services::IHttpSender {
 public:
@@ -111,10 +155,21 @@ protected:
         Peers::Backend::BackendOptions options;
         options.contentFolder = std::string(ZORVA_BINARY_DIR) + "/content";
         options.databasePath = (dir / "backend.db").string();
+        options.matchServerKey = kMatchServerKey;
         backend = std::make_unique<Peers::Backend::BackendServer>(options);
         ASSERT_GT(backend->Start(0), 0);
+        OpenRankedVenue();
         Peers::MatchServer::MatchServerOptions match;
-        match.backend = std::make_shared<Peers::MatchServer::HttpBackendDirectory>(backend->BaseUrl());
+        match.backend = std::make_shared<Peers::MatchServer::HttpBackendDirectory>(backend->BaseUrl(), 5.0, kMatchServerKey);
+        // The back end's venues; a lone player's table is filled with computers after a short wait.
+        for (const auto& json : backend->Game().List("venue"))
+            match.matchmaker.venues.push_back(Core::NSJson::FromJson<API::Contracts::Venue>(json));
+        match.matchmaker.fillAfterSeconds = 1.0;
+        Peers::MatchServer::ZorvaMatchSettings settings;
+        settings.behaviorTree = Peers::MatchServer::LoadZorvaTree(std::string(ZORVA_BINARY_DIR) + "/assets/ai/zorva.bt");
+        settings.startDelay = kLobbySeconds;
+        settings.gameSeed = 7;  // its deals give the ranked road's player a combination to declare
+        match.matchFactory = std::make_shared<Peers::MatchServer::ZorvaMatchFactory>(settings);
         matchServer = std::make_unique<Peers::MatchServer::MatchServer>(match);
         matchPort = matchServer->Start(0);
         ASSERT_GT(matchPort, 0);
@@ -153,7 +208,25 @@ protected:
         MenuTemplates::Register(world);
         MenuTemplates::Fill(launcher.templates);
         EconomyTemplates::RegisterCurrencySprites(root->sprites(), root->paths().assets / "Static");
+        CompetitionStyle::RegisterArt(root->sprites(), root->paths().assets / "Static");
         MenuHooks::Get().singleplayerGame = std::make_shared<TableGame>();
+        // A match the menu's matchmaking finds is played on the same table.
+        ZorvaOnlineTable::RegisterTemplates(world, launcher.templates.Game);
+    }
+
+    void OpenRankedVenue() {
+        backend->Game().Transaction([](sqlite3* db) {
+            auto venue = Peers::Backend::GameStore::GetIn(db, "venue", kRankedVenue);
+            ASSERT_TRUE(venue);
+            ZorvaOptions game;
+            game.winningScore = kShortGame;
+            game.playTimers = ZorvaPlayTimersResolver::ToVenueOverrides(BriskTimers());
+            (*venue)["minimumLevel"] = 1;
+            (*venue)["gameOptionsJson"] = WriteZorvaOptionsJson(game);
+            Peers::Backend::Statement up(db, "UPDATE catalog SET json = ?1 WHERE kind = 'venue' AND id = ?2");
+            up.Bind(1, venue->dump()).Bind(2, kRankedVenue);
+            up.Step();
+        });
     }
 
     void TearDown() override {
@@ -173,26 +246,46 @@ protected:
         root.reset();
     }
 
-    void Frame() { ASSERT_TRUE(root->host()->Step(frameTime)); }
+    // The local seat bids and doubles when the rules let it and declares the combinations it holds
+    // (the single-player road passes and skips); what it chose, by kind.
+    bool boldPlay = false;
+    std::map<std::string, int> decisions;
+    // While set, every frame looks for an error dialog or the reconnecting popup; the first one
+    // seen is named in `dialogSeen`.
+    bool watchDialogs = false;
+    std::string dialogSeen;
+
+    bool Step() {
+        const bool stepped = root->host()->Step(frameTime);
+        if (watchDialogs && dialogSeen.empty()) {
+            if (auto* dialog = Find<DialogPopup>(); dialog && dialog->node().activeInHierarchy())
+                dialogSeen = "a dialog: " + (dialog->titleLabel ? dialog->titleLabel->text() : std::string()) + " / " +
+                             (dialog->messageLabel ? dialog->messageLabel->text() : std::string());
+            else if (auto* reconnecting = Find<ReconnectingPopup>(); reconnecting && reconnecting->node().activeInHierarchy())
+                dialogSeen = "the reconnecting popup";
+        }
+        return stepped;
+    }
+    void Frame() { ASSERT_TRUE(Step()); }
     // Frames until `done`, with a little real time for the peers' answers.
     bool Until(const std::function<bool()>& done, double seconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            root->host()->Step(frameTime);
+            Step();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         return true;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) root->host()->Step(frameTime);
+        for (int i = 0; i < n; ++i) Step();
     }
 
     // A left click at a window pixel (origin top-left), one frame down, one up.
     void ClickAt(int x, int y) {
         for (bool down : {true, false}) {
             ASSERT_TRUE(MenuWindow::PushLeftButton(window, x, y, down)) << SDL_GetError();
-            root->host()->Step(frameTime);
+            Step();
         }
     }
     void Click(const Engine::Node& node) {
@@ -264,47 +357,108 @@ protected:
         ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }, 60));
     }
 
-    // One decision of the local seat by a click on a turn view's button or the Ikka button.
+    static ZorvaPlayer* LocalSeat(IZorvaHandler& game) {
+        for (ZorvaPlayer* p : game.Players().AllPlayers())
+            if (p->isLocal()) return p;
+        return nullptr;
+    }
+
+    // One decision of the local seat by a click on a turn view's button or the Ikka button; the
+    // table's game handler is the rules engine or the online match alike.
     bool AnswerTurnView(ZorvaGameScene& scene) {
         ZorvaTable* table = scene.table();
-        ZorvaGameCore& game = *scene.game();
+        if (!table || !scene.handler()) return false;
+        IZorvaHandler& game = *scene.handler();
         const auto tap = [&](const Engine::Ref<Engine::Button>& b) {
             if (!b || !b->node().activeInHierarchy() || !b->interactable()) return false;
             Click(b->node());
             return true;
         };
         if (auto* v = table->bidView(); v && v->isVisible()) {
-            for (auto [bid, button] : {std::pair{ZorvaBidType::Pass, &v->passButton}, std::pair{ZorvaBidType::Hokum, &v->hokumButton},
-                                       std::pair{ZorvaBidType::San, &v->sanButton}, std::pair{ZorvaBidType::Ashkal, &v->ashkalButton}})
-                if (game.IsBidLegal(bid)) return tap(*button);
+            using Choice = std::pair<ZorvaBidType, Engine::Ref<Engine::Button>*>;
+            const Choice pass{ZorvaBidType::Pass, &v->passButton}, hokum{ZorvaBidType::Hokum, &v->hokumButton},
+                san{ZorvaBidType::San, &v->sanButton}, ashkal{ZorvaBidType::Ashkal, &v->ashkalButton};
+            for (auto [bid, button] : boldPlay ? std::array{hokum, pass, san, ashkal} : std::array{pass, hokum, san, ashkal})
+                if (game.IsBidLegal(bid) && tap(*button)) {
+                    ++decisions[bid == ZorvaBidType::Pass ? "pass" : "bid"];
+                    return true;
+                }
             return false;
         }
         if (auto* v = table->suitView(); v && v->isVisible()) {
             for (int s = 0; s < 4; ++s)
-                if (game.IsSuitLegal(static_cast<CardSuit>(s))) return tap(v->suitButtons[static_cast<std::size_t>(s)]);
+                if (game.IsSuitLegal(static_cast<CardSuit>(s)) && tap(v->suitButtons[static_cast<std::size_t>(s)])) {
+                    ++decisions["trump"];
+                    return true;
+                }
             return false;
         }
-        if (auto* v = table->doublingView(); v && v->isVisible()) return tap(v->skipButton);
-        if (auto* v = table->declareView(); v && v->isVisible()) return tap(v->skipButton);
+        if (auto* v = table->doublingView(); v && v->isVisible()) {
+            if (boldPlay && decisions["double"] == 0 && tap(v->doubleButton)) {
+                ++decisions["double"];
+                return true;
+            }
+            return tap(v->skipButton);
+        }
+        if (auto* v = table->declareView(); v && v->isVisible()) {
+            if (boldPlay && DeclareACombination(scene, *v)) return true;
+            return tap(v->skipButton);
+        }
         ZorvaIkkaHud* ikka = table->parts().ikka.Get();
         if (ikka && ikka->state == ZorvaIkkaHud::HudState::Offered) return tap(ikka->ikkaButton);
+        return false;
+    }
+
+    // A step towards declaring a combination the local hand holds: a click on one of its cards not yet
+    // chosen, or, with all chosen and accepted by the view, on its select button. False when the hand
+    // holds none, or when the screens do not take the one it holds (counted as refused).
+    bool DeclareACombination(ZorvaGameScene& scene, ZorvaDeclareProjectView& view) {
+        IZorvaHandler& game = *scene.handler();
+        ZorvaPlayer* local = LocalSeat(game);
+        UICardLayout* hand = local ? scene.table()->Seat(local->seatingIndex)->cardLayout.Get() : nullptr;
+        if (!hand) return false;
+        const std::vector<Card> held(local->cards.begin(), local->cards.end());
+        const auto project = ZorvaProject::FindValidProject(held, game.bidTracker().currentWinningBid, game.currentTrumpSuit());
+        if (!ZorvaProject::IsCommittedDeclaration(project)) return false;
+        const auto chosen = hand->GetSelectedCards();
+        Frames(4);  // the fan settles
+        for (const Card& card : project->cards) {
+            UICard* cardView = hand->GetCard(card);
+            if (!cardView) return Refused();
+            if (std::find(chosen.begin(), chosen.end(), cardView) != chosen.end()) continue;
+            const auto at = HandSample::PressPoint(root->world(), cardView->node());
+            if (!at) return Refused();
+            int x = 0, y = 0;
+            HandSample::ToWindow(*at, kHeight, x, y);
+            ClickAt(x, y);
+            return true;
+        }
+        if (!view.selectButton || !view.selectButton->interactable()) return Refused();
+        Click(view.selectButton->node());
+        ++decisions["declare"];
+        return true;
+    }
+
+    bool Refused() {
+        ++decisions["declaration refused"];
         return false;
     }
 
     // A legal card of the local hand: a click selects it, a click on the pile plays it.
     bool PlayACard(ZorvaGameScene& scene) {
         ZorvaTable* table = scene.table();
-        ZorvaGameCore& game = *scene.game();
+        if (!table || !scene.handler()) return false;
+        IZorvaHandler& game = *scene.handler();
         if (game.state() != ZorvaGameState::Playing) return false;
-        ZorvaPlayer* local = nullptr;
-        for (ZorvaPlayer* p : game.Players().AllPlayers())
-            if (p->isLocal()) local = p;
+        ZorvaPlayer* local = LocalSeat(game);
         if (!local) return false;
         UICardLayout* hand = table->Seat(local->seatingIndex)->cardLayout.Get();
         if (!hand || !hand->isPlayingEnabled) return false;
-        const auto legal = game.GetLegalCards(*local);
-        if (legal.empty()) return false;
-        UICard* view = hand->GetCard(legal.front());
+        const Card* legal = nullptr;
+        for (const Card& card : local->cards)
+            if (!legal && game.IsPlayLegal(card)) legal = &card;
+        if (!legal) return false;
+        UICard* view = hand->GetCard(*legal);
         if (!view) return false;
         Frames(4);  // the fan settles
         const auto at = HandSample::PressPoint(root->world(), view->node());
@@ -324,19 +478,20 @@ protected:
     }
 
     // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile).
-    void PlayToGameOver() {
+    void PlayToGameOver(std::chrono::seconds limit = std::chrono::minutes(10)) {
         auto* scene = CurrentAs<ZorvaGameScene>();
         ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->handler(), nullptr);
         frameTime = 1.0 / 20;
         root->loop().Clock().SetTimeScale(6);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (!scene->gameOverPopupShown() && std::chrono::steady_clock::now() < end) {
             if (!AnswerTurnView(*scene) && !PlayACard(*scene)) Frame();
             if (HasFatalFailure()) return;
         }
         root->loop().Clock().SetTimeScale(1);
         frameTime = Engine::Testing::kFrame;
-        ASSERT_TRUE(scene->gameOverPopupShown()) << "hands played: " << scene->game()->roundSummaries().size();
+        ASSERT_TRUE(scene->gameOverPopupShown()) << "hands played: " << scene->handler()->roundSummaries().size();
     }
 
     // The game-over popup's exit button back to the main menu.
@@ -432,6 +587,124 @@ TEST_F(MenuRoad, AGuestPlaysAGameFromTheMenuAndWearsABoughtCardFrontSetInTheNext
     const Card card = *dealt->card;
     EXPECT_EQ(dealt->cardSprite, set->GetCardSprite(static_cast<int>(card.Suit), static_cast<int>(card.Rank)))
         << "a dealt card shows the face of the bought set";
+}
+
+TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
+    SignInAsGuest();
+    if (HasFatalFailure()) return;
+    auto* menu = CurrentAs<MainMenuScene>();
+    ASSERT_NE(menu, nullptr);
+    std::optional<API::Contracts::Venue> venue;
+    for (const auto& v : GameServices::API()->Venues().Venues().value().value_or(std::vector<API::Contracts::Venue>{}))
+        if (v.id == kRankedVenue) venue = v;
+    ASSERT_TRUE(venue) << "the ranked venue in the menu's venue list";
+    const int cost = venue->cost.coins;
+    const auto win = venue->rewards.GetReward(API::Contracts::WinOutcome());
+    ASSERT_TRUE(win && win->currency);
+    const int prize = win->currency->coins;
+    ASSERT_GT(cost, 0);
+    const int before = CoinsInDouble();
+    ASSERT_GE(before, cost) << "a new guest can pay the entry";
+    ASSERT_EQ(UserState::Wallet().value()->balance.coins, before);
+    watchDialogs = true;
+    boldPlay = true;
+
+    // The play tab's ranked venues, the short game's score, the venue's Join.
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        PlayView* play = Play();
+        return play && play->rankedVenuesButton ? &play->rankedVenuesButton->node() : nullptr;
+    })) << "the ranked venues button";
+    VenueScoreView* venues = nullptr;
+    ASSERT_TRUE(Until([&] { return (venues = Find<VenueScoreView>()) && venues->scoreLimitSelector && !venues->scoreLimitSelector->ScoreButtons().empty(); }))
+        << "the ranked venue screen with its scores";
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        for (auto [button, score] : venues->scoreLimitSelector->buttonScores)
+            if (score == kShortGame) return &const_cast<Engine::Button*>(button)->node();
+        return nullptr;
+    })) << "the score button " << kShortGame;
+    VenueCell* cell = nullptr;
+    ASSERT_TRUE(Until([&] {
+        cell = nullptr;
+        for (VenueCell* c : venues->venueList->Cells())
+            if (c->venue.id == kRankedVenue) cell = c;
+        return cell && cell->isExpanded;
+    })) << "the venue's cell, expanded";
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        auto* panel = cell->activePanel.Get();
+        const bool shown = panel && panel->playButton && panel->canvasGroup && panel->canvasGroup->alpha >= 1;
+        return shown ? &panel->playButton->node() : nullptr;
+    })) << "Join";
+
+    // The balance test passes: the matchmaking popup waits until the match server seats computers.
+    ASSERT_TRUE(Until([&] {
+        auto* popup = Find<MatchmakingPopup>();
+        return popup && popup->node().activeInHierarchy();
+    }, 10)) << "the matchmaking popup";
+    ZorvaGameScene* scene = nullptr;
+    ASSERT_TRUE(Until([&] { return (scene = CurrentAs<ZorvaGameScene>()) && scene->online() && scene->handler(); }, 30))
+        << "the online table after matchmaking";
+    IZorvaHandler& match = *scene->handler();
+    int computers = 0, local = -1;
+    for (ZorvaPlayer* p : match.Players().AllPlayers()) {
+        computers += p->isAI() ? 1 : 0;
+        if (p->isLocal()) local = p->seatingIndex;
+    }
+    EXPECT_EQ(computers, 3);
+    ASSERT_GE(local, 0);
+    ASSERT_EQ(match.multiplayerMatchData() ? match.multiplayerMatchData()->venueId : -1, kRankedVenue);
+
+    // The lobby: the start-now vote by a click, given once, starts the match.
+    PreStartMatchView* lobby = nullptr;
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        lobby = scene->online()->preStartView();
+        return lobby && lobby->startNowButton && lobby->state == ViewState::Visible ? &lobby->startNowButton->node() : nullptr;
+    }, 10)) << "the lobby's start-now button; lobby " << (lobby ? ToString(lobby->state) : "none") << ", game state "
+            << static_cast<int>(match.state());
+    lobby = scene->online()->preStartView();
+    ASSERT_NE(lobby, nullptr) << "the lobby, still up on the frame of the click";
+    EXPECT_FALSE(lobby->startNowButton->interactable()) << "start now, once voted";
+    EXPECT_FALSE(scene->gameOverPopupShown());
+    ASSERT_TRUE(Until([&] { return scene->online()->preStartView() == nullptr && match.state() != ZorvaGameState::Ready; }, 20))
+        << "the match started by the vote";
+
+    // The match starts on the server's time; the entry leaves the shown wallet once.
+    ASSERT_TRUE(Until([&] { return UserState::Wallet().value()->balance.coins == before - cost; }, 30))
+        << "the entry paid, shown: " << UserState::Wallet().value()->balance.coins;
+    PlayToGameOver(std::chrono::minutes(4));
+    if (HasFatalFailure()) return;
+    const auto totals = match.teamTotalScores();
+    const bool won = totals[static_cast<std::size_t>(local % 2)] > totals[static_cast<std::size_t>(1 - local % 2)];
+    EXPECT_GE(std::max(totals[0], totals[1]), kShortGame);
+    std::string chosen;
+    for (const auto& [kind, n] : decisions) chosen += kind + " " + std::to_string(n) + ", ";
+    EXPECT_GT(decisions["bid"], 0) << "the local seat's choices: " << chosen;
+    EXPECT_EQ(decisions["declaration refused"], 0) << "a combination held but not declared by clicks; choices: " << chosen;
+
+    // The rewards panel counts the coins up to the settled balance.
+    GameOverRewardsPanel* counters = nullptr;
+    ASSERT_TRUE(Until([&] {
+        auto* popup = Find<ZorvaGameOverPopup>();
+        counters = popup ? popup->rewardsCounters.Get() : nullptr;
+        return counters && counters->coinReward.active;
+    }, 20)) << "the coin counter of the game-over popup";
+    const int counted = counters->coinReward.currentAmount + counters->coinReward.rewardAmount;
+    ASSERT_TRUE(Until([&] { return ShownNumber(counters->coinReward.currentAmountLabel.Get()) == counted; }, 20))
+        << "the coin counter's end, shown: " << ShownNumber(counters->coinReward.currentAmountLabel.Get());
+    EXPECT_EQ(counted, before - cost + (won ? prize : 0)) << (won ? "won" : "lost");
+    EXPECT_EQ(UserState::Wallet().value()->balance.coins, counted);
+    ASSERT_TRUE(Until([&] { return CoinsInDouble() != before; }, 20)) << "the back end settles the match";
+    EXPECT_EQ(CoinsInDouble(), counted) << "the back end holds what the table showed";
+
+    // Back on the menu, its wallet shows the same.
+    LeaveToMenu();
+    if (HasFatalFailure()) return;
+    WalletPanel* wallet = nullptr;
+    EXPECT_TRUE(Until([&] {
+        wallet = Find<WalletPanel>();
+        return wallet && wallet->node().activeInHierarchy() && ShownNumber(wallet->coinsLabel.Get()) == counted;
+    }, 20)) << "the menu's wallet, shown: " << (wallet ? ShownNumber(wallet->coinsLabel.Get()) : -1);
+    EXPECT_EQ(UserState::Wallet().value()->balance.coins, CoinsInDouble());
+    EXPECT_EQ(dialogSeen, "") << "the road showed an error";
 }
 
 }  // namespace

@@ -143,13 +143,27 @@ void ZorvaServerMatch::Start() {
         w.WriteArray(ready);
     });
     SendToAll(willStart);
-    auto started = Signal(Ids::MatchStarted, [&](SignalWriter& w) { w.Write(matchId_); });
-    SendToAll(started);
     std::weak_ptr<int> alive = alive_;
     Core::Loop::Current().Schedule(startDelay_, [this, alive] {
-        if (alive.expired() || over_) return;
-        game_->StartGame();
+        if (!alive.expired()) BeginPlay();
     });
+}
+
+// The lobby ends on the start delay, or sooner once every person at the table has voted to start.
+void ZorvaServerMatch::BeginPlay() {
+    if (playing_ || over_) return;
+    playing_ = true;
+    auto started = Signal(Ids::MatchStarted, [&](SignalWriter& w) { w.Write(matchId_); });
+    SendToAll(started);
+    game_->StartGame();
+}
+
+void ZorvaServerMatch::VoteToStart(int seat) {
+    if (playing_ || over_) return;
+    seats_[static_cast<std::size_t>(seat)].votedToStart = true;
+    for (const SeatLink& link : seats_)
+        if (link.human && link.peer && !link.votedToStart) return;
+    BeginPlay();
 }
 
 int ZorvaServerMatch::SeatOfPeer(const MatchPeer* peer) const {
@@ -496,7 +510,7 @@ void ZorvaServerMatch::Receive(int seat, std::int32_t signalId, SignalReader& r)
         }
         case Ids::RejoinAfterTimeout: SendTimeoutExit(seat); break;
         case Ids::LeaveMatch: GiveSeatToComputer(seat); break;
-        case Ids::VoteStartMatch: break;  // the match starts on its own delay
+        case Ids::VoteStartMatch: VoteToStart(seat); break;
         default: break;
     }
 }

@@ -93,6 +93,7 @@ private:
         PeerPtr peer;  // null while disconnected or for a computer seat
         std::array<std::vector<std::uint8_t>, static_cast<std::size_t>(Prompt::Count)> prompts;  // open Should prompts
         bool gaveUp = false;
+        bool votedToStart = false;
     };
 
     void SubscribeGame();
@@ -108,6 +109,8 @@ private:
     bool Awaits(int seat, Prompt kind) const;
     void FlushRoundSummaries();
     void SendTimeoutExit(int seat);
+    void VoteToStart(int seat);
+    void BeginPlay();
     void GiveSeatToComputer(int seat);
     void Finish();
     // Hands the host what each human seat did (played to the end only).
@@ -137,6 +140,7 @@ private:
     std::size_t summariesSent_ = 0;
     std::size_t ignored_ = 0;
     bool started_ = false;
+    bool playing_ = false;  // the lobby is over
     bool over_ = false;
     int reportsInFlight_ = 0;  // mission deeds the back end has not answered yet
     bool closeDeferred_ = false, closed_ = false;
