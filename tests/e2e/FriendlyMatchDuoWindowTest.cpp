@@ -47,13 +47,13 @@ namespace fs = std::filesystem;
 constexpr std::int32_t FriendlyVenue = 4;
 const char* const kServerKey = "duo-e2e-key";
 
-// The match runs four times as fast as a venue's own pace, as the players' clocks do, and no seat is
+// The match runs twelve times as fast as a venue's own pace (the players' clocks run faster still), and no seat is
 // ever timed out (a sanitized build under load can be slow to answer).
 Game::Zorva::ZorvaPlayTimers Quick() {
     Game::Zorva::ZorvaPlayTimers t = Game::Zorva::ZorvaPlayTimers::Shared();
     for (float* f : {&t.delayAfterDealingPhase1, &t.delayAfterDealingPhase2, &t.delayAIBid, &t.delayAIPlay, &t.delayEndTrick,
                      &t.postRoundDelay, &t.capotDisplayTimer, &t.projectDisplayTimer, &t.delayQuickRestartHand, &t.postGameOverDelay})
-        *f /= 4;
+        *f /= 12;
     t.autoBidTimer = t.autoPlayTimer = t.autoMiscActTimer = t.ikkaTimer = t.kickAfterSecondsOfIdle = 1000.f;
     return t;
 }
@@ -117,7 +117,8 @@ struct FriendlyMatchDuo : ::testing::Test {
         if (!display->problem.empty()) GTEST_SKIP() << "No display for the window test: " << display->problem;
         Peers::Backend::BackendOptions options;
         options.contentFolder = std::string(ZORVA_BINARY_DIR) + "/content";
-        options.databasePath = (dir / "backend.db").string();
+        // The double's two stores in memory: on one file their two connections lock each other out
+        // when two clients load at once.
         options.matchServerKey = kServerKey;
         backend = std::make_unique<Peers::Backend::BackendServer>(options);
         ASSERT_GT(backend->Start(0), 0);
@@ -125,7 +126,7 @@ struct FriendlyMatchDuo : ::testing::Test {
         // The friendly venue plays a short game at the quick pace; the lobby and the server read the
         // same record.
         Game::Zorva::ZorvaOptions game;
-        game.winningScore = 70;
+        game.winningScore = 50;
         game.playTimers = Game::Zorva::ZorvaPlayTimersResolver::ToVenueOverrides(Quick());
         backend->Game().Transaction([&](sqlite3* db) {
             auto venue = Peers::Backend::GameStore::GetIn(db, "venue", FriendlyVenue);
@@ -226,6 +227,7 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
     }
     ASSERT_TRUE(cut) << "the invitee never held for the cut" << Logs();
 
+    SCOPED_TRACE("A saw:\n" + results["A"] + "B saw:\n" + results["B"]);
     const auto field = [&](const std::string& role, const char* key) { return std::stoi(Duo::Field(results[role], key).value_or("-1")); };
     // One match, two seats of one side, the same scores and winner on both tables.
     EXPECT_EQ(field("A", "match"), field("B", "match"));
@@ -234,7 +236,7 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
     EXPECT_NE(field("A", "seat"), field("B", "seat"));
     for (const char* key : {"team0", "team1", "winner", "hands"}) EXPECT_EQ(field("A", key), field("B", key)) << key << Logs();
     const int winner = field("A", "winner");
-    EXPECT_GE(std::max(field("A", "team0"), field("A", "team1")), 70) << "the game ran to the venue's score";
+    EXPECT_GE(std::max(field("A", "team0"), field("A", "team1")), 50) << "the game ran to the venue's score";
     EXPECT_EQ(field("A", "tables"), 1) << "the leader's table was never rebuilt";
     EXPECT_EQ(field("B", "tables"), 2) << "the invitee came back to one rebuilt table";
 

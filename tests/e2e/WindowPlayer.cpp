@@ -215,6 +215,7 @@ private:
             FriendCell* cell = CellOf(view, userId);
             return cell && cell->addFriendButton ? &cell->addFriendButton->node() : nullptr;
         }), "the found player's add button");
+        w_.Snapshot("duo-A-search");
         Confirm("the friend request");
         Require(w_.Until([&] { return FriendStatusOf(userId) == FriendStatus::Pending; }, 30), "the sent request in A's friends list");
         Say("friend request sent");
@@ -263,6 +264,8 @@ private:
             return nullptr;
         }), "B's row in the invite popup");
         Require(w_.Until([&] { return lobby->teammateSlot->IsPending(); }, 10), "the partner seat pending");
+        w_.Frames(20);
+        w_.Snapshot("duo-A-lobby-pending");
         Say("invitation sent");
         Require(w_.Until([&] { return !lobby->teammateSlot->IsEmpty() && !lobby->teammateSlot->IsPending(); }, 60),
                 "B never joined the partner seat");
@@ -274,6 +277,8 @@ private:
 
     void AcceptInvitation() {
         Require(w_.Until([&] { return OpenDialog() != nullptr; }, 120), "the invitation dialog");
+        w_.Frames(20);
+        w_.Snapshot("duo-B-invitation");
         Confirm("the invitation");
         Require(w_.Until([&] { return w_.world().FindFirst<FriendlyVenuePopup>() != nullptr; }), "the invitee's lobby");
         Say("invitation accepted");
@@ -311,13 +316,20 @@ private:
         return false;
     }
 
+    // The local seat's hand; none once the match has let go of its seat (at its end).
+    static UICardLayout* LocalHand(ZorvaGameScene& scene) {
+        ZorvaOnlineTable* online = scene.online();
+        ZorvaTable* table = scene.table();
+        const int seat = online ? online->match().localPlayerIndex() : -1;
+        ZorvaUIPlayer* player = table && seat >= 0 ? table->Seat(seat) : nullptr;
+        return player ? player->cardLayout.Get() : nullptr;
+    }
+
     // The cards the server waits for from the local seat, when its hand takes a card.
     std::optional<Card> PlayableCard(ZorvaGameScene& scene) {
         ZorvaOnlineTable* online = scene.online();
-        ZorvaTable* table = scene.table();
-        if (!online || !table) return std::nullopt;
-        UICardLayout* hand = table->Seat(online->match().localPlayerIndex())->cardLayout.Get();
-        if (!hand || !hand->isPlayingEnabled) return std::nullopt;
+        UICardLayout* hand = LocalHand(scene);
+        if (!online || !hand || !hand->isPlayingEnabled) return std::nullopt;
         std::optional<Game::Common::CardBundle> playable;
         if (!online->match().TryGetLocalPendingPlayableCards(playable) || !playable || playable->empty()) return std::nullopt;
         for (const Card& c : *playable)
@@ -328,8 +340,8 @@ private:
     // A click selects the card, a click on the pile plays it.
     bool PlayACard(ZorvaGameScene& scene, const Card& card) {
         ZorvaTable* table = scene.table();
-        UICardLayout* hand = table->Seat(scene.online()->match().localPlayerIndex())->cardLayout.Get();
-        UICard* view = hand->GetCard(card);
+        UICardLayout* hand = LocalHand(scene);
+        UICard* view = hand ? hand->GetCard(card) : nullptr;
         if (!view) return false;
         w_.Frames(4);  // the fan settles
         if (!hand->HasCardSelected() || &hand->SelectedCard() != view) {
@@ -350,6 +362,8 @@ private:
         ZorvaGameScene* heldTable = nullptr;
         int tables = 0;
         ZorvaGameScene* lastTable = nullptr;
+        // Read while the match holds the seat (it lets go of it at the end).
+        int seat = -1, matchId = -1;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         for (;;) {
             Require(std::chrono::steady_clock::now() < end, "the match did not end within five minutes");
@@ -357,13 +371,19 @@ private:
             if (scene && scene != lastTable && scene->online()) {
                 lastTable = scene;
                 ++tables;
-                if (tables > 1) Say("rebuilt table");
+                if (tables > 1) {
+                    Say("rebuilt table");
+                    w_.Frames(20);
+                    w_.Snapshot("duo-" + o_.role + "-rebuilt-table");
+                }
             }
             if (!scene || !scene->online() || !scene->handler()) {
                 w_.Frame();
                 continue;
             }
             if (scene->gameOverPopupShown()) break;
+            if (const int s = scene->online()->match().localPlayerIndex(); s >= 0) seat = s;
+            if (const int m = scene->online()->matchId(); m >= 0) matchId = m;
             // The pre-start view: the vote to start now.
             if (auto* pre = scene->online()->preStartView(); pre && pre->startNowButton && pre->startNowButton->interactable() &&
                                                             pre->startNowButton->node().activeInHierarchy()) {
@@ -396,13 +416,13 @@ private:
         IZorvaHandler& game = *scene.handler();
         const auto scores = game.teamTotalScores();
         const int winner = scores[0] > scores[1] ? 0 : 1;
-        const int seat = scene.online()->match().localPlayerIndex();
-        std::string result = "match=" + std::to_string(scene.online()->matchId()) + "\nseat=" + std::to_string(seat) +
+        std::string result = "match=" + std::to_string(matchId) + "\nseat=" + std::to_string(seat) +
                              "\nteam0=" + std::to_string(scores[0]) + "\nteam1=" + std::to_string(scores[1]) +
                              "\nwinner=" + std::to_string(winner) + "\nhands=" + std::to_string(game.roundSummaries().size()) +
                              "\ntables=" + std::to_string(tables) + "\n";
         w_.Frames(30);
         Require(w_.world().FindFirst<ZorvaGameOverPopup>() != nullptr, "the game-over popup is not shown");
+        w_.Snapshot("duo-" + o_.role + "-game-over");
         Duo::WriteNote(o_.dir, o_.role + ".result", result);
         Say("game over: " + std::to_string(scores[0]) + " : " + std::to_string(scores[1]) + " after " +
             std::to_string(game.roundSummaries().size()) + " hands, " + std::to_string(w_.frames()) + " frames");
