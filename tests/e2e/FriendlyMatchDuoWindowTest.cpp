@@ -195,9 +195,11 @@ struct FriendlyMatchDuo : ::testing::Test {
 };
 
 TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConnectionAndSeeTheSameEnd) {
+    // The invitee starts once the leader has loaded: two first loads at once can wait on each
+    // other's idle connections to the double longer than a request may take.
     auto a = StartPlayer("A");
-    auto b = StartPlayer("B");
-    ASSERT_TRUE(a->started() && b->started()) << "the player program " << ZORVA_WINDOW_PLAYER;
+    ASSERT_TRUE(a->started()) << "the player program " << ZORVA_WINDOW_PLAYER;
+    std::unique_ptr<Child> b;
 
     std::map<std::string, std::string> results;
     bool cut = false;
@@ -209,8 +211,13 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
             if (!results.count(role))
                 if (auto r = Duo::ReadNote(dir.Path(), std::string(role) + ".result")) results[role] = *r;
         }
+        if (!b && Duo::ReadNote(dir.Path(), "A.signed-in")) {
+            b = StartPlayer("B");
+            ASSERT_TRUE(b->started()) << "the player program " << ZORVA_WINDOW_PLAYER;
+        }
         for (auto* child : {a.get(), b.get()})
-            if (auto status = child->Poll(); status && *status != 0) FAIL() << "a player ended with status " << *status << Logs();
+            if (auto status = child ? child->Poll() : std::nullopt; status && *status != 0)
+                FAIL() << "a player ended with status " << *status << Logs();
         if (!cut && Duo::ReadNote(dir.Path(), "B.holding")) {
             const auto signedIn = Duo::ReadNote(dir.Path(), "B.signed-in");
             ASSERT_TRUE(signedIn);

@@ -360,6 +360,7 @@ private:
         w_.PlayPace(true);
         const bool holder = o_.role == o_.hold;
         ZorvaGameScene* heldTable = nullptr;
+        std::chrono::steady_clock::time_point heldSince;
         int tables = 0;
         ZorvaGameScene* lastTable = nullptr;
         // Read while the match holds the seat (it lets go of it at the end).
@@ -393,6 +394,8 @@ private:
             if (heldTable) {
                 // Waiting for the cut: nothing is played on the table whose connection goes.
                 if (scene == heldTable) {
+                    Require(std::chrono::steady_clock::now() < heldSince + std::chrono::seconds(60),
+                            "no rebuilt table within a minute of holding for the cut");
                     w_.Frame();
                     continue;
                 }
@@ -403,6 +406,7 @@ private:
             if (holder && tables == 1 && card && game.roundSummaries().empty() && game.roundTricks().size() >= 2 &&
                 !Duo::ReadNote(o_.dir, o_.role + ".holding")) {
                 heldTable = scene;
+                heldSince = std::chrono::steady_clock::now();
                 Duo::WriteNote(o_.dir, o_.role + ".holding", "hand=1\ntrick=" + std::to_string(game.roundTricks().size() + 1) + "\n");
                 Say("holding in the first hand for the cut");
                 continue;
