@@ -122,6 +122,15 @@ void MainMenuScene::StartSequence() {
                 if (host && host->currentScene() && upgrade && host->currentScene()->world().HasTemplate(upgrade.name()))
                     host->currentScene()->ShowPopup(Template<BaseView>(upgrade));
             });
+        // A guest who upgrades on this menu gets the tab at once: the upgrade fetches the profile again.
+        if (bar && UserState::IsGuestAccount())
+            UserState::Profile().Bind(
+                *this,
+                API::Client::CachedObject<API::Contracts::UserProfile>::MakeCallback([self](const API::Contracts::UserProfile& profile) {
+                    if (self && self->navigationBar && profile.userType != API::Contracts::UserType::Guest)
+                        self->navigationBar->ClearGuestRestrictedTab(Index(NavTab::Friends));
+                }),
+                API::Client::BindCallbackOptions::NewObjectOnly);
     }
     Services::VelmoAppRatingService::TryShowPopup();
 }

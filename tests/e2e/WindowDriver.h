@@ -1,0 +1,280 @@
+#pragma once
+// The game in a window of its own, as the game program composes it (the launcher, the shell's, the
+// menu's and the table's screens, the online table), with the back-end double's and the match
+// server's loopback addresses, and the hand of a player: mouse clicks and typed text pushed through
+// SDL into the desktop host, frame by frame. Nothing is pressed any other way.
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "api/client/Persistence.h"
+#include "app/shell/SignInViews.h"
+#include "app/shell/ZorvaGameLauncher.h"
+#include "app/state/AppState.h"
+#include "app/state/GameAssets.h"
+#include "app/state/GameItemCatalog.h"
+#include "app/state/GameServices.h"
+#include "app/state/Preferences.h"
+#include "app/state/Storage.h"
+#include "engine/TestInput.h"
+#include "io/AppPaths.h"
+#include "io/BackgroundWorker.h"
+#include "io/Settings.h"
+#include "kit/Builder.h"
+#include "kit/ClientRoot.h"
+#include "media/Audio.h"
+#include "media/Renderers.h"
+#include "menu/friends/SocialTemplates.h"
+#include "menu/inbox/InboxMessagePopup.h"
+#include "menu/main/MainMenuScene.h"
+#include "menu/main/MenuHooks.h"
+#include "menu/main/MenuTemplates.h"
+#include "menu/season/CompetitionStyle.h"
+#include "menu/store/EconomyTemplates.h"
+#include "online/client/GameClient.h"
+#include "services/ads/SimulatedAdsSdk.h"
+#include "services/analytics/FlushTimer.h"
+#include "services/net/HttpSender.h"
+#include "table/online/ZorvaOnlineTable.h"
+#include "table/seats/UIPlayer.h"
+#include "ui/views/ViewSystem.h"
+
+namespace Duo {
+
+using namespace Velmo::Frontend;
+
+class WindowDriver {
+public:
+    static constexpr int kWidth = 1280, kHeight = 720;
+
+    struct Setup {
+        std::filesystem::path home;  // the player's own data, cache and settings
+        std::string backendUrl;
+        int matchPort = 0;
+        std::string deviceId;
+    };
+
+    explicit WindowDriver(Setup s) : setup_(std::move(s)) {
+        ::setenv("SDL_VIDEODRIVER", "x11", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        paths_.emplace(Io::AppPaths{setup_.home / "data", setup_.home / "cache", setup_.home / "config",
+                                    std::filesystem::path(ZORVA_BINARY_DIR) / "app" / "assets"});
+        Io::AppPaths::Current().EnsureCreated();
+        Kit::ClientOptions options;
+        options.display = Kit::Display::Window;
+        options.title = "Zorva";
+        options.width = kWidth;
+        options.height = kHeight;
+        options.settings = std::make_shared<Io::MemorySettingsStore>();
+        options.audio = std::make_shared<Media::SilentAudioOutput>();
+        root_ = std::make_unique<Kit::ClientRoot>(options);
+        window_ = SDL_GetWindowID(root_->window()->window());
+        Preferences::UseStore(root_->settingsStore());
+        API::Client::PersistenceHandlers::SetPersistentDataFolder(setup_.home / "api");
+
+        ServicePlatform platform;
+        platform.mainLoop = &root_->loop();
+        platform.analyticsSender = &analytics_;
+        platform.adsSdk = &ads_;
+        platform.focusChanged = &root_->world().OnApplicationFocus;
+        platform.tokenHandler = std::make_shared<API::Client::MemoryPersistenceHandler>();
+        platform.loginDevice.uniqueId = setup_.deviceId;
+        platform.loginDevice.type = "Desktop";
+        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
+        GameServices::SetPlatform(std::move(platform));
+
+        Engine::World& w = root_->world();
+        auto& launcher = w.CreateNode("Launcher").AddComponent<ZorvaGameLauncher>();
+        launcher.appInfo.appVersion = "1.0";
+        launcher.appInfo.androidVersion = "1";
+        launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(w).GetComponent<Engine::Canvas>());
+        launcher.gameAssetConfig = LoadShippedGameAssets(root_->paths().assets);
+        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
+        launcher.adServiceConfig.AppKeyAndroid = "duo-key";
+        launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_duo"};
+        launcher.UseShellTemplates(w);
+        // As the game program wires the menu and the table.
+        MenuTemplates::Register(w);
+        MenuTemplates::Fill(launcher.templates);
+        EconomyTemplates::RegisterCurrencySprites(root_->sprites(), root_->paths().assets / "Static");
+        CompetitionStyle::RegisterArt(root_->sprites(), root_->paths().assets / "Static");
+        UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;
+        ZorvaOnlineTable::RegisterTemplates(w, launcher.templates.Game);
+    }
+
+    ~WindowDriver() {
+        // As the game program ends: the services first, then the scene host, the world last.
+        GameServices::Shutdown();
+        GameServices::SetPlatform({});
+        MenuHooks::Get().singleplayerGame.reset();
+        AppState::Reset();
+        GameDb::Reset();
+        GameAssets::Reset();
+        GameItemCatalog::InitializeGameItemCatalog();
+        Io::BackgroundWorker::Shared().WaitIdle();
+        API::Client::PersistenceHandlers::SetPersistentDataFolder({});
+        Preferences::UseStore(nullptr);
+        root_.reset();
+    }
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    Engine::World& world() { return root_->world(); }
+    long frames() const { return frames_; }
+
+    // At the table the game's time runs faster (the match server's timers are shortened alike), on
+    // longer frames, so a match takes a few thousand drawn frames.
+    void PlayPace(bool on) {
+        frameTime_ = on ? 1.0 / 20 : Engine::Testing::kFrame;
+        root_->loop().Clock().SetTimeScale(on ? 4 : 1);
+    }
+
+    void Frame() {
+        if (!root_->host()->Step(frameTime_)) throw std::runtime_error("the window was closed");
+        ++frames_;
+        // A little real time for the peers' answers.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    bool Until(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frame();
+        }
+        return true;
+    }
+
+    // A left click at a window pixel (origin top-left): the pointer moves there, one frame down, one up.
+    void ClickAt(int x, int y) {
+        for (bool down : {true, false}) {
+            if (down) {
+                SDL_Event move{};
+                move.type = SDL_MOUSEMOTION;
+                move.motion.windowID = window_;
+                move.motion.x = x;
+                move.motion.y = y;
+                Push(move);
+            }
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = window_;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            Push(e);
+            Frame();
+        }
+    }
+    // A screen point (origin bottom-left, as the engine counts).
+    void ClickScreen(Engine::Vec2 p) { ClickAt(static_cast<int>(std::lround(p.x)), kHeight - static_cast<int>(std::lround(p.y))); }
+    void Click(const Engine::Node& node) { ClickScreen(Engine::Testing::ScreenCenter(node)); }
+    // A card of a fanned hand is clicked where it shows (its neighbours cover part of it).
+    bool ClickCard(const Engine::Node& card) {
+        const Engine::Rect r = card.rect().rect();
+        for (int iy = 0; iy < 12; ++iy)
+            for (int ix = 0; ix < 12; ++ix) {
+                const Engine::Vec2 local{r.x + r.width * (static_cast<float>(ix) + 0.5f) / 12, r.y + r.height * (static_cast<float>(iy) + 0.5f) / 12};
+                const Engine::Vec2 p = card.rect().TransformPoint({local, 0}).xy();
+                const auto hit = world().eventSystem().Raycast(p);
+                if (hit && hit.node->IsChildOf(card)) {
+                    ClickScreen(p);
+                    return true;
+                }
+            }
+        return false;
+    }
+    // A click on what `find` gives once it is shown and settled.
+    bool ClickWhenShown(const std::function<Engine::Node*()>& find, double seconds = 30) {
+        Engine::Node* node = nullptr;
+        if (!Until([&] { return (node = find()) && node->activeInHierarchy(); }, seconds)) return false;
+        Frames(30);
+        if (!(node = find())) return false;
+        Click(*node);
+        return true;
+    }
+    // Text typed into the focused field, as the keyboard's text events bring it.
+    void Type(const std::string& text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window_;
+        if (text.size() >= sizeof(e.text.text)) throw std::invalid_argument("text too long for one text event");
+        std::copy(text.begin(), text.end(), e.text.text);
+        Push(e);
+        Frames(2);
+    }
+
+    // What the window shows now, as a PNG (for review, and to see where a run stopped).
+    void Snapshot(const std::string& name) {
+        const Media::Frame& f = root_->window()->frame();
+        if (f.width <= 0 || f.height <= 0) return;
+        const auto folder = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+        std::filesystem::create_directories(folder);
+        const auto png = Media::EncodePng(f.width, f.height, f.pixels);
+        std::ofstream(folder / (name + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    Scene* Current() const { return AppState::scene() ? AppState::scene()->currentScene() : nullptr; }
+    template <class T>
+    T* CurrentAs() const {
+        Scene* s = Current();
+        return s ? s->node().GetComponent<T>() : nullptr;
+    }
+
+    // The welcome view's guest button, then the main menu with its arrival popups closed.
+    void SignInAsGuest() {
+        if (!Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 30))
+            throw std::runtime_error("the launcher's services");
+        // The development addresses, moved to the doubles' ports before anything is sent.
+        GameServices::API()->apiConfigProvider().SetBaseUrl(setup_.backendUrl);
+        GameServices::GameClient()->LocalGameServerAddress.tcpPort = setup_.matchPort;
+        if (!ClickWhenShown([&]() -> Engine::Node* {
+                auto* welcome = world().FindFirst<WelcomeView>();
+                return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
+            }, 60))
+            throw std::runtime_error("the welcome view's guest button");
+        if (!Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 120)) throw std::runtime_error("the main menu after loading");
+        for (int i = 0; i < 10; ++i) {
+            Frames(40);
+            auto* popup = world().FindFirst<InboxMessagePopup>();
+            if (!popup || !popup->node().activeInHierarchy()) break;
+            Click(popup->confirmButton->node());
+        }
+    }
+
+private:
+    static void Push(SDL_Event& e) {
+        if (SDL_PushEvent(&e) != 1) throw std::runtime_error(std::string("SDL refused an input event: ") + SDL_GetError());
+    }
+
+    class NullSender final : public Services::IHttpSender {
+    public:
+        Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData) override { co_return Services::HttpResult{200, "{}", ""}; }
+        Services::HttpResult SendBlocking(Services::HttpRequestData, double) override { return {200, "{}", ""}; }
+    };
+
+    Setup setup_;
+    std::optional<Io::ScopedAppPaths> paths_;
+    std::unique_ptr<Kit::ClientRoot> root_;
+    NullSender analytics_;
+    Services::SimulatedAdsSdk ads_{Services::SimulatedAdsSdk::Options{0.0, false, true, {}}};
+    Uint32 window_ = 0;
+    double frameTime_ = Engine::Testing::kFrame;
+    long frames_ = 0;
+};
+
+}  // namespace Duo
