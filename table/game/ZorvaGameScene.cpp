@@ -44,6 +44,7 @@ void HideRoundSummaries(const std::vector<Popup*>& popups) {
             else summary->HideIfVisible();
         }
 }
+
 const Core::Logger kLog("[ZorvaGameScene] ");
 
 Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,

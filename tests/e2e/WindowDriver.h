@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "api/client/Persistence.h"
+#include "support/GameComposition.h"
+#include "support/WindowInput.h"
 #include "app/shell/SignInViews.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "app/state/AppState.h"
@@ -70,60 +72,24 @@ public:
         paths_.emplace(Io::AppPaths{setup_.home / "data", setup_.home / "cache", setup_.home / "config",
                                     std::filesystem::path(ZORVA_BINARY_DIR) / "app" / "assets"});
         Io::AppPaths::Current().EnsureCreated();
-        Kit::ClientOptions options;
-        options.display = Kit::Display::Window;
-        options.title = "Zorva";
-        options.width = kWidth;
-        options.height = kHeight;
-        options.settings = std::make_shared<Io::MemorySettingsStore>();
-        options.audio = std::make_shared<Media::SilentAudioOutput>();
-        root_ = std::make_unique<Kit::ClientRoot>(options);
+        root_ = std::make_unique<Kit::ClientRoot>(TestSupport::WindowClientOptions("Zorva", kWidth, kHeight));
         window_ = SDL_GetWindowID(root_->window()->window());
         Preferences::UseStore(root_->settingsStore());
         API::Client::PersistenceHandlers::SetPersistentDataFolder(setup_.home / "api");
 
-        ServicePlatform platform;
-        platform.mainLoop = &root_->loop();
-        platform.analyticsSender = &analytics_;
-        platform.adsSdk = &ads_;
-        platform.focusChanged = &root_->world().OnApplicationFocus;
-        platform.tokenHandler = std::make_shared<API::Client::MemoryPersistenceHandler>();
-        platform.loginDevice.uniqueId = setup_.deviceId;
-        platform.loginDevice.type = "Desktop";
-        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
-        GameServices::SetPlatform(std::move(platform));
-
-        Engine::World& w = root_->world();
-        auto& launcher = w.CreateNode("Launcher").AddComponent<ZorvaGameLauncher>();
-        launcher.appInfo.appVersion = "1.0";
-        launcher.appInfo.androidVersion = "1";
-        launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(w).GetComponent<Engine::Canvas>());
-        launcher.gameAssetConfig = LoadShippedGameAssets(root_->paths().assets);
-        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
-        launcher.adServiceConfig.AppKeyAndroid = "duo-key";
-        launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_duo"};
-        launcher.UseShellTemplates(w);
-        // As the game program wires the menu and the table.
-        MenuTemplates::Register(w);
-        MenuTemplates::Fill(launcher.templates);
-        EconomyTemplates::RegisterCurrencySprites(root_->sprites(), root_->paths().assets / "Static");
-        CompetitionStyle::RegisterArt(root_->sprites(), root_->paths().assets / "Static");
+        TestSupport::GameCompositionOptions game;
+        game.analyticsSender = &analytics_;
+        game.adsSdk = &ads_;
+        game.deviceId = setup_.deviceId;
+        game.adKey = "duo-key";
+        game.analyticsKey = "phc_duo";
+        TestSupport::ComposeGame(*root_, game);
         UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;
-        ZorvaOnlineTable::RegisterTemplates(w, launcher.templates.Game);
     }
 
     ~WindowDriver() {
         // As the game program ends: the services first, then the scene host, the world last.
-        GameServices::Shutdown();
-        GameServices::SetPlatform({});
-        MenuHooks::Get().singleplayerGame.reset();
-        AppState::Reset();
-        GameDb::Reset();
-        GameAssets::Reset();
-        GameItemCatalog::InitializeGameItemCatalog();
-        Io::BackgroundWorker::Shared().WaitIdle();
-        API::Client::PersistenceHandlers::SetPersistentDataFolder({});
-        Preferences::UseStore(nullptr);
+        TestSupport::EndGame();
         root_.reset();
     }
     WindowDriver(const WindowDriver&) = delete;
@@ -160,23 +126,7 @@ public:
     // A left click at a window pixel (origin top-left): the pointer moves there, one frame down, one up.
     void ClickAt(int x, int y) {
         for (bool down : {true, false}) {
-            if (down) {
-                SDL_Event move{};
-                move.type = SDL_MOUSEMOTION;
-                move.motion.windowID = window_;
-                move.motion.x = x;
-                move.motion.y = y;
-                Push(move);
-            }
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = window_;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            Push(e);
+            if (!TestSupport::PushLeftButton(window_, x, y, down)) throw std::runtime_error(std::string("SDL refused an input event: ") + SDL_GetError());
             Frame();
         }
     }

@@ -9,6 +9,7 @@
 #include "HandScript.h"
 #include "kit/ScreenHarness.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowInput.h"
 
 // The system's D-Bus and OpenGL driver libraries that SDL loads keep a few allocations until exit.
 extern "C" const char* __lsan_default_suppressions() {
@@ -73,13 +74,7 @@ TEST(HandWindowTest, TheSameMouseSessionPlaysTheSameThroughTheDesktopHost) {
     const std::string expected = HeadlessOutcome();
     ASSERT_NE(expected.find("play 1 flick"), std::string::npos) << expected;
 
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva hand test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
+    Kit::ClientOptions options = TestSupport::WindowClientOptions("Zorva hand test", kWidth, kHeight);
     options.randomSeed = 1;
     std::unique_ptr<Kit::ClientRoot> root;
     try {

@@ -60,6 +60,7 @@
 #include "services/ads/SimulatedAdsSdk.h"
 #include "services/analytics/FlushTimer.h"
 #include "services/net/HttpSender.h"
+#include "support/GameComposition.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 #include "WindowTestDisplay.h"
@@ -183,35 +184,14 @@ protected:
         Preferences::UseStore(root->settingsStore());
         API::Client::PersistenceHandlers::SetPersistentDataFolder(dir / "api");
 
-        ServicePlatform platform;
-        platform.mainLoop = &root->loop();
-        platform.analyticsSender = &analytics;
-        platform.adsSdk = &ads;
-        platform.focusChanged = &root->world().OnApplicationFocus;
-        platform.tokenHandler = std::make_shared<API::Client::MemoryPersistenceHandler>();
-        platform.loginDevice.uniqueId = "device-menu-road";
-        platform.loginDevice.type = "Desktop";
-        platform.flushTimer = [] { return std::make_unique<Services::ManualFlushTimer>(); };
-        GameServices::SetPlatform(std::move(platform));
-
-        Engine::World& world = root->world();
-        Engine::Node& launcherNode = world.CreateNode("Launcher");
-        auto& launcher = launcherNode.AddComponent<ZorvaGameLauncher>();
-        launcher.appInfo.appVersion = "1.0";
-        launcher.appInfo.androidVersion = "1";
-        launcher.rootCanvas = Engine::Ref<Engine::Canvas>(Kit::RootCanvas(world).GetComponent<Engine::Canvas>());
-        launcher.gameAssetConfig = LoadShippedGameAssets(root->paths().assets);
-        launcher.apiEnvironment = API::Contracts::APIEnvironment::Local;
-        launcher.adServiceConfig.AppKeyAndroid = "road-key";
-        launcher.analyticsServiceConfig = Services::AnalyticsServiceConfig{"phc_road"};
-        launcher.UseShellTemplates(world);
-        MenuTemplates::Register(world);
-        MenuTemplates::Fill(launcher.templates);
-        EconomyTemplates::RegisterCurrencySprites(root->sprites(), root->paths().assets / "Static");
-        CompetitionStyle::RegisterArt(root->sprites(), root->paths().assets / "Static");
+        TestSupport::GameCompositionOptions game;
+        game.analyticsSender = &analytics;
+        game.adsSdk = &ads;
+        game.deviceId = "device-menu-road";
+        game.adKey = "road-key";
+        game.analyticsKey = "phc_road";
+        TestSupport::ComposeGame(*root, game);
         MenuHooks::Get().singleplayerGame = std::make_shared<TableGame>();
-        // A match the menu's matchmaking finds is played on the same table.
-        ZorvaOnlineTable::RegisterTemplates(world, launcher.templates.Game);
     }
 
     void OpenRankedVenue() {
@@ -231,16 +211,7 @@ protected:
 
     void TearDown() override {
         // As the game program ends: the services first, then the scene host, the world last.
-        GameServices::Shutdown();
-        GameServices::SetPlatform({});
-        MenuHooks::Get().singleplayerGame.reset();
-        AppState::Reset();
-        GameDb::Reset();
-        GameAssets::Reset();
-        GameItemCatalog::InitializeGameItemCatalog();
-        Io::BackgroundWorker::Shared().WaitIdle();
-        API::Client::PersistenceHandlers::SetPersistentDataFolder({});
-        Preferences::UseStore(nullptr);
+        TestSupport::EndGame();
         if (matchServer) matchServer->Stop();
         if (backend) backend->Stop();
         root.reset();

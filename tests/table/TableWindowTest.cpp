@@ -10,6 +10,7 @@
 #include "TableTestSupport.h"
 #include "kit/ScreenHarness.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowInput.h"
 
 // The system's D-Bus and OpenGL driver libraries that SDL loads keep a few allocations until exit.
 extern "C" const char* __lsan_default_suppressions() {
@@ -51,13 +52,7 @@ void Push(const HandSample::MouseEvent& m, Uint32 window, bool& held) {
 
 // A window of the test's size, silent, with settings in memory and the engine's random source pinned.
 Kit::ClientOptions WindowOptions() {
-    Kit::ClientOptions options;
-    options.display = Kit::Display::Window;
-    options.title = "Zorva table test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.settings = std::make_shared<Io::MemorySettingsStore>();
-    options.audio = std::make_shared<Media::SilentAudioOutput>();
+    Kit::ClientOptions options = TestSupport::WindowClientOptions("Zorva table test", kWidth, kHeight);
     options.randomSeed = 1;
     return options;
 }
