@@ -23,7 +23,14 @@ bool UserValidations::IsValidEmailAddress(const std::string& email) {
 
 bool UserValidations::IsValidUsername(const std::string& username) {
     const auto n = Utf16Length(username);
-    return !username.empty() && n >= 4 && n <= 40;
+    if (username.empty() || n < 4 || n > 40) return false;
+    // No control character (C0, DEL, C1): a NUL would cut the name short wherever it is shown.
+    for (std::size_t i = 0; i < username.size(); ++i) {
+        const auto c = static_cast<unsigned char>(username[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c == 0xC2 && i + 1 < username.size() && static_cast<unsigned char>(username[i + 1]) <= 0x9F) return false;
+    }
+    return true;
 }
 
 bool UserValidations::IsValidPassword(const std::string& password) {

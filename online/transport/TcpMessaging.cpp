@@ -363,10 +363,17 @@ void Server::AcceptLoop() {
         socklen_t len = sizeof peer;
         const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        const auto id = nextId_++;
-        auto connection = std::make_shared<Connection>(id, settings_, queue_);
+        std::shared_ptr<Connection> connection;
         {
+            // A connection counts until its disconnected event is ticked and its threads are joined.
             std::lock_guard lock(connectionsMutex_);
+            if (connections_.size() >= settings_.maxConnections) {
+                ::shutdown(fd, SHUT_RDWR);
+                ::close(fd);
+                continue;
+            }
+            const auto id = nextId_++;
+            connection = std::make_shared<Connection>(id, settings_, queue_);
             connections_[id] = connection;
         }
         connection->StartAccepted(fd, PeerAddress(peer));

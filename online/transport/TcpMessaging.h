@@ -1,9 +1,10 @@
 #pragma once
 // Length-prefixed TCP messages, shared by the client and the server transports. Each message is a
 // 4-byte big-endian length (1..maxMessageSize) and that many bytes; a peer announcing any other
-// length is disconnected. Every connection has a receive thread and a send thread; their events go
-// to a thread-safe queue that the owner drains from its own thread with Tick (a limit per call),
-// so the connected, data and disconnected events of one connection arrive in that order.
+// length is disconnected. Every connection has a receive thread and a send thread (so a server caps
+// its connections); their events go to a thread-safe queue that the owner drains from its own
+// thread with Tick (a limit per call), so the connected, data and disconnected events of one
+// connection arrive in that order.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +29,9 @@ struct Settings {
     std::size_t maxMessageSize = 16384;
     int receiveTimeoutMs = 20000;  // a connection silent this long is closed
     int connectTimeoutMs = 10000;
+    // A server holds at most this many connections (two threads each); one more is accepted and
+    // closed at once, so its client sees the connection end instead of waiting in the backlog.
+    std::size_t maxConnections = 512;
 };
 
 // Splits a byte stream into messages. Fails (and stays failed) on a length outside 1..max.

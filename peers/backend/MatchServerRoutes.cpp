@@ -1,12 +1,15 @@
 // The match server's session check: POST "/match-server/session" with {userId, accessToken} answers
 // {status: "Valid" | "Expired" | "Invalid"} and, when valid, the account's name and guest flag and the
 // profile's avatar id, level and active season score (the rank score). A token of another user is
-// "Invalid". The token only ever meets the store as its SHA-256.
+// "Invalid". The token only ever meets the store as its SHA-256. With a "venueId" (the player is about
+// to queue there) the answer for a valid or expired token also says whether the wallet covers the
+// venue's entry cost: "entry": "Affordable" | "InsufficientBalance" | "UnknownVenue".
 //
 // The settlement of a finished match: each player who played it to the end pays the venue's entry
 // cost and gets the venue's reward for the outcome (coins and gems, experience with the gems of every
 // level reached), and in a ranked venue during a running season the season score of the rank's table.
-// Each player of a match is settled once, however often the match is reported.
+// A wallet is never settled below zero. Each player of a match is settled once, however often the
+// match is reported; a result naming a venue the back end does not know settles no one.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,7 +23,7 @@
 #include "peers/backend/BackendStore.h"
 #include "peers/backend/GameStore.h"
 #include "peers/backend/ProfileData.h"
-#include "peers/backend/Sql.h"
+#include "peers/backend/RouteSupport.h"
 
 namespace Peers::Backend {
 
@@ -37,6 +40,18 @@ std::optional<std::int64_t> IncrementFor(const Core::Json& rank, const std::stri
     return table.at(key).get<std::int64_t>();
 }
 
+// Whether the wallet covers the venue's entry cost, as the session answer names it.
+std::string EntryOf(sqlite3* db, std::int32_t user, std::int64_t venueId) {
+    const auto venue = GameStore::GetIn(db, "venue", venueId);
+    if (!venue || !venue->value("active", true)) return "UnknownVenue";
+    const Core::Json cost = venue->value("cost", Core::Json::object());
+    Statement wallet(db, "SELECT coins, gems FROM wallets WHERE user_id = ?1");
+    wallet.Bind(1, std::int64_t{user});
+    if (!wallet.Step()) return "InsufficientBalance";
+    const bool covered = wallet.Int(0) >= cost.value("coins", std::int64_t{0}) && wallet.Int(1) >= cost.value("gems", std::int64_t{0});
+    return covered ? "Affordable" : "InsufficientBalance";
+}
+
 }  // namespace
 
 bool SettleMatchPlayer(sqlite3* db, std::int64_t matchId, std::int64_t venueId, std::int32_t user, bool won) {
@@ -44,11 +59,11 @@ bool SettleMatchPlayer(sqlite3* db, std::int64_t matchId, std::int64_t venueId, 
                         " PRIMARY KEY (match_id, user_id))");
     table.Step();
     Statement once(db, "INSERT OR IGNORE INTO match_settlements (match_id, user_id) VALUES (?1, ?2)");
+    const auto venue = GameStore::GetIn(db, "venue", venueId);
+    if (!venue) return false;  // before the row: a later result with the right venue still settles
     once.Bind(1, matchId).Bind(2, std::int64_t{user});
     once.Step();
     if (sqlite3_changes(db) == 0) return false;
-    const auto venue = GameStore::GetIn(db, "venue", venueId);
-    if (!venue) return false;
     const bool positional = venue->value("outcomeType", std::string()) == "Positional";
     const Core::Json rewards = venue->value("rewards", Core::Json::object());
     std::string outcome = won ? "Win" : "Loss";
@@ -85,7 +100,7 @@ bool SettleMatchPlayer(sqlite3* db, std::int64_t matchId, std::int64_t venueId, 
         set.Bind(1, newXp).Bind(2, std::int64_t{user});
         set.Step();
     }
-    Statement wallet(db, "UPDATE wallets SET coins = coins + ?1, gems = gems + ?2 WHERE user_id = ?3");
+    Statement wallet(db, "UPDATE wallets SET coins = MAX(0, coins + ?1), gems = MAX(0, gems + ?2) WHERE user_id = ?3");
     wallet.Bind(1, coins).Bind(2, gems).Bind(3, std::int64_t{user});
     wallet.Step();
     const auto season = RunningSeason(db);
@@ -147,18 +162,24 @@ void AddMatchServerRoutes(BackendServer& server) {
         const auto body = Core::Json::parse(r.entry.body);
         const auto userId = body.at("userId").get<std::int32_t>();
         const auto token = body.at("accessToken").get<std::string>();
+        const Core::Json venueId = body.value("venueId", Core::Json());
+        if (!venueId.is_null() && !venueId.is_number_integer()) return BadRequest("A venue id is a whole number");
         const auto state = store.AccessTokenState(token);
+        const auto account = state && state->userId == userId ? store.Find(userId) : std::nullopt;
+        if (!account) return Answer{200, Core::Json{{"status", "Invalid"}}.dump()};
+        // The entry is answered for an expired token as well: the match server keeps the token of
+        // the login it accepted, which expires while the player stays connected.
+        std::string entry;
+        const Core::Json profile = game.Transaction([&](sqlite3* db) {
+            GameStore::EnsureUserIn(db, store, userId);
+            if (venueId.is_number_integer()) entry = EntryOf(db, userId, venueId.get<std::int64_t>());
+            return state->expired ? Core::Json() : ProfileOf(db, store, userId, false);
+        });
         Core::Json answer;
-        if (!state || state->userId != userId) {
-            answer["status"] = "Invalid";
-        } else if (state->expired) {
+        if (state->expired) {
             answer["status"] = "Expired";
-        } else if (auto account = store.Find(userId)) {
+        } else {
             // The match server shows the player at the table and in lobbies as the profile holds them.
-            const Core::Json profile = game.Transaction([&](sqlite3* db) {
-                GameStore::EnsureUserIn(db, store, userId);
-                return ProfileOf(db, store, userId, false);
-            });
             const Core::Json& active = profile.at("activeScoreInfo");
             const std::int64_t score = active.is_object() ? active.value("score", std::int64_t{0}) : 0;
             answer = {{"status", "Valid"},
@@ -168,9 +189,8 @@ void AddMatchServerRoutes(BackendServer& server) {
                       {"avatarId", profile.at("avatarId")},
                       {"level", profile.at("level")},
                       {"rankScore", std::clamp<std::int64_t>(score, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())}};
-        } else {
-            answer["status"] = "Invalid";
         }
+        if (!entry.empty()) answer["entry"] = entry;
         return Answer{200, answer.dump()};
     });
 }

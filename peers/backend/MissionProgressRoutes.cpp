@@ -178,11 +178,13 @@ void AddMissionProgressRoutes(BackendServer& server) {
         if (!body.is_object() || !body.value("players", Core::Json()).is_array()) return BadRequest("A match result lists its players");
         return server.Game().Transaction([&](sqlite3* db) {
             const std::int64_t matchId = body.value("matchId", std::int64_t{0});
+            const std::int64_t venueId = body.value("venueId", std::int64_t{0});
+            if (!GameStore::GetIn(db, "venue", venueId)) return BadRequest("A match result names an unknown venue");
             for (const auto& player : body.at("players")) {
                 const auto user = KnownUser(server, player);
                 if (!user) continue;
                 for (const auto& [key, facts] : EventsOf(player)) CountEvent(db, matchId, *user, key, facts);
-                SettleMatchPlayer(db, matchId, body.value("venueId", std::int64_t{0}), *user, player.value("won", false));
+                SettleMatchPlayer(db, matchId, venueId, *user, player.value("won", false));
             }
             return Done();
         });

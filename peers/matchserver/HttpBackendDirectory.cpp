@@ -74,6 +74,26 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
     return info;
 }
 
+EntryState HttpBackendDirectory::CheckEntry(std::int32_t userId, const std::string& accessToken, std::int32_t venueId) {
+    auto client = MakeClient(baseUrl_, timeoutSeconds_);
+    const Core::Json body = {{"userId", userId}, {"accessToken", accessToken}, {"venueId", venueId}};
+    auto res = client->Post("/match-server/session", body.dump(), "application/json");
+    if (!res || res->status != 200) {
+        logger.Warning("The back end did not check an entry (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
+        return EntryState::Unavailable;
+    }
+    try {
+        const auto entry = Core::Json::parse(res->body).value("entry", std::string());
+        if (entry == "Affordable") return EntryState::Affordable;
+        if (entry == "InsufficientBalance") return EntryState::InsufficientBalance;
+        if (entry == "UnknownVenue") return EntryState::UnknownVenue;
+        return EntryState::NoSession;
+    } catch (const std::exception& e) {
+        logger.Warning(std::string("Unreadable entry answer: ") + e.what());
+        return EntryState::Unavailable;
+    }
+}
+
 void HttpBackendDirectory::ReportMatchResult(const MatchResultReport& report) {
     if (serverKey_.empty()) {
         logger.Info("No server key: match " + std::to_string(report.matchId) + " is not reported.");

@@ -1,6 +1,7 @@
 #pragma once
 // What the match server asks of the back end: whether an access token is the user's and still
-// valid, who the user is and whom the user is friends with. Calls block: the server makes them off
+// valid, who the user is and whom the user is friends with, and whether the wallet covers a venue's
+// entry cost. Calls block: the server makes them off
 // its thread.
 #include <cstdint>
 #include <set>
@@ -12,6 +13,9 @@
 namespace Peers::MatchServer {
 
 enum class TokenState { Valid, Expired, Invalid, Unavailable };
+
+// Whether a player may queue at a venue: the back end's wallet against the back end's entry cost.
+enum class EntryState { Affordable, InsufficientBalance, UnknownVenue, NoSession, Unavailable };
 
 struct SessionInfo {
     TokenState state = TokenState::Invalid;
@@ -65,6 +69,12 @@ public:
     virtual ~IBackendDirectory() = default;
     // Thread-safe.
     virtual SessionInfo CheckSession(std::int32_t userId, const std::string& accessToken) = 0;
+    // Reads the session again for the venue the player is about to queue at. A back end that
+    // keeps no wallets lets everyone in. Thread-safe, blocking.
+    virtual EntryState CheckEntry(std::int32_t userId, const std::string& accessToken, std::int32_t venueId) {
+        (void)userId, (void)accessToken, (void)venueId;
+        return EntryState::Affordable;
+    }
     // Tells the back end how a match ended; failures are logged. Thread-safe, blocking.
     virtual void ReportMatchResult(const MatchResultReport&) {}
     // Tells the back end what happened during a match; the mission steps it counted, one entry per

@@ -21,6 +21,9 @@ public:
     std::set<std::int32_t> friends;       // accepted friendships
     std::set<std::int32_t> relatedUsers;  // every friends-list entry, pending ones included
     bool loginPending = false;
+    // The back end is checking the entry of a StartMatchmaking; repeats wait for its answer.
+    bool entryCheckPending = false;
+    int startsDuringEntryCheck = 0;
     int expiredTokenNotices = 0;
 };
 

@@ -32,6 +32,7 @@ int MatchServer::Start(int port) {
         runner_ = std::make_unique<OffThreadRunner>([this](std::function<void()> work) { thread_.Post(std::move(work)); });
         transport_ = std::make_unique<NetworkScopes::TcpServerTransport<MatchPeer>>();
         transport_->settings.receiveTimeoutMs = options_.receiveTimeoutMs;
+        transport_->settings.maxConnections = options_.maxConnections;
         transport_->BindAddress = options_.bindAddress;
         authenticator_ = std::make_shared<AuthenticatorScope>(options_.acceptedAppVersion, options_.backend, *runner_);
         matchmaker_ = std::make_shared<MatchmakerScope>(options_.matchmaker, options_.matchFactory, options_.backend, *runner_);

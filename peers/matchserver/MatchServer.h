@@ -22,6 +22,8 @@ struct MatchServerOptions {
     std::shared_ptr<IMatchFactory> matchFactory;
     // The transport's idle limit (tests shorten it).
     int receiveTimeoutMs = 20000;
+    // Connections held at once; one more is closed as it arrives.
+    std::size_t maxConnections = NetworkScopes::Tcp::Settings{}.maxConnections;
 };
 
 // The venues a server without a venue file offers: one ranked, one friendly, both free.

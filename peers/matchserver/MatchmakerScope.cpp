@@ -167,34 +167,90 @@ int MatchmakerScope::CountTeam(const std::vector<Member>& members, TeamPreferenc
     return static_cast<int>(std::count_if(members.begin(), members.end(), [&](const Member& m) { return m.team == team; }));
 }
 
-void MatchmakerScope::StartMatchmaking(std::int32_t venueID) {
-    const auto sender = SenderPeer();
+MatchmakingResult MatchmakerScope::CheckStart(const PeerPtr& sender, std::int32_t venueID, std::vector<Member>& members) {
     const auto user = UserOf(sender);
-    auto reply = [&](MatchmakingResult r) { SendToPeer(sender).OnMatchmakingResult(r); };
-    if (maintenance_) return reply(MatchmakingResult::MaintenanceMode);
-    if (activeMatches_.count(user)) return reply(MatchmakingResult::AlreadyMatchmaking);  // seated in a match
-    if (IsQueued(user)) return reply(MatchmakingResult::AlreadyMatchmaking);
+    if (maintenance_) return MatchmakingResult::MaintenanceMode;
+    if (activeMatches_.count(user)) return MatchmakingResult::AlreadyMatchmaking;  // seated in a match
+    if (IsQueued(user)) return MatchmakingResult::AlreadyMatchmaking;
     const Venue* venue = FindVenue(venueID);
-    if (!venue) return reply(MatchmakingResult::VenueDoesNotExist);
-
-    std::vector<Member> members;
+    if (!venue) return MatchmakingResult::VenueDoesNotExist;
+    members.clear();
     if (Group* group = GroupOf(user)) {
         // Only the leader starts a group, and only for the group's venue.
-        if (group->leader != user) return reply(MatchmakingResult::UndefinedCommand);
-        if (group->venueId != venueID) return reply(MatchmakingResult::VenueValidationFailed);
+        if (group->leader != user) return MatchmakingResult::UndefinedCommand;
+        if (group->venueId != venueID) return MatchmakingResult::VenueValidationFailed;
         members = group->members;
     } else {
         members.push_back({sender, TeamPreference::None});
     }
     for (const auto& m : members)
-        if (m.peer->user.level() < venue->minimumLevel) return reply(MatchmakingResult::VenueValidationFailed);
+        if (m.peer->user.level() < venue->minimumLevel) return MatchmakingResult::VenueValidationFailed;
     for (const auto& m : members)
-        if (activeMatches_.count(UserOf(m.peer)) || IsQueued(UserOf(m.peer))) return reply(MatchmakingResult::AlreadyMatchmaking);
+        if (activeMatches_.count(UserOf(m.peer)) || IsQueued(UserOf(m.peer))) return MatchmakingResult::AlreadyMatchmaking;
+    return MatchmakingResult::Success;
+}
 
-    queues_[venueID].push_back({members, Clock::now()});
-    std::vector<PeerPtr> peers;
-    for (const auto& m : members) peers.push_back(m.peer);
-    SendToPeers(peers).OnMatchmakingResult(MatchmakingResult::Success);
+void MatchmakerScope::StartMatchmaking(std::int32_t venueID) {
+    const auto sender = SenderPeer();
+    if (sender->entryCheckPending) {
+        ++sender->startsDuringEntryCheck;
+        return;
+    }
+    std::vector<Member> members;
+    const auto result = CheckStart(sender, venueID, members);
+    if (result != MatchmakingResult::Success) return SendToPeer(sender).OnMatchmakingResult(result);
+    if (!backend_) return FinishStart(sender, venueID, EntryState::Affordable, {});
+    CheckEntries(sender, venueID, members);
+}
+
+void MatchmakerScope::CheckEntries(const PeerPtr& sender, std::int32_t venueID, const std::vector<Member>& members) {
+    // The back end reads every player's session for the venue: each wallet must cover its entry.
+    std::vector<std::pair<std::int32_t, std::string>> sessions;
+    std::set<std::int32_t> users;
+    for (const auto& m : members) {
+        sessions.emplace_back(UserOf(m.peer), m.peer->accessToken);
+        users.insert(UserOf(m.peer));
+    }
+    sender->entryCheckPending = true;
+    std::weak_ptr<MatchPeer> weak = sender;
+    auto backend = backend_;
+    runner_.Run<EntryState>(
+        [backend, sessions, venueID] {
+            for (const auto& [user, token] : sessions)
+                if (const auto entry = backend->CheckEntry(user, token, venueID); entry != EntryState::Affordable) return entry;
+            return EntryState::Affordable;
+        },
+        [this, weak, venueID, users](EntryState entry) {
+            auto p = weak.lock();
+            if (!p || p->IsDestroyed()) return;
+            FinishStart(p, venueID, entry, users);
+        });
+}
+
+void MatchmakerScope::FinishStart(const PeerPtr& sender, std::int32_t venueID, EntryState entry, const std::set<std::int32_t>& checked) {
+    sender->entryCheckPending = false;
+    std::vector<Member> members;
+    // What changed while the back end answered is checked again; a group that changed meanwhile
+    // has its entries read again.
+    auto result = CheckStart(sender, venueID, members);
+    if (result == MatchmakingResult::Success && backend_ &&
+        std::any_of(members.begin(), members.end(), [&](const Member& m) { return !checked.count(UserOf(m.peer)); }))
+        return CheckEntries(sender, venueID, members);
+    if (result == MatchmakingResult::Success && entry != EntryState::Affordable) {
+        logger.Info("User " + std::to_string(UserOf(sender)) + " cannot enter venue " + std::to_string(venueID) + " (entry state " +
+                    std::to_string(static_cast<int>(entry)) + ").");
+        result = entry == EntryState::Unavailable ? MatchmakingResult::ConnectionError : MatchmakingResult::VenueValidationFailed;
+    }
+    if (result == MatchmakingResult::Success) {
+        queues_[venueID].push_back({members, Clock::now()});
+        std::vector<PeerPtr> peers;
+        for (const auto& m : members) peers.push_back(m.peer);
+        SendToPeers(peers).OnMatchmakingResult(MatchmakingResult::Success);
+    } else {
+        SendToPeer(sender).OnMatchmakingResult(result);
+    }
+    const auto repeated = result == MatchmakingResult::Success ? MatchmakingResult::AlreadyMatchmaking : result;
+    for (; sender->startsDuringEntryCheck > 0; --sender->startsDuringEntryCheck) SendToPeer(sender).OnMatchmakingResult(repeated);
 }
 
 void MatchmakerScope::StopMatchmaking() {

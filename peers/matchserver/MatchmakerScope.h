@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,10 @@ private:
 
     // Received operations; the sender is always SenderPeer().
     void StartMatchmaking(std::int32_t venueID);
+    // Success with who would queue, or why the sender cannot start matchmaking there.
+    MatchmakingResult CheckStart(const PeerPtr& sender, std::int32_t venueID, std::vector<Member>& members);
+    void CheckEntries(const PeerPtr& sender, std::int32_t venueID, const std::vector<Member>& members);
+    void FinishStart(const PeerPtr& sender, std::int32_t venueID, EntryState entry, const std::set<std::int32_t>& checked);
     void StopMatchmaking();
     void JoinMatch(const std::string& joinCode);
     void RejoinMatch();

@@ -27,6 +27,18 @@ TEST(UserValidations, Boundaries) {
     EXPECT_TRUE(UserValidations::IsValidUsername("\u0639\u0644\u064a\u0645"));
 }
 
+// A control character anywhere refuses the name: a NUL would show "IdorAlice" for "IdorAlice\0evil".
+TEST(UserValidations, NamesWithControlCharactersAreRefused) {
+    using namespace std::string_literals;
+    const struct {
+        std::string name;
+        bool valid;
+    } cases[] = {{"IdorAlice\0evil"s, false}, {"\0abcd"s, false}, {"abc\t", false}, {"ab\ncd", false}, {"abcd\x1f", false},
+                 {"abcd\x7f", false}, {"ab\u0085cd", false}, {"ab\u009fcd", false}, {"IdorAlice", true},
+                 {"ab\u00a0cd", true}, {"\u0639\u0644\u064a\u0645", true}, {"~abc", true}};
+    for (const auto& c : cases) EXPECT_EQ(UserValidations::IsValidUsername(c.name), c.valid) << testing::PrintToString(c.name);
+}
+
 TEST(Environments, BaseUrlsAndProfiles) {
     EXPECT_EQ(ClientAPIConfigProvider::BaseUrlFor(App::Zorva, APIEnvironment::Local), "http://127.0.0.1:6502/");
     EXPECT_EQ(ClientAPIConfigProvider::BaseUrlFor(App::Zorva, APIEnvironment::LocalHosted).rfind("https://", 0), 0u);

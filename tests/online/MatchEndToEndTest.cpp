@@ -338,7 +338,12 @@ TEST_F(MatchEndToEndTest, OperationsForAnotherSeatOrOutOfTurnAreIgnoredAndTheGam
 
 TEST_F(MatchServerProcessTest, TheExecutablePlaysAFilledTableWithItsShippedTree) {
     EnterMatch();
-    EXPECT_EQ(backend.Count("POST", "/match-server/session"), 1u);
+    // The session is read at the login and again for the venue's entry before queueing.
+    std::size_t logins = 0, entries = 0;
+    for (const auto& e : backend.Journal())
+        if (e.method == "POST" && e.path == "/match-server/session") ++(e.body.find("venueId") == std::string::npos ? logins : entries);
+    EXPECT_EQ(logins, 1u);
+    EXPECT_EQ(entries, 1u);
     ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
     EXPECT_EQ(match().state(), ZorvaGameState::GameOver);
     const auto totals = match().teamTotalScores();

@@ -17,6 +17,8 @@
 #include "online/client/WebApiAuthentication.h"
 #include "peers/backend/BackendServer.h"
 #include "peers/backend/BackendStore.h"
+#include "peers/backend/GameStore.h"
+#include "peers/backend/Sql.h"
 #include "peers/matchserver/HttpBackendDirectory.h"
 #include "peers/matchserver/MatchServer.h"
 
@@ -153,6 +155,15 @@ protected:
         friendships.insert({*a.provider->userId(), *b.provider->userId()});
     }
     std::int32_t Id(Player& p) { return *p.provider->userId(); }
+    void SetCoins(Player& p, std::int64_t coins) {
+        backend.Game().Transaction([&](sqlite3* db) {
+            Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), Id(p));
+            Peers::Backend::Statement s(db, "UPDATE wallets SET coins = ?1 WHERE user_id = ?2");
+            s.Bind(1, coins).Bind(2, std::int64_t{Id(p)});
+            s.Step();
+            return 0;
+        });
+    }
 
     Core::Loop loop;
     Core::LoopScope scope{loop};
@@ -300,6 +311,69 @@ TEST_F(MatchServerLoopbackTest, PresenceAndPlayerEventsStayBetweenFriends) {
     EXPECT_EQ(cGot[0], RemotePlayerEvent::FriendStatusChanged);
     a.mm().SendToServer().GetPlayerStatuses({Id(c)});
     ASSERT_TRUE(Wait([&] { return a.mm().lastPlayerStatusesReceived.GetPlayerStatus(Id(c)) == PlayerOnlineStatus::InMatchmaker; }));
+}
+
+// The back end's venue 2 costs 200 coins: the matchmaker reads the session for the venue before it
+// queues, so a wallet short of the entry is refused, and a repeated request waits for the answer.
+TEST_F(MatchServerLoopbackTest, MatchmakingNeedsAWalletThatCoversTheEntry) {
+    StartServer();
+    auto& a = NewPlayer("lamia");
+    Login(a);
+    std::vector<MatchmakingResult> results;
+    a.subs += a.mm().OnMatchmakingResultReceived.Subscribe([&](MatchmakingResult r) { results.push_back(r); });
+    SetCoins(a, 199);
+    a.mm().StartMatchmaking(2);
+    a.mm().StartMatchmaking(2);
+    ASSERT_TRUE(Wait([&] { return results.size() == 2; }));
+    EXPECT_EQ(results, (std::vector<MatchmakingResult>{MatchmakingResult::VenueValidationFailed, MatchmakingResult::VenueValidationFailed}));
+    EXPECT_EQ(server->Run([&] { return server->matchmaker().QueuedPlayers(2); }), 0u);
+    {
+        std::lock_guard lock(factory->mutex);
+        EXPECT_TRUE(factory->requests.empty());
+    }
+
+    SetCoins(a, 200);
+    results.clear();
+    a.mm().StartMatchmaking(2);
+    ASSERT_TRUE(Wait([&] { return results.size() == 1; }));
+    EXPECT_EQ(results[0], MatchmakingResult::Success);
+}
+
+// A friend who joins the group while the back end reads the entries has the entry read as well.
+TEST_F(MatchServerLoopbackTest, AFriendJoiningDuringTheEntryCheckIsCheckedToo) {
+    StartServer();
+    auto& a = NewPlayer("nadia");
+    auto& b = NewPlayer("wafiq");
+    auto& c = NewPlayer("rana");
+    BeFriends(a, b);
+    BeFriends(a, c);
+    Login(a);
+    Login(b);
+    Login(c);
+    SetCoins(c, 0);
+    int invites = 0, joined = 0;
+    std::vector<MatchmakingResult> results;
+    for (Player* p : {&b, &c})
+        p->subs += p->mm().OnMatchInviteReceived.Subscribe(
+            [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { ++invites; });
+    a.subs += a.mm().OnPlayerJoinedGroup.Subscribe([&](const GameUser&, TeamPreference) { ++joined; });
+    a.subs += a.mm().OnMatchmakingResultReceived.Subscribe([&](MatchmakingResult r) { results.push_back(r); });
+    a.mm().SendToServer().InvitePlayer(Id(b), 2, TeamPreference::Team1);
+    a.mm().SendToServer().InvitePlayer(Id(c), 2, TeamPreference::Team2);
+    ASSERT_TRUE(Wait([&] { return invites == 2; }));
+    b.mm().SendToServer().AcceptMatchInvite(Id(a), TeamPreference::Team1);
+    ASSERT_TRUE(Wait([&] { return joined == 1; }));
+
+    const auto reads = backend.Count("POST", "/match-server/session");
+    backend.HoldRoute("POST", "/match-server/session");
+    a.mm().StartMatchmaking(2);
+    ASSERT_TRUE(Wait([&] { return backend.Count("POST", "/match-server/session") > reads; }));
+    c.mm().SendToServer().AcceptMatchInvite(Id(a), TeamPreference::Team2);
+    ASSERT_TRUE(Wait([&] { return joined == 2; }));
+    backend.ReleaseRoute("POST", "/match-server/session");
+    ASSERT_TRUE(Wait([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<MatchmakingResult>{MatchmakingResult::VenueValidationFailed});
+    EXPECT_EQ(server->Run([&] { return server->matchmaker().QueuedPlayers(2); }), 0u);
 }
 
 TEST_F(MatchServerLoopbackTest, ComputerPlayersFillTheTableAndAnUnfinishedMatchIsOfferedAgain) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
+#include "RawSocket.h"
 #include "online/transport/TcpMessaging.h"
 
 namespace Tcp = NetworkScopes::Tcp;
@@ -163,6 +166,64 @@ TEST_F(TcpPairTest, TheReceiveLimitBoundsOnlyWhatWaitsUndelivered) {
     client->Tick(1000, clientHandlers);
     EXPECT_EQ(atClient.size(), 3u);
     EXPECT_TRUE(clientDisconnected);
+}
+
+std::size_t ThreadsOfThisProcess() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Every held connection costs the server two threads: past the cap a connection is accepted and
+// closed at once, takes no thread and raises no event, and a place freed by a disconnection is
+// taken again.
+TEST(TcpServerCap, ConnectionsPastTheCapAreClosedAtOnceAndTakeNoThreads) {
+    constexpr std::size_t kCap = 4;
+    Tcp::Settings settings;
+    settings.maxConnections = kCap;
+    Tcp::Server server(settings);
+    ASSERT_TRUE(server.Start(0, "127.0.0.1"));
+    const std::size_t threadsBefore = ThreadsOfThisProcess();
+    std::vector<std::int32_t> connected, disconnected;
+    std::size_t received = 0;
+    const Tcp::Handlers handlers{[&](std::int32_t id) { connected.push_back(id); }, [&](std::int32_t, std::span<const std::uint8_t>) { ++received; },
+                                 [&](std::int32_t id) { disconnected.push_back(id); }};
+    const auto until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            server.Tick(1000, handlers);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+
+    std::vector<std::unique_ptr<OnlineTest::RawSocket>> held;
+    for (std::size_t i = 0; i < kCap; ++i) {
+        held.push_back(std::make_unique<OnlineTest::RawSocket>());
+        ASSERT_TRUE(held.back()->Connect(server.Port()));
+    }
+    ASSERT_TRUE(until([&] { return connected.size() == kCap; }));
+    for (int i = 0; i < 8; ++i) {
+        OnlineTest::RawSocket extra;
+        ASSERT_TRUE(extra.Connect(server.Port()));
+        ASSERT_TRUE(extra.ClosedByPeer(20000)) << "attempt " << i << " past the cap";
+    }
+    server.Tick(1000, handlers);
+    EXPECT_EQ(connected.size(), kCap);
+    EXPECT_TRUE(disconnected.empty());
+    EXPECT_EQ(server.ConnectionCount(), kCap);
+    EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 2 * kCap);
+    for (auto& s : held) ASSERT_TRUE(s->Write(Tcp::EncodeFrame(std::vector<std::uint8_t>{1})));
+    ASSERT_TRUE(until([&] { return received == kCap; })) << "the held connections still work";
+
+    held.front().reset();
+    ASSERT_TRUE(until([&] { return disconnected.size() == 1; }));
+    OnlineTest::RawSocket again;
+    ASSERT_TRUE(again.Connect(server.Port()));
+    ASSERT_TRUE(until([&] { return connected.size() == kCap + 1; }));
+    ASSERT_TRUE(again.Write(Tcp::EncodeFrame(std::vector<std::uint8_t>{2})));
+    EXPECT_TRUE(until([&] { return received == kCap + 1; }));
+    server.Stop();
 }
 
 }  // namespace
