@@ -20,6 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Deep enough to hold a burst of thousands of connections while they are taken in turn (the kernel
+// caps it at its own limit): a connection dropped from a full queue is retried only a second later.
+constexpr int ListenQueue = 4096;
+
 struct Connection {
     socket_t fd = -1;
     Clock::time_point waitingSince;  // when it began waiting for its current request
@@ -209,13 +213,13 @@ BoundedServer::~BoundedServer() { connections_->Shutdown(); }
 
 int BoundedServer::BindToAnyPort(const std::string& host) {
     const int port = bind_to_any_port(host);
-    if (port > 0) ::listen(svr_sock_, 1024);
+    if (port > 0) ::listen(svr_sock_, ListenQueue);
     return port;
 }
 
 bool BoundedServer::BindToPort(const std::string& host, int port) {
     if (!bind_to_port(host, port)) return false;
-    ::listen(svr_sock_, 1024);
+    ::listen(svr_sock_, ListenQueue);
     return true;
 }
 
