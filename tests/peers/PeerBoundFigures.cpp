@@ -48,23 +48,28 @@ void Figures(const PeerProgram& peer) {
                 peer.name, chunked.status, static_cast<double>(chunked.bodyBytesSent) / (1 << 20), Mib(start),
                 Mib(afterChunked), Mib(afterChunked - start), Mib(PeersTest::StatusKiB(child.pid, "VmHWM")));
 
+    // Twice 50: the second round shows whether what the peer keeps has stopped growing.
     const std::string body = peer.body(Peers::MaxRequestBodyBytes);
-    int lastStatus = 0;
-    for (int i = 0; i < 50; ++i) {
-        const int fd = PeersTest::Connect(port);
-        const std::string request = PeersTest::Post(peer.bodyPath, body.size()) + body;
-        for (std::size_t sent = 0; sent < request.size();) {
-            const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
+    long before = afterChunked;
+    for (int round = 1; round <= 2; ++round) {
+        int lastStatus = 0;
+        for (int i = 0; i < 50; ++i) {
+            const int fd = PeersTest::Connect(port);
+            const std::string request = PeersTest::Post(peer.bodyPath, body.size()) + body;
+            for (std::size_t sent = 0; sent < request.size();) {
+                const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            lastStatus = PeersTest::ParseAnswer(PeersTest::ReadAll(fd)).status;
+            ::close(fd);
         }
-        lastStatus = PeersTest::ParseAnswer(PeersTest::ReadAll(fd)).status;
-        ::close(fd);
+        const long after = PeersTest::StatusKiB(child.pid, "VmRSS");
+        std::printf("%s: %s 50 bodies of %zu bytes (last answer %d): RSS %.1f -> %.1f MiB (+%.1f from the start), peak %.1f MiB\n",
+                    peer.name, round == 1 ? "first" : "next", body.size(), lastStatus, Mib(before), Mib(after),
+                    Mib(after - start), Mib(PeersTest::StatusKiB(child.pid, "VmHWM")));
+        before = after;
     }
-    const long afterBodies = PeersTest::StatusKiB(child.pid, "VmRSS");
-    std::printf("%s: 50 bodies of %zu bytes (last answer %d): RSS %.1f -> %.1f MiB (+%.1f from the start), peak %.1f MiB\n",
-                peer.name, body.size(), lastStatus, Mib(afterChunked), Mib(afterBodies), Mib(afterBodies - start),
-                Mib(PeersTest::StatusKiB(child.pid, "VmHWM")));
 
     struct Flooding {
         const char* name;
