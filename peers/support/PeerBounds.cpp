@@ -258,40 +258,31 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         ::shutdown(oldest->fd, SHUT_RDWR);
     }
     const std::uint64_t id = c.nextId++;
-    c.open[id] = Connection{sock, Clock::now()};
-    c.threads.emplace(id, std::thread([this, id, sock] { Serve(id, sock); }));
+    Connection* conn = &(c.open[id] = Connection{sock, Clock::now()});  // map nodes stay put while others come and go
+    c.threads.emplace(id, std::thread([this, id, sock, conn] {
+        t_connection = conn;
+        Serve(id, sock);
+    }));
     return true;
 }
 
 void BoundedServer::Serve(std::uint64_t id, socket_t sock) {
     auto& c = *connections_;
-    Connection* self = nullptr;
-    {
-        std::lock_guard lock(c.mutex);
-        self = &c.open.at(id);  // map nodes stay put while others come and go
-    }
+    Connection* self = t_connection;
     ConnectionStream stream(sock, c.limits);
-    t_connection = self;
-    for (;;) {
-        {
-            std::lock_guard lock(c.mutex);
-            if (c.stopping || self->evicted) break;
-            self->busy = false;
-            self->waitingSince = Clock::now();
-        }
-        if (!stream.BeginRequest()) break;
-        bool closed = false, stopping = false;
-        {
-            std::lock_guard lock(c.mutex);
-            stopping = c.stopping;
-        }
-        const bool answered = process_request(stream, stopping, closed, [&](httplib::Request&) {
+    while (stream.BeginRequest()) {
+        bool closed = false;
+        const bool answered = process_request(stream, false, closed, [&](httplib::Request&) {
             stream.HeadDone();
             std::lock_guard lock(c.mutex);
             self->busy = true;
         });
         // A head that never completed (malformed, too long, too slow) leaves the stream out of step.
         if (!answered || closed || !stream.HeadComplete() || self->closeAfterAnswer) break;
+        std::lock_guard lock(c.mutex);
+        if (c.stopping || self->evicted) break;
+        self->busy = false;
+        self->waitingSince = Clock::now();
     }
     t_connection = nullptr;
     if (self->closeAfterAnswer) {
