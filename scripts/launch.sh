@@ -28,8 +28,9 @@ data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
 state_home="${XDG_STATE_HOME:-$HOME/.local/state}"
 database="$data_home/zorva/backend.db"
 logs="$state_home/zorva/peers"
-mkdir -p "$(dirname "$database")" "$logs"
-chmod 700 "$data_home/zorva" 2>/dev/null || true
+# Accounts and logs (the analytics log holds e-mail addresses) are for this user only.
+(umask 077 && mkdir -p "$(dirname "$database")" "$logs")
+chmod 700 "$data_home/zorva" "$state_home/zorva" "$logs"
 
 for program in app/zorva peers/backend/zorva_backend peers/matchserver/zorva_matchserver \
                peers/analytics/zorva_analytics_peer peers/helpdesk/zorva_helpdesk_peer; do

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "core/NSJson.h"
 #include "peers/support/PeerBounds.h"
 
 #include <algorithm>
@@ -28,19 +29,21 @@ std::string CheckBatch(const nlohmann::json& body) {
 }  // namespace
 
 struct AnalyticsPeer::Impl {
-    httplib::Server server;
+    Peers::BoundedServer server;
     std::thread thread;
     mutable std::mutex mutex;
     mutable std::condition_variable answered;
-    std::vector<Request> requests;
-    std::vector<nlohmann::json> events;
+    RecordWindow<Request> requests;
+    RecordWindow<nlohmann::json> events;
     std::optional<std::string> apiKey;
     int failCount = 0, failStatus = 500;
     std::chrono::milliseconds delay{0};
     std::size_t inFlight = 0, maxInFlight = 0;
+
+    explicit Impl(std::size_t windowBytes) : requests(windowBytes), events(windowBytes) {}
 };
 
-AnalyticsPeer::AnalyticsPeer() : impl_(std::make_unique<Impl>()) {
+AnalyticsPeer::AnalyticsPeer(std::size_t windowBytes) : impl_(std::make_unique<Impl>(windowBytes)) {
     auto& impl = *impl_;
     auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
         res.status = 405;
@@ -48,7 +51,7 @@ AnalyticsPeer::AnalyticsPeer() : impl_(std::make_unique<Impl>()) {
     };
     impl.server.Get("/batch", notAllowed).Put("/batch", notAllowed).Delete("/batch", notAllowed).Patch("/batch", notAllowed);
     Peers::BoundServer(impl.server, [](int, const std::string& message) { return nlohmann::json{{"error", message}}.dump(); });
-    impl.server.Post("/batch", [&impl](const httplib::Request& req, httplib::Response& res) {
+    impl.server.Post("/batch", Peers::ReadBounded([&impl](const httplib::Request& req, httplib::Response& res) {
         std::chrono::milliseconds delay;
         {
             std::lock_guard lock(impl.mutex);
@@ -59,8 +62,14 @@ AnalyticsPeer::AnalyticsPeer() : impl_(std::make_unique<Impl>()) {
         Request record{req.method, req.target, req.get_header_value("Content-Type"), req.body, 200};
         std::lock_guard lock(impl.mutex);
         --impl.inFlight;
-        nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-        std::string problem = body.is_discarded() ? "body is not JSON" : CheckBatch(body);
+        nlohmann::json body;
+        std::string problem;
+        try {
+            body = Core::ParseJsonDocument<nlohmann::json>(req.body);
+            problem = CheckBatch(body);
+        } catch (const Core::JsonException&) {
+            problem = "body is not JSON nested at most " + std::to_string(Core::MaxJsonDepth) + " deep";
+        }
         if (impl.failCount > 0) {
             --impl.failCount;
             record.status = impl.failStatus;
@@ -69,21 +78,25 @@ AnalyticsPeer::AnalyticsPeer() : impl_(std::make_unique<Impl>()) {
         } else if (impl.apiKey && body["api_key"] != *impl.apiKey) {
             record.status = 401;
         } else {
-            for (auto& e : body["batch"]) impl.events.push_back(e);
+            for (auto& e : body["batch"]) {
+                const std::size_t bytes = e.dump().size();
+                impl.events.Add(std::move(e), bytes);
+            }
         }
         res.status = record.status;
         res.set_content(record.status == 200 ? R"({"status":1})" : R"({"error":")" + (problem.empty() ? "failed" : problem) + "\"}",
                         "application/json");
-        impl.requests.push_back(std::move(record));
+        const std::size_t bytes = 256 + record.method.size() + record.target.size() + record.contentType.size() + record.body.size();
+        impl.requests.Add(std::move(record), bytes);
         impl.answered.notify_all();
-    });
+    }));
 }
 
 AnalyticsPeer::~AnalyticsPeer() { Stop(); }
 
 int AnalyticsPeer::Start(int port) {
     auto& impl = *impl_;
-    port_ = port == 0 ? impl.server.bind_to_any_port("127.0.0.1") : (impl.server.bind_to_port("127.0.0.1", port) ? port : -1);
+    port_ = port == 0 ? impl.server.BindToAnyPort("127.0.0.1") : (impl.server.BindToPort("127.0.0.1", port) ? port : -1);
     if (port_ < 0) return -1;
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
     // Stop() only ends a running accept loop, so Start returns once it runs (the socket already
@@ -117,12 +130,17 @@ void AnalyticsPeer::SetAnswerDelay(std::chrono::milliseconds delay) {
 
 std::vector<AnalyticsPeer::Request> AnalyticsPeer::Requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->requests;
+    return impl_->requests.All();
 }
 
 std::vector<nlohmann::json> AnalyticsPeer::Events() const {
+    std::size_t from = 0;
+    return EventsFrom(from);
+}
+
+std::vector<nlohmann::json> AnalyticsPeer::EventsFrom(std::size_t& next) const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->events;
+    return impl_->events.From(next);
 }
 
 std::size_t AnalyticsPeer::MaxInFlight() const {
@@ -133,7 +151,7 @@ std::size_t AnalyticsPeer::MaxInFlight() const {
 bool AnalyticsPeer::WaitForRequests(std::size_t count, double maxSeconds) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->answered.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                                    [&] { return impl_->requests.size() >= count; });
+                                    [&] { return impl_->requests.Added() >= count; });
 }
 
 }  // namespace Peers

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback stand-in for the analytics capture service: it accepts POST "/batch", checks that the
-// body is a well-formed batch, records every request and the events of every accepted batch, and can
-// be told to fail the next requests. It notes how many requests were in flight at once.
+// body is a well-formed batch, records the latest requests and the events of the latest accepted
+// batches (each list as much as RecordWindowBytes holds), and can be told to fail the next requests.
+// It notes how many requests were in flight at once.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -14,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "peers/support/RecordWindow.h"
+
 namespace Peers {
 
 class AnalyticsPeer {
@@ -23,7 +26,8 @@ public:
         int status = 0;  // what the peer answered
     };
 
-    AnalyticsPeer();
+    // `windowBytes`: what the kept requests may hold, and the kept events (as text).
+    explicit AnalyticsPeer(std::size_t windowBytes = RecordWindowBytes);
     ~AnalyticsPeer();
     AnalyticsPeer(const AnalyticsPeer&) = delete;
     AnalyticsPeer& operator=(const AnalyticsPeer&) = delete;
@@ -42,9 +46,13 @@ public:
     // Each answer waits this long first (lets tests see requests overlap if a client sent two).
     void SetAnswerDelay(std::chrono::milliseconds delay);
 
+    // The latest requests, in arrival order.
     std::vector<Request> Requests() const;
-    // Events of accepted batches, in arrival order.
+    // The latest events of accepted batches, in arrival order.
     std::vector<nlohmann::json> Events() const;
+    // The events accepted from the `next`-th on (counting every event ever accepted) that are still
+    // kept; sets `next` past the last one accepted.
+    std::vector<nlohmann::json> EventsFrom(std::size_t& next) const;
     std::size_t MaxInFlight() const;
     // Real-time wait until at least `count` requests have been answered; false on time-out.
     bool WaitForRequests(std::size_t count, double maxSeconds) const;

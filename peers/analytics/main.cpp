@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
     std::size_t shown = 0;
     while (!g_stop) {
         peer.WaitForRequests(shown + 1, 0.5);
-        auto events = peer.Events();
-        for (; shown < events.size(); ++shown) std::printf("%s\n", events[shown].dump().c_str());
+        for (const auto& event : peer.EventsFrom(shown)) std::printf("%s\n", event.dump().c_str());
         std::fflush(stdout);
     }
     return 0;

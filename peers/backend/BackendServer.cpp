@@ -23,15 +23,15 @@ BackendServer::BackendServer(BackendOptions options)
     : options_(std::move(options)),
       store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds)),
       game_(std::make_unique<GameStore>(options_.databasePath, *store_)),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<Peers::BoundedServer>()) {
     for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
         const std::string m = method;
-        auto handler = [this, m](const httplib::Request& req, httplib::Response& res) { Handle(req, res, m); };
+        httplib::Server::Handler handler = [this, m](const httplib::Request& req, httplib::Response& res) { Handle(req, res, m); };
         if (m == "GET") server_->Get(".*", handler);
-        else if (m == "POST") server_->Post(".*", handler);
-        else if (m == "PUT") server_->Put(".*", handler);
-        else if (m == "DELETE") server_->Delete(".*", handler);
-        else if (m == "PATCH") server_->Patch(".*", handler);
+        else if (m == "POST") server_->Post(".*", Peers::ReadBounded(handler));
+        else if (m == "PUT") server_->Put(".*", Peers::ReadBounded(handler));
+        else if (m == "DELETE") server_->Delete(".*", Peers::ReadBounded(handler));
+        else if (m == "PATCH") server_->Patch(".*", Peers::ReadBounded(handler));
         else server_->Options(".*", handler);
     }
     Peers::BoundServer(*server_, [](int status, const std::string& message) {
@@ -52,10 +52,10 @@ BackendServer::~BackendServer() { Stop(); }
 
 bool BackendServer::Bind(int port) {
     if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
+        port_ = server_->BindToAnyPort("127.0.0.1");
         return port_ > 0;
     }
-    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    if (!server_->BindToPort("127.0.0.1", port)) return false;
     port_ = port;
     return true;
 }
@@ -128,6 +128,25 @@ void BackendServer::ClearJournal() {
     std::lock_guard lock(mutex_);
     journal_.clear();
     journalSequence_.clear();
+    journalSize_ = 0;
+}
+
+namespace {
+// What an entry holds, near enough: its texts and a share for the containers around them.
+std::size_t EntryBytes(const JournalEntry& e) {
+    std::size_t n = 256 + e.method.size() + e.path.size() + e.query.size() + e.body.size() + e.rawPath.size() +
+                    e.responseBody.size();
+    for (const auto& [k, v] : e.headers) n += 64 + k.size() + v.size();
+    return n;
+}
+}  // namespace
+
+void BackendServer::TrimJournal() {
+    while (journal_.size() > 1 && journalSize_ > options_.journalBytes) {
+        journalSize_ -= EntryBytes(journal_.front());
+        journal_.pop_front();
+        journalSequence_.pop_front();
+    }
 }
 
 void BackendServer::SetFault(const std::string& method, const std::string& path, RouteFault fault) {
@@ -183,10 +202,8 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
         sequence = nextSequence_++;
         journal_.push_back(entry);
         journalSequence_.push_back(sequence);
-        while (journal_.size() > std::max<std::size_t>(options_.journalCapacity, 1)) {
-            journal_.pop_front();
-            journalSequence_.pop_front();
-        }
+        journalSize_ += EntryBytes(entry);
+        TrimJournal();
         if (auto f = faults_.find({method, req.path}); f != faults_.end()) {
             fault = f->second;
             if (f->second.times > 0 && --f->second.times == 0) faults_.erase(f);
@@ -271,8 +288,11 @@ void BackendServer::RecordAnswer(std::uint64_t sequence, int status, const std::
     std::lock_guard lock(mutex_);
     for (std::size_t i = journalSequence_.size(); i-- > 0;) {
         if (journalSequence_[i] != sequence) continue;
+        journalSize_ -= EntryBytes(journal_[i]);
         journal_[i].status = status;
         journal_[i].responseBody = body;
+        journalSize_ += EntryBytes(journal_[i]);
+        TrimJournal();
         return;
     }
 }

@@ -18,10 +18,13 @@
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+
+namespace Peers {
+class BoundedServer;
+}  // namespace Peers
 
 struct sqlite3;
 
@@ -74,8 +77,9 @@ struct BackendOptions {
     // The folder of item archives the content address serves, as <Type>/<fileGuid>/archive.zip;
     // empty: every archive is missing.
     std::string contentFolder;
-    // The journal keeps the latest requests only (a long-running double must not grow without end).
-    std::size_t journalCapacity = 1000;
+    // The journal keeps the latest requests that fit in this many bytes (a long-running double must not
+    // grow without end); the latest one is always kept.
+    std::size_t journalBytes = std::size_t{16} << 20;
     // The key the match server sends with match results; empty: results are refused.
     std::string matchServerKey;
 };
@@ -125,7 +129,7 @@ private:
     BackendOptions options_;
     std::unique_ptr<BackendStore> store_;
     std::unique_ptr<GameStore> game_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<Peers::BoundedServer> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
@@ -135,6 +139,8 @@ private:
     std::string MethodsFor(const std::string& rawPath) const;
     std::deque<JournalEntry> journal_;
     std::deque<std::uint64_t> journalSequence_;  // one per journal entry, to find it again when answered
+    std::size_t journalSize_ = 0;                 // the bytes the journal's entries hold
+    void TrimJournal();
     std::uint64_t nextSequence_ = 0;
     std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
     struct PatternRoute {

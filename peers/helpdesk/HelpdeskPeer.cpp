@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include "core/NSJson.h"
 #include "peers/support/PeerBounds.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -32,10 +34,19 @@ std::map<std::string, std::string> ParseQuery(const std::string& target) {
 }
 
 std::string Decode(const std::string& raw) { return httplib::detail::decode_url(raw, false); }
+
+// A request body as JSON, depth-bounded; discarded when it is not JSON or nests too deep.
+json ParseBody(const std::string& body) {
+    try {
+        return Core::ParseJsonDocument<json>(body);
+    } catch (const Core::JsonException&) {
+        return json::value_t::discarded;
+    }
+}
 }  // namespace
 
 struct HelpdeskPeer::Impl {
-    httplib::Server server;
+    Peers::BoundedServer server;
     std::thread thread;
     mutable std::mutex mutex;
     int port = -1;
@@ -45,8 +56,9 @@ struct HelpdeskPeer::Impl {
         int status, count;
     };
     std::vector<Failure> failures;
-    std::vector<Request> requests;
-    std::vector<StoredFile> files;
+    RecordWindow<Request> requests;
+    std::deque<StoredFile> files;  // files[0] has the index firstFile
+    std::size_t firstFile = 0, fileBytes = 0;
     std::map<std::string, std::vector<std::size_t>> uploads;  // token -> file indices
     std::map<std::string, std::int64_t> users;                // e-mail -> id
     struct TicketState {
@@ -58,11 +70,38 @@ struct HelpdeskPeer::Impl {
     std::int64_t nextTicket = 1001, nextUser = 5001, nextComment = 70001;
     int nextToken = 1;
 
+    const StoredFile* FileAt(std::size_t index) const {
+        return index >= firstFile && index - firstFile < files.size() ? &files[index - firstFile] : nullptr;
+    }
+    std::size_t AddFile(StoredFile file) {
+        fileBytes += file.bytes.size();
+        files.push_back(std::move(file));
+        const std::size_t index = firstFile + files.size() - 1;
+        uploads[files.back().token].push_back(index);
+        while (files.size() > 1 && fileBytes > RecordWindowBytes) {
+            fileBytes -= files.front().bytes.size();
+            auto token = uploads.find(files.front().token);
+            if (token != uploads.end()) {
+                auto& list = token->second;
+                list.erase(std::remove(list.begin(), list.end(), firstFile), list.end());
+                if (list.empty()) uploads.erase(token);
+            }
+            files.pop_front();
+            ++firstFile;
+        }
+        return index;
+    }
+    void Record(Request record) {
+        const std::size_t bytes = 256 + record.method.size() + record.target.size() + record.contentType.size() +
+                                  record.authorization.size() + record.body.size();
+        requests.Add(std::move(record), bytes);
+    }
+
     std::string FileUrl(std::size_t index) const {
         return "http://127.0.0.1:" + std::to_string(port) + "/files/" + std::to_string(index);
     }
     json AttachmentJson(std::size_t index) const {
-        const auto& f = files[index];
+        const auto& f = *FileAt(index);
         return {{"file_name", f.fileName}, {"content_type", f.contentType}, {"content_url", FileUrl(index)},
                 {"thumbnails", json::array()}};
     }
@@ -77,7 +116,8 @@ struct HelpdeskPeer::Impl {
             if (!token.is_string()) continue;
             auto it = uploads.find(token.get<std::string>());
             if (it == uploads.end()) continue;
-            for (auto index : it->second) attachments.push_back(AttachmentJson(index));
+            for (auto index : it->second)
+                if (FileAt(index)) attachments.push_back(AttachmentJson(index));
         }
         return {{"id", nextComment++},      {"public", true},          {"body", body},
                 {"html_body", "<p>" + body + "</p>"}, {"author_id", author}, {"created_at", Now()},
@@ -115,7 +155,7 @@ void HelpdeskPeer::Impl::Handle(const httplib::Request& req, httplib::Response& 
         Route(req, res);
     }
     record.status = res.status;
-    requests.push_back(std::move(record));
+    Record(std::move(record));
 }
 
 void HelpdeskPeer::Impl::Route(const httplib::Request& req, httplib::Response& res) {
@@ -130,18 +170,16 @@ void HelpdeskPeer::Impl::Route(const httplib::Request& req, httplib::Response& r
         std::string token = query.count("token") ? Decode(query["token"]) : "";
         if (!token.empty() && !uploads.count(token)) return reply(404, {{"error", "unknown upload token"}});
         if (token.empty()) token = "upload-token-" + std::to_string(nextToken++);
-        files.push_back({Decode(query["filename"]), req.get_header_value("Content-Type"), token,
-                         std::vector<std::uint8_t>(req.body.begin(), req.body.end())});
-        auto& list = uploads[token];
-        list.push_back(files.size() - 1);
+        const std::size_t index = AddFile({Decode(query["filename"]), req.get_header_value("Content-Type"), token,
+                                           std::vector<std::uint8_t>(req.body.begin(), req.body.end())});
         json all = json::array();
-        for (auto i : list) all.push_back(AttachmentJson(i));
+        for (auto i : uploads[token]) all.push_back(AttachmentJson(i));
         return reply(201, {{"upload",
                             {{"token", token}, {"expires_at", "2026-02-03T13:05:09Z"}, {"attachments", all},
-                             {"attachment", AttachmentJson(files.size() - 1)}}}});
+                             {"attachment", AttachmentJson(index)}}}});
     }
     if (req.method == "POST" && path == "/api/v2/tickets.json") {
-        json body = json::parse(req.body, nullptr, false);
+        json body = ParseBody(req.body);
         if (body.is_discarded() || !body.contains("ticket") || !body["ticket"].is_object())
             return reply(400, {{"error", "ticket missing"}});
         const json& t = body["ticket"];
@@ -180,7 +218,7 @@ void HelpdeskPeer::Impl::Route(const httplib::Request& req, httplib::Response& r
         auto& state = it->second;
         if (req.method == "GET" && rest == "/comments.json") return reply(200, {{"comments", state.comments}});
         if (req.method == "PUT" && rest == ".json") {
-            json body = json::parse(req.body, nullptr, false);
+            json body = ParseBody(req.body);
             if (body.is_discarded() || !body.contains("ticket") || !body["ticket"].is_object())
                 return reply(400, {{"error", "ticket missing"}});
             const json& t = body["ticket"];
@@ -242,11 +280,10 @@ void HelpdeskPeer::Impl::Route(const httplib::Request& req, httplib::Response& r
     }
     if (req.method == "GET" && path.rfind("/files/", 0) == 0) {
         try {
-            auto index = std::stoull(path.substr(7));
-            if (index < files.size()) {
+            const auto* f = FileAt(std::stoull(path.substr(7)));
+            if (f) {
                 res.status = 200;
-                const auto& f = files[index];
-                res.set_content(std::string(f.bytes.begin(), f.bytes.end()), f.contentType.c_str());
+                res.set_content(std::string(f->bytes.begin(), f->bytes.end()), f->contentType.c_str());
                 return;
             }
         } catch (...) {
@@ -257,16 +294,16 @@ void HelpdeskPeer::Impl::Route(const httplib::Request& req, httplib::Response& r
 }
 
 HelpdeskPeer::HelpdeskPeer() : impl_(std::make_unique<Impl>()) {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
+    const httplib::Server::Handler handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
     impl_->server.Get(".*", handler);
-    impl_->server.Post(".*", handler);
-    impl_->server.Put(".*", handler);
+    impl_->server.Post(".*", Peers::ReadBounded(handler));
+    impl_->server.Put(".*", Peers::ReadBounded(handler));
     auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
         res.status = 405;
         res.set_header("Allow", "GET, POST, PUT");
     };
-    impl_->server.Delete(".*", notAllowed);
-    impl_->server.Patch(".*", notAllowed);
+    impl_->server.Delete(".*", Peers::ReadBounded(notAllowed));
+    impl_->server.Patch(".*", Peers::ReadBounded(notAllowed));
     impl_->server.Options(".*", notAllowed);
     Peers::BoundServer(impl_->server, [](int, const std::string& message) { return nlohmann::json{{"error", message}}.dump(); });
 }
@@ -275,7 +312,7 @@ HelpdeskPeer::~HelpdeskPeer() { Stop(); }
 
 int HelpdeskPeer::Start(int port) {
     auto& impl = *impl_;
-    port_ = port == 0 ? impl.server.bind_to_any_port("127.0.0.1") : (impl.server.bind_to_port("127.0.0.1", port) ? port : -1);
+    port_ = port == 0 ? impl.server.BindToAnyPort("127.0.0.1") : (impl.server.BindToPort("127.0.0.1", port) ? port : -1);
     if (port_ < 0) return -1;
     {
         std::lock_guard lock(impl.mutex);
@@ -329,21 +366,25 @@ void HelpdeskPeer::AddAgentComment(std::int64_t ticketId, const std::string& bod
     if (image) {
         std::string token = "agent-token-" + std::to_string(impl.nextToken++);
         image->token = token;
-        impl.files.push_back(std::move(*image));
-        impl.uploads[token].push_back(impl.files.size() - 1);
+        impl.AddFile(std::move(*image));
         tokens.push_back(token);
     }
     it->second.comments.push_back(impl.NewComment(body, AgentId(), tokens));
 }
 
 std::vector<HelpdeskPeer::Request> HelpdeskPeer::Requests() const {
+    std::size_t from = 0;
+    return RequestsFrom(from);
+}
+
+std::vector<HelpdeskPeer::Request> HelpdeskPeer::RequestsFrom(std::size_t& next) const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->requests;
+    return impl_->requests.From(next);
 }
 
 std::vector<HelpdeskPeer::StoredFile> HelpdeskPeer::Files() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->files;
+    return {impl_->files.begin(), impl_->files.end()};
 }
 
 json HelpdeskPeer::Ticket(std::int64_t id) const {

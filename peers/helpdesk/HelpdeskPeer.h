@@ -45,8 +45,12 @@ public:
     // An agent's comment on a ticket, with an optional image attachment.
     void AddAgentComment(std::int64_t ticketId, const std::string& body, std::optional<StoredFile> image = std::nullopt);
 
+    // The latest requests and the latest files kept, in arrival order.
     std::vector<Request> Requests() const;
     std::vector<StoredFile> Files() const;
+    // The requests from the `next`-th on (counting every one ever recorded) that are still kept; sets
+    // `next` past the last one recorded.
+    std::vector<Request> RequestsFrom(std::size_t& next) const;
     // The ticket as the peer holds it ({"ticket": ..., "comments": [...]}), or null.
     nlohmann::json Ticket(std::int64_t id) const;
     std::int64_t AgentId() const { return 900001; }

@@ -43,10 +43,8 @@ int main(int argc, char** argv) {
     std::size_t shown = 0;
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        auto requests = peer.Requests();
-        for (; shown < requests.size(); ++shown)
-            std::printf("%s %s -> %d\n", requests[shown].method.c_str(), requests[shown].target.c_str(),
-                        requests[shown].status);
+        for (const auto& request : peer.RequestsFrom(shown))
+            std::printf("%s %s -> %d\n", request.method.c_str(), request.target.c_str(), request.status);
         std::fflush(stdout);
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -138,6 +139,8 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         Core::TimerId timeoutTimer = 0;
         Core::CancellationRegistration cancelRegistration;
         bool tooLarge = false;
+        long blockStatus = 0;           // the status of the header block being read
+        std::string refusedRedirect;    // why a redirect was not followed
         bool newHeaderBlock = true;
     };
 
@@ -191,12 +194,39 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         if (line.rfind("HTTP/", 0) == 0) {
             // A new status line (redirect or interim answer): only the last block counts.
             t->response.headers.clear();
+            const auto space = line.find(' ');
+            t->blockStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             return n;
         }
         auto colon = line.find(':');
-        if (colon != std::string_view::npos && colon > 0)
-            t->response.headers.push_back({Trim(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+        if (colon == std::string_view::npos || colon == 0) return n;
+        HttpHeader header{Trim(line.substr(0, colon)), Trim(line.substr(colon + 1))};
+        if (t->blockStatus >= 300 && t->blockStatus <= 399 && EqualsIgnoreCase(header.name, "Location")) {
+            // A redirect may only lead where the first address could have gone.
+            t->refusedRedirect = CheckRedirect(t->easy, header.value);
+            if (!t->refusedRedirect.empty()) return 0;  // aborts the transfer
+        }
+        t->response.headers.push_back(std::move(header));
         return n;
+    }
+
+    // Why the transfer may not follow `location` (relative to the address being answered), or nothing.
+    static std::string CheckRedirect(CURL* easy, const std::string& location) {
+        char* current = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+        CURLU* h = curl_url();
+        if (!h) return "Malformed redirect";
+        std::string why = "Malformed redirect";
+        char* target = nullptr;
+        if (current && curl_url_set(h, CURLUPART_URL, current, 0) == CURLUE_OK &&
+            curl_url_set(h, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(h, CURLUPART_URL, &target, 0) == CURLUE_OK) {
+            why = CheckUrlAllowed(target);
+            if (!why.empty()) why = "Redirect refused: " + why;
+        }
+        if (target) curl_free(target);
+        curl_url_cleanup(h);
+        return why;
     }
 
     Core::Task<HttpResponse> Start(HttpRequest request, Core::CancellationToken token) {
@@ -275,6 +305,8 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        if (r.maxResponseBytes)
+            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxResponseBytes));
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
@@ -375,7 +407,9 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
                 t->response.status = status;
             } else {
                 t->response.status = 0;
-                t->response.error = t->tooLarge ? "Response too large" : curl_easy_strerror(code);
+                t->response.error = t->tooLarge || code == CURLE_FILESIZE_EXCEEDED ? "Response too large"
+                                    : !t->refusedRedirect.empty()                    ? t->refusedRedirect
+                                                                                     : curl_easy_strerror(code);
                 t->response.body.clear();
             }
             Release(*t);

@@ -19,6 +19,10 @@ struct HttpHeader {
     bool operator==(const HttpHeader&) const = default;
 };
 
+// What an answer may hold unless a request says otherwise: far above any service answer, far below
+// what would strain the process.
+inline constexpr std::size_t DefaultMaxResponseBytes = std::size_t{16} << 20;
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -26,8 +30,8 @@ struct HttpRequest {
     std::vector<std::uint8_t> body;
     // Whole-request limit on the loop's unscaled clock; 0 or less waits without limit.
     double timeoutSeconds = 8.0;
-    // Larger answers are dropped with status 0; 0 means no cap.
-    std::size_t maxResponseBytes = 0;
+    // Larger answers (after decoding) are dropped with status 0; 0 means no cap.
+    std::size_t maxResponseBytes = DefaultMaxResponseBytes;
 
     void SetHeader(std::string_view name, std::string value);  // replaces a header of that name
     const std::string* FindHeader(std::string_view name) const;  // case-insensitive
@@ -48,8 +52,8 @@ struct HttpResponse {
     const std::string* FindHeader(std::string_view name) const;  // case-insensitive, first match
 };
 
-// Which URLs may be fetched: https anywhere, plain http only to a loopback host. Returns an empty
-// text when allowed, else the reason.
+// Which URLs may be fetched, also as the target of a redirect: https anywhere, plain http only to a
+// loopback host. Returns an empty text when allowed, else the reason.
 std::string CheckUrlAllowed(std::string_view url);
 bool IsLoopbackHost(std::string_view host);
 

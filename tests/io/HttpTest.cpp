@@ -33,6 +33,18 @@ public:
             res.set_content("{\"error\":\"not found\"}", "application/json");
         });
         server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server_.Get("/away", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"));
+        });
+        server_.Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t n = std::stoul(req.get_param_value("n"));
+            res.set_chunked_content_provider("application/octet-stream", [n](std::size_t offset, httplib::DataSink& sink) {
+                const std::string piece(std::min<std::size_t>(64 * 1024, n - offset), 'x');
+                sink.write(piece.data(), piece.size());
+                if (offset + piece.size() == n) sink.done();
+                return true;
+            });
+        });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
             std::string text = req.method + "|" + req.get_header_value("Content-Type") + "|" +
                                req.get_header_value("Authorization") + "|" + req.get_header_value("Content-Length") +
@@ -135,6 +147,45 @@ TEST_F(HttpTest, RedirectIsFollowedAndOnlyTheLastHeadersKept) {
     EXPECT_EQ(res.status, 200);
     EXPECT_EQ(res.BodyText(), "hi there");
     EXPECT_EQ(res.FindHeader("Location"), nullptr);
+}
+
+TEST_F(HttpTest, RedirectIsFollowedOnlyWhereTheFirstAddressCouldGo) {
+    const std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+    struct Case {
+        std::string to;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"http://localhost:" + port + "/hello", true},
+        // Plain http to an address that is not a loopback name, though it reaches this machine.
+        {"http://0.0.0.0:" + port + "/hello", false},
+        {"http://example.invalid/hello", false},
+    };
+    for (const auto& c : cases) {
+        const auto res = Send(Make("GET", server.Url("/away?to=" + httplib::detail::encode_query_param(c.to))));
+        if (c.followed) {
+            EXPECT_EQ(res.status, 200) << c.to << " " << res.error;
+            EXPECT_EQ(res.BodyText(), "hi there") << c.to;
+        } else {
+            EXPECT_EQ(res.status, 0) << c.to;
+            EXPECT_EQ(res.error.rfind("Redirect refused: ", 0), 0u) << c.to << " " << res.error;
+            EXPECT_TRUE(res.body.empty());
+        }
+    }
+}
+
+TEST_F(HttpTest, AnswersHaveACapUnlessTheRequestSetsItsOwn) {
+    for (const std::string route : {"/bytes", "/chunked"}) {
+        const auto n = [&](std::size_t bytes) { return server.Url(route + "?n=" + std::to_string(bytes)); };
+        const auto over = Send(Make("GET", n(Io::DefaultMaxResponseBytes + 1)));
+        EXPECT_EQ(over.status, 0) << route;
+        EXPECT_EQ(over.error, "Response too large") << route;
+        EXPECT_TRUE(over.body.empty()) << route;
+        EXPECT_EQ(Send(Make("GET", n(Io::DefaultMaxResponseBytes))).body.size(), Io::DefaultMaxResponseBytes) << route;
+        auto small = Make("GET", n(5000));
+        small.maxResponseBytes = 1000;
+        EXPECT_EQ(Send(std::move(small)).error, "Response too large") << route;
+    }
 }
 
 TEST_F(HttpTest, MethodsSendBodyHeadersAndLength) {

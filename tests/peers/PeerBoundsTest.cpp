@@ -2,15 +2,7 @@
 // a JSON error answer; the back end's memory stays bounded; the executables refuse bad arguments.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -19,98 +11,15 @@
 #include "peers/backend/BackendServer.h"
 #include "peers/helpdesk/HelpdeskPeer.h"
 #include "peers/support/PeerBounds.h"
-
-extern char** environ;
+#include "RawPeerClient.h"
 
 namespace {
 
-// A child process with its standard output and error on one pipe.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-    Child(const std::string& exe, const std::vector<std::string>& args) {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ), 0) << exe;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out = fds[0];
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) ::close(out);
-    }
-    // Reads until the text matches or the stream ends.
-    std::string ReadUntil(const std::regex& re) {
-        std::string text;
-        char buf[512];
-        while (!std::regex_search(text, re)) {
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
+using PeersTest::Child;
+using PeersTest::Post;
+using PeersTest::SendRaw;
 
-// Sends one request over a raw socket, the body streamed from a small buffer; answers the status line
-// and the body of the answer.
-struct RawAnswer {
-    int status = 0;
-    std::string body;
-};
-RawAnswer SendRaw(int port, const std::string& head, std::size_t bodyBytes) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
-    const std::string chunk(64 * 1024, 'x');
-    for (std::size_t sent = 0; sent < bodyBytes;) {
-        const ssize_t n = ::send(fd, chunk.data(), std::min(chunk.size(), bodyBytes - sent), MSG_NOSIGNAL);
-        if (n <= 0) break;  // the server may answer and close early
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string answer;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    RawAnswer out;
-    if (answer.rfind("HTTP/1.1 ", 0) == 0) out.status = std::atoi(answer.c_str() + 9);
-    if (auto at = answer.find("\r\n\r\n"); at != std::string::npos) out.body = answer.substr(at + 4);
-    return out;
-}
-
-std::string Post(const std::string& path, std::size_t length) {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(length) + "\r\nConnection: close\r\n\r\n";
-}
-
-long HighWaterKiB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+long HighWaterKiB(pid_t pid) { return PeersTest::StatusKiB(pid, "VmHWM"); }
 
 bool IsJsonObject(const std::string& text) { return Core::NSJson::ParseAsJsonObjectOrDefault(text).has_value(); }
 
@@ -137,17 +46,30 @@ TEST(PeerBounds, BackendAnswersHostileRequestsWithJsonErrors) {
     EXPECT_TRUE(IsJsonObject(bodiless.body)) << bodiless.status << " " << bodiless.body;
 }
 
-TEST(PeerBounds, BackendJournalKeepsTheLatestRequestsOnly) {
-    Peers::Backend::BackendOptions options;
-    options.journalCapacity = 5;
-    Peers::Backend::BackendServer server(options);
-    httplib::Client client("127.0.0.1", server.Start(0));
-    for (int i = 0; i < 12; ++i) client.Get("/nowhere/" + std::to_string(i));
-    const auto journal = server.Journal();
-    ASSERT_EQ(journal.size(), 5u);
-    EXPECT_EQ(journal.front().path, "/nowhere/7");
-    EXPECT_EQ(journal.back().path, "/nowhere/11");
-    EXPECT_EQ(journal.back().status, 404);
+TEST(PeerBounds, BackendJournalKeepsTheLatestRequestsThatFitItsBytes) {
+    struct Case {
+        std::size_t budget, bodyBytes;
+        int requests;
+    };
+    // A small budget with small requests, and the default budget with bodies of a megabyte.
+    for (const Case c : {Case{8 * 1024, 100, 40}, Case{Peers::Backend::BackendOptions{}.journalBytes, 1 << 20, 40}}) {
+        Peers::Backend::BackendOptions options;
+        options.journalBytes = c.budget;
+        Peers::Backend::BackendServer server(options);
+        httplib::Client client("127.0.0.1", server.Start(0));
+        for (int i = 0; i < c.requests; ++i)
+            client.Post("/nowhere/" + std::to_string(i), std::string(c.bodyBytes, 'x'), "application/json");
+        const auto journal = server.Journal();
+        std::size_t bodies = 0;
+        for (const auto& e : journal) bodies += e.body.size() + e.responseBody.size();
+        EXPECT_LE(bodies, c.budget) << c.budget;
+        ASSERT_GE(journal.size(), 2u) << c.budget;
+        EXPECT_LT(journal.size(), static_cast<std::size_t>(c.requests)) << c.budget;
+        EXPECT_EQ(journal.back().path, "/nowhere/" + std::to_string(c.requests - 1));
+        EXPECT_EQ(journal.back().status, 404);
+        const auto first = std::stoi(journal.front().path.substr(std::string("/nowhere/").size()));
+        EXPECT_EQ(first + static_cast<int>(journal.size()), c.requests) << "the latest ones, in order";
+    }
 }
 
 TEST(PeerBounds, HelpdeskAndAnalyticsCapBodiesAndMethods) {
