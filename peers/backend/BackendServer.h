@@ -76,6 +76,8 @@ struct BackendOptions {
     std::string contentFolder;
     // The journal keeps the latest requests only (a long-running double must not grow without end).
     std::size_t journalCapacity = 1000;
+    // PBKDF2-HMAC-SHA256 rounds of new password hashes (each stored hash keeps its own count).
+    int passwordHashIterations = 600000;
     // The key the match server sends with match results; empty: results are refused.
     std::string matchServerKey;
 };
