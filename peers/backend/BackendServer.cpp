@@ -10,6 +10,7 @@
 #include "peers/support/PeerBounds.h"
 #include "peers/backend/BackendStore.h"
 #include "peers/backend/GameStore.h"
+#include "peers/backend/Sql.h"
 
 namespace Peers::Backend {
 
@@ -21,8 +22,9 @@ std::optional<std::string> JournalEntry::Header(const std::string& name) const {
 
 BackendServer::BackendServer(BackendOptions options)
     : options_(std::move(options)),
-      store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds)),
-      game_(std::make_unique<GameStore>(options_.databasePath, *store_)),
+      store_(std::make_unique<BackendStore>(options_.databasePath, options_.accessTokenSeconds, options_.refreshTokenSeconds,
+                                           options_.passwordHashIterations)),
+      game_(std::make_unique<GameStore>(*store_)),
       server_(std::make_unique<Peers::BoundedServer>()) {
     for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
         const std::string m = method;
@@ -256,6 +258,8 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res, 
     } else {
         try {
             answer = handler(request);
+        } catch (const StorageError& e) {
+            answer = {500, ErrorBody("UnknownError", std::string("Storage failed: ") + e.what())};
         } catch (const std::exception& e) {
             answer = {400, ErrorBody("ValidationError", std::string("Unreadable request: ") + e.what())};
         }

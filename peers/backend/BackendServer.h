@@ -80,6 +80,8 @@ struct BackendOptions {
     // The journal keeps the latest requests that fit in this many bytes (a long-running double must not
     // grow without end); the latest one is always kept.
     std::size_t journalBytes = std::size_t{16} << 20;
+    // PBKDF2-HMAC-SHA256 rounds of new password hashes (each stored hash keeps its own count).
+    int passwordHashIterations = 600000;
     // The key the match server sends with match results; empty: results are refused.
     std::string matchServerKey;
 };

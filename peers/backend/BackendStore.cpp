@@ -21,11 +21,16 @@ std::string RandomHex(int bytes) {
     return Core::ToHex(buf);
 }
 
-std::string HashPassword(const std::string& password, const std::string& salt) {
+// Hashes stored before the round count was kept with them used this many.
+constexpr int LegacyPasswordIterations = 10000;
+constexpr const char* HashPrefix = "pbkdf2-sha256$";
+
+std::string Pbkdf2Hex(const std::string& password, const std::string& salt, int iterations) {
     unsigned char out[32];
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                      reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 10000,
-                      EVP_sha256(), sizeof out, out);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
+                          EVP_sha256(), sizeof out, out) != 1)
+        throw StorageError("cannot hash the password");
     return Core::ToHex(std::vector<unsigned char>(out, out + sizeof out));
 }
 
@@ -35,18 +40,47 @@ std::int64_t NowSeconds() {
 
 }  // namespace
 
-BackendStore::BackendStore(const std::string& path, double accessSeconds, double refreshSeconds)
-    : accessSeconds_(accessSeconds), refreshSeconds_(refreshSeconds) {
+BackendStore::BackendStore(const std::string& path, double accessSeconds, double refreshSeconds, int passwordIterations)
+    : passwordIterations_(passwordIterations), accessSeconds_(accessSeconds), refreshSeconds_(refreshSeconds) {
+    if (passwordIterations_ < 1) throw std::invalid_argument("the password hash needs at least one round");
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
         throw std::runtime_error("cannot open the store " + path + ": " + why);
     }
+    // Another process (a second double, the sqlite3 shell) may hold the file for a moment.
+    SetBusyTimeout(5000);
     Exec("CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE COLLATE NOCASE,"
          " email TEXT UNIQUE COLLATE NOCASE, salt TEXT, hash TEXT, guest_device TEXT UNIQUE)");
     Exec("CREATE TABLE IF NOT EXISTS tokens (hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL,"
          " expires INTEGER NOT NULL)");
+    Exec("CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens (expires)");
+}
+
+void BackendStore::SetBusyTimeout(int milliseconds) {
+    std::lock_guard lock(mutex_);
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+std::string BackendStore::HashPassword(const std::string& password, const std::string& salt) const {
+    return HashPrefix + std::to_string(passwordIterations_) + "$" + Pbkdf2Hex(password, salt, passwordIterations_);
+}
+
+bool BackendStore::PasswordMatches(const std::string& password, const std::string& salt, const std::string& stored) const {
+    const std::string prefix = HashPrefix;
+    if (stored.compare(0, prefix.size(), prefix) != 0)
+        return Pbkdf2Hex(password, salt, LegacyPasswordIterations) == stored;
+    const auto dollar = stored.find('$', prefix.size());
+    if (dollar == std::string::npos) return false;
+    int iterations = 0;
+    try {
+        iterations = std::stoi(stored.substr(prefix.size(), dollar - prefix.size()));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (iterations < 1) return false;
+    return Pbkdf2Hex(password, salt, iterations) == stored.substr(dollar + 1);
 }
 
 BackendStore::~BackendStore() { sqlite3_close(db_); }
@@ -56,7 +90,7 @@ void BackendStore::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         std::string text = error ? error : "?";
         sqlite3_free(error);
-        throw std::runtime_error("SQL failed: " + text);
+        throw StorageError("SQL failed: " + text);
     }
 }
 
@@ -68,11 +102,16 @@ bool BackendStore::NameOrEmailTaken(const std::string& username, const std::stri
 }
 
 std::optional<std::int32_t> BackendStore::CreateAccount(const std::string& username, const std::string& email,
-                                                        const std::string& password) {
+                                                        const std::optional<std::string>& password) {
     std::lock_guard lock(mutex_);
-    const std::string salt = RandomHex(16);
     Statement s(db_, "INSERT INTO accounts (username, email, salt, hash) VALUES (?1, ?2, ?3, ?4)");
-    s.Bind(1, username).Bind(2, email).Bind(3, salt).Bind(4, HashPassword(password, salt));
+    s.Bind(1, username).Bind(2, email);
+    if (password) {
+        const std::string salt = RandomHex(16);
+        s.Bind(3, salt).Bind(4, HashPassword(*password, salt));
+    } else {
+        s.BindNull(3).BindNull(4);
+    }
     if (s.StepDone() != SQLITE_DONE) return std::nullopt;
     return static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_));
 }
@@ -98,7 +137,7 @@ std::optional<std::int32_t> BackendStore::CheckPassword(const std::string& email
     s.Bind(1, email.empty() ? username : email);
     if (!s.Step()) return std::nullopt;
     const auto salt = s.Text(1), hash = s.Text(2);
-    if (!salt || !hash || HashPassword(password, *salt) != *hash) return std::nullopt;
+    if (!salt || !hash || !PasswordMatches(password, *salt, *hash)) return std::nullopt;
     return static_cast<std::int32_t>(s.Int(0));
 }
 
@@ -155,6 +194,8 @@ API::Contracts::JwtTokens BackendStore::IssueTokens(std::int32_t userId) {
     API::Contracts::JwtTokens tokens;
     tokens.userId = userId;
     const auto now = std::chrono::system_clock::now();
+    Statement purge(db_, "DELETE FROM tokens WHERE expires < ?1");
+    purge.Bind(1, NowSeconds() - ExpiredTokenKeepSeconds).StepDone();
     auto issue = [&](API::Contracts::JwtToken& token, const char* kind, double seconds) {
         token.token = RandomHex(32);
         const auto expires = now + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
@@ -192,7 +233,9 @@ std::optional<std::int32_t> BackendStore::ConsumeRefreshToken(const std::string&
 
 void BackendStore::ExpireAccessTokens() {
     std::lock_guard lock(mutex_);
-    Exec("UPDATE tokens SET expires = 0 WHERE kind = 'access'");
+    // Just expired, so an expired token is still told apart from an unknown one.
+    Statement s(db_, "UPDATE tokens SET expires = ?1 WHERE kind = 'access'");
+    s.Bind(1, NowSeconds() - 1).StepDone();
 }
 
 

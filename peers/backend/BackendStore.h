@@ -21,14 +21,15 @@ struct Account {
 
 class BackendStore {
 public:
-    BackendStore(const std::string& path, double accessSeconds, double refreshSeconds);
+    // The one connection to the file (busy timeout set), shared with the game store.
+    BackendStore(const std::string& path, double accessSeconds, double refreshSeconds, int passwordIterations = 600000);
     ~BackendStore();
     BackendStore(const BackendStore&) = delete;
     BackendStore& operator=(const BackendStore&) = delete;
 
-    // nullopt when the user name or e-mail is taken.
+    // nullopt when the user name or e-mail is taken. Without a password nobody can sign in as it.
     std::optional<std::int32_t> CreateAccount(const std::string& username, const std::string& email,
-                                              const std::string& password);
+                                              const std::optional<std::string>& password);
     std::int32_t GuestFor(const std::string& deviceId);
     // The account whose e-mail (or else user name) and password match.
     std::optional<std::int32_t> CheckPassword(const std::string& emailOrEmpty, const std::string& username,
@@ -52,11 +53,22 @@ public:
     std::optional<AccessTokenInfo> AccessTokenState(const std::string& token);
     // Test hook: every access token issued so far is expired.
     void ExpireAccessTokens();
+    // How long a statement waits for another process's lock on the file before it fails.
+    void SetBusyTimeout(int milliseconds);
+    // Tokens that expired longer ago than this are purged whenever tokens are issued (until then an
+    // expired token is still told apart from an unknown one).
+    static constexpr std::int64_t ExpiredTokenKeepSeconds = 24 * 3600;
+
+    sqlite3* Connection() { return db_; }
+    std::recursive_mutex& Mutex() { return mutex_; }
 
 private:
     void Exec(const char* sql);
+    std::string HashPassword(const std::string& password, const std::string& salt) const;
+    bool PasswordMatches(const std::string& password, const std::string& salt, const std::string& stored) const;
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
+    int passwordIterations_;
     double accessSeconds_;
     double refreshSeconds_;
 };

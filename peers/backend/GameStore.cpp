@@ -1,6 +1,5 @@
 #include "peers/backend/GameStore.h"
 
-#include <random>
 
 #include "core/TimeUtil.h"
 #include "peers/backend/BackendStore.h"
@@ -14,7 +13,7 @@ void ExecSql(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         std::string text = error ? error : "?";
         sqlite3_free(error);
-        throw std::runtime_error("SQL failed: " + text);
+        throw StorageError("SQL failed: " + text);
     }
 }
 
@@ -24,9 +23,8 @@ std::string IsoAfterSeconds(double seconds) {
                                                         std::chrono::duration<double>(seconds)));
 }
 
-GameStore::GameStore(const std::string& path, BackendStore& accounts) : accounts_(accounts) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open the game store");
-    sqlite3_busy_timeout(db_, 5000);
+GameStore::GameStore(BackendStore& accounts)
+    : accounts_(accounts), db_(accounts.Connection()), mutex_(accounts.Mutex()) {
     ExecSql(db_,
             "CREATE TABLE IF NOT EXISTS catalog (kind TEXT NOT NULL, id INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (kind, id));"
             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, json TEXT NOT NULL);"
@@ -60,7 +58,7 @@ GameStore::GameStore(const std::string& path, BackendStore& accounts) : accounts
     Seed();
 }
 
-GameStore::~GameStore() { sqlite3_close(db_); }
+GameStore::~GameStore() = default;
 
 void GameStore::Begin() { ExecSql(db_, "BEGIN IMMEDIATE"); }
 void GameStore::Commit() { ExecSql(db_, "COMMIT"); }
@@ -73,13 +71,12 @@ void GameStore::Seed() {
     });
     if (seeded) return;
     // Regulars so the leaderboards are full, with room above and below a new player's reset score
-    // of 150 and the ended season's board behind them; nobody knows their passwords.
+    // of 150 and the ended season's board behind them; they have no password, so nobody signs in as one.
     std::vector<std::pair<std::int32_t, Regular>> regulars;
-    std::random_device random;
     for (const auto& regular : SeedRegulars()) {
         const std::string lower = Core::Detail::ToLowerAscii(regular.name);
-        const std::string password = std::to_string(random()) + std::to_string(random()) + "Aa1!";
-        if (auto id = accounts_.CreateAccount(regular.name, lower + "@regulars.zorva.invalid", password)) regulars.emplace_back(*id, regular);
+        if (auto id = accounts_.CreateAccount(regular.name, lower + "@regulars.zorva.invalid", std::nullopt))
+            regulars.emplace_back(*id, regular);
     }
     Transaction([&](sqlite3* db) {
         for (const auto& [kind, records] : SeedCatalog()) {

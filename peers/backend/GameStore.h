@@ -19,7 +19,9 @@ class BackendStore;
 
 class GameStore {
 public:
-    GameStore(const std::string& path, BackendStore& accounts);
+    // Shares the accounts' connection and lock: one connection to the file, so requests never meet
+    // each other's locks.
+    explicit GameStore(BackendStore& accounts);
     ~GameStore();
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
@@ -69,8 +71,8 @@ private:
     void Seed();
 
     BackendStore& accounts_;
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    sqlite3* db_;
+    std::recursive_mutex& mutex_;
 };
 
 std::string NowIso();

@@ -9,11 +9,18 @@
 
 namespace Peers::Backend {
 
+// The database itself failed (locked beyond the busy timeout, full, unreadable): the server's fault,
+// never the request's, so it is answered as a server error.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
+            throw StorageError(std::string("SQL prepare failed: ") + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -39,9 +46,14 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error("SQL step failed");
+        throw StorageError(std::string("SQL step failed: ") + sqlite3_errstr(rc));
     }
-    int StepDone() { return sqlite3_step(stmt_); }
+    // A write that may break a constraint: SQLITE_DONE or SQLITE_CONSTRAINT, any other failure throws.
+    int StepDone() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW || (rc & 0xff) == SQLITE_CONSTRAINT) return rc;
+        throw StorageError(std::string("SQL step failed: ") + sqlite3_errstr(rc));
+    }
     double Double(int c) { return sqlite3_column_double(stmt_, c); }
     bool IsNull(int c) { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
     std::int64_t Int(int c) { return sqlite3_column_int64(stmt_, c); }

@@ -1,10 +1,11 @@
 // The back-end double on loopback: zorva_backend [--port N] [--db FILE] [--content DIR]
-// [--returning-players]. Port 0 (the default) chooses a free port and prints it. With
+// [--returning-players] [--password-iterations N]. Port 0 (the default) chooses a free port and prints it. With
 // --returning-players every new user arrives with an unclaimed score of the ended season. The content
 // folder (the item archives the art generator writes) defaults to the "content" folder of the nearest build tree above the executable.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "peers/backend/BackendServer.h"
@@ -43,8 +44,17 @@ int main(int argc, char** argv) {
             options.contentFolder = argv[++i];
         } else if (arg == "--returning-players") {
             returningPlayers = true;
+        } else if (arg == "--password-iterations" && i + 1 < argc) {
+            const std::string text = argv[++i];
+            const auto parsed = text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos && text != "0" && !text.empty()
+                                    ? std::optional<int>(std::stoi(text)) : std::nullopt;
+            if (!parsed) {
+                std::fprintf(stderr, "invalid password iterations: %s\n", argv[i]);
+                return 2;
+            }
+            options.passwordHashIterations = *parsed;
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--db FILE] [--content DIR] [--returning-players]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--db FILE] [--content DIR] [--returning-players] [--password-iterations N]\n", argv[0]);
             return 2;
         }
     }

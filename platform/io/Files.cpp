@@ -1,5 +1,7 @@
 #include "io/Files.h"
 
+#include "core/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,14 +29,6 @@ std::chrono::system_clock::time_point FromTimespec(std::int64_t seconds, std::ui
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(seconds) +
                                                                         std::chrono::nanoseconds(nanoseconds)));
-}
-
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -76,43 +70,16 @@ void SetBeforeRenameHookForTests(std::function<void(const fs::path&)> hook) {
 }
 
 void WriteAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode) {
-    const fs::path temporary = TemporaryPathFor(path);
-    ::unlink(temporary.c_str());  // a stale one may carry other permissions
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) ThrowErrno("Cannot create", temporary);
-    ::fchmod(fd, static_cast<mode_t>(mode));  // regardless of the umask
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            ThrowErrno("Cannot write", temporary);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        ThrowErrno("Cannot flush", temporary);
-    }
     std::function<void(const fs::path&)> hook;
     {
         std::lock_guard lock(hookMutex);
         hook = beforeRename;
     }
-    if (hook) hook(temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        ThrowErrno("Cannot replace", path);
+    try {
+        Core::WriteFileAtomic(path, TemporaryPathFor(path), bytes, mode, hook);
+    } catch (const Core::FileWriteError& e) {
+        throw FileError(e.what());
     }
-    SyncFolder(path.parent_path());
 }
 
 void WriteAtomic(const fs::path& path, std::string_view text, unsigned mode) {

@@ -190,6 +190,7 @@ void ZorvaGameCore::Dispose() {
     OnPlayerWillEnterTimeout.Clear();
     OnBidIsTerminating.Clear();
     OnIkkaResolved.Clear();
+    OnSaveFailed.Clear();
     if (gameHistory_) gameHistory_->UnregisterEvents();
 }
 
@@ -200,6 +201,18 @@ void ZorvaGameCore::WriteSavedGameFiles() {
     }
     gameHistory_->WriteToLastSavedGame(saveFolder_);
     gameHistory_->WriteToMatchHistory(saveFolder_);
+}
+
+void ZorvaGameCore::SaveAfterTrick() {
+    if (isReverting_ || IsMultiplayerMatch() || !gameHistory_ || isGameOver_) return;
+    try {
+        gameHistory_->WriteToLastSavedGame(saveFolder_);
+    } catch (const std::exception& e) {
+        Core::Log::Exception(e, "Could not save the game after a trick");
+        if (saveFailureReported_) return;
+        saveFailureReported_ = true;
+        Emit(OnSaveFailed, std::string(e.what()));
+    }
 }
 
 void ZorvaGameCore::PauseGame() {
@@ -1219,6 +1232,7 @@ bool ZorvaGameCore::FinishTrick(bool asStep) {
     roundTricks_.push_back(*currentTrick_);
     currentTrick_.reset();
     ++legalStamp_;
+    if (!saveFolder_.empty()) SaveAfterTrick();
     if (roundTricks_.size() >= 8) {
         SetState(State::RoundEnded);
         int team = 0;

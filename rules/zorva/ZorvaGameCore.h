@@ -200,6 +200,8 @@ public:
     Core::Event<> OnBidIsTerminating;
     // An Ikka question resolved (seat, called, silent); recorded so replay answers it the same way.
     Core::Event<ZorvaPlayer&, bool, bool> OnIkkaResolved;
+    // The unfinished game could not be saved after a trick (the reason); raised once per game.
+    Core::Event<const std::string&> OnSaveFailed;
 
 private:
     friend class ZorvaGameHistory;
@@ -308,6 +310,8 @@ private:
     }
     std::uint64_t RefreshLegalCache(const ZorvaPlayer& player, std::uint64_t hand) const;
     void WriteSavedGameFiles();
+    // Keeps the saved game up to date after each trick, so a crash loses at most the running trick.
+    void SaveAfterTrick();
     void ReplayHistory(const ZorvaGameHistory& history);
     void FlushReplayWindows(int nextKey);
 
@@ -339,6 +343,7 @@ private:
     SeatDeadlines _declareTimeoutDeadlines;
     std::optional<ZorvaTrick> currentTrick_;
     bool isReverting_ = false;
+    bool saveFailureReported_ = false;
     std::unique_ptr<IZorvaComputerPlayer> behavior_;
     std::vector<ZorvaTrick> roundTricks_;
     std::array<ZorvaTeam, 2> teams_;

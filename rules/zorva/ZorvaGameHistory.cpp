@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/AtomicFile.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
@@ -502,25 +503,8 @@ void ZorvaGameHistory::WriteTo(const fs::path& path) const {
     const auto bytes = Serialize();
     fs::path temp = path;
     temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw fs::filesystem_error("Could not create the game history", temp, std::make_error_code(std::errc::io_error));
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw fs::filesystem_error("Could not write the game history", temp, std::make_error_code(std::errc::io_error));
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw fs::filesystem_error("Could not replace the game history", path, ec);
-    }
+    // Flushed to disk before it replaces the old record: a crash right after a save keeps it.
+    Core::WriteFileAtomic(path, temp, bytes, 0644);
 }
 
 void ZorvaGameHistory::WriteToLastSavedGame(const fs::path& saveFolder) const { WriteTo(GetLastSavedGamePath(saveFolder)); }

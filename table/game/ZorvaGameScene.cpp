@@ -172,6 +172,13 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
     ZorvaSinglePlayerEngine::AssignComputerCharacters(*game_);
     InitializeSceneElements();
     RegisterGameEvents();
+    // The engine raises this once per game; the player hears of it at once, not only at a failed continue.
+    gameEvents_ += game_->OnSaveFailed.Subscribe([](const std::string&) {
+        SceneState* host = AppState::scene();
+        if (!host || !host->currentScene()) return;
+        SceneStateExtensions::ShowMessage(*host, Term("Games/Zorva/Continue", "SaveFailedTitle"),
+                                          Term("Games/Zorva/Continue", "SaveFailedMessage"));
+    });
     if (continued) {
         table_->RebuildUIFromGameState();
         game_->ResumeAfterRestore();

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "KillVersions.h"
+#include "core/Loop.h"
+#include "rules/zorva/ZorvaGameCore.h"
 #include "io/Files.h"
 #include "io/Settings.h"
 #include "io/ZipExtractor.h"
@@ -52,10 +54,13 @@ public:
         if (pid_ > 0) Kill();
         ::close(out_);
     }
-    void WaitUntilWriting() {
+    void WaitUntilWriting() { ReadLine(); }
+    // The next line the writer printed (empty once it has ended).
+    std::string ReadLine() {
+        std::string line;
         char c;
-        while (::read(out_, &c, 1) == 1 && c != '\n') {
-        }
+        while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
     }
     int Wait() {
         int status = 0;
@@ -169,4 +174,32 @@ TEST(KillTest, SettingsAreOldOrNewAfterAKill) {
 }
 TEST(KillTest, ContentIsOldOrNewAfterAKill) {
     KillRepeatedly("content", CheckContent, Io::Zip::PartialFolderFor(fs::path("content") / "item"));
+}
+
+TEST(KillTest, AGameKilledMidPlayContinuesFromItsLastTrick) {
+    Scratch scratch;
+    for (int wanted : {1, 5}) {
+        std::error_code ec;
+        fs::remove_all(scratch.path, ec);
+        int reported = 0;
+        {
+            Writer writer("game", scratch.path, false);
+            for (std::string line = writer.ReadLine(); !line.empty(); line = writer.ReadLine())
+                if (line.rfind("tricks ", 0) == 0 && (reported = std::stoi(line.substr(7))) >= wanted) break;
+            writer.Kill();
+        }
+        ASSERT_GE(reported, wanted) << "the game never reached its trick";
+        // The next start finds the game and continues it with every ended trick in place.
+        ASSERT_TRUE(Game::Zorva::ZorvaGameHistory::HasLastSavedGame(scratch.path));
+        Core::Loop loop;
+        Core::LoopScope scope(loop);
+        std::unique_ptr<Game::Zorva::ZorvaGameCore> continued;
+        ASSERT_NO_THROW(continued = Game::Zorva::ZorvaGameCore::LoadGame(
+                            Game::Zorva::ZorvaGameHistory::ReadLastSavedGame(scratch.path), scratch.path));
+        int plays = 0;
+        for (const auto& e : continued->gameHistory()->gameEvents)
+            plays += e && e->Key() == Game::Zorva::ZorvaGameEventKey::PlayerPlayCard;
+        EXPECT_GE(plays, 4 * reported) << "cards of ended tricks are missing";
+        continued->CancelRecordGameHistory();
+    }
 }

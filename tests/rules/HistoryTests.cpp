@@ -268,3 +268,62 @@ TEST(Replay, DisposeWritesOnlyUnfinishedSinglePlayerGames) {
     EXPECT_TRUE(m->IsMultiplayerMatch());
     m->Dispose();
 }
+
+namespace {
+// A single-player game with a save folder, played by the scripted player until `tricks` tricks have
+// ended; the process then "dies": the game is read back without being disposed.
+struct TrickSaveRun {
+    Core::Loop loop;
+    Core::LoopScope scope{loop};
+    TempFolder dir;
+    std::unique_ptr<ZorvaGameCore> game;
+    int tricks = 0, saveFailures = 0;
+    std::vector<std::uint64_t> handsAtLastTrickEnd;
+
+    void PlayUntil(int seed, int wanted) {
+        game = ZorvaGameCore::CreateSinglePlayerGame(ZorvaOptions(), seed, FastTimers(), dir.path);
+        game->EnableAIBehaviors(std::make_unique<ScriptedPlayer>(*game, seed));
+        auto ended = game->OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) {
+            ++tricks;
+            handsAtLastTrickEnd.clear();
+            for (auto* p : game->Players().AllPlayers()) handsAtLastTrickEnd.push_back(p->HandMask());
+        });
+        auto failed = game->OnSaveFailed.Subscribe([&](const std::string&) { ++saveFailures; });
+        game->StartGame();
+        for (int i = 0; i < 100000 && tricks < wanted && game->state() != ZorvaGameState::GameOver; ++i)
+            loop.AdvanceTime(0.01, 0.01);
+        ASSERT_GE(tricks, wanted);
+    }
+    void Abandon() {
+        game->CancelRecordGameHistory();
+        game.reset();
+    }
+};
+}  // namespace
+
+TEST(HistoryFiles, EachEndedTrickIsSavedSoAKillLosesAtMostTheRunningTrick) {
+    for (int wanted : {1, 3, 11}) {
+        TrickSaveRun run;
+        run.PlayUntil(4242 + wanted, wanted);
+        // Killed here: only what was written at the trick ends is on disk.
+        ASSERT_TRUE(ZorvaGameHistory::HasLastSavedGame(run.dir.path)) << wanted << " tricks";
+        auto restored = ZorvaGameCore::LoadGame(ZorvaGameHistory::ReadLastSavedGame(run.dir.path), run.dir.path);
+        std::vector<std::uint64_t> hands;
+        for (auto* p : restored->Players().AllPlayers()) hands.push_back(p->HandMask());
+        EXPECT_EQ(hands, run.handsAtLastTrickEnd) << wanted << " tricks";
+        EXPECT_EQ(run.saveFailures, 0);
+        EXPECT_FALSE(fs::exists(ZorvaGameHistory::GetLastSavedGamePath(run.dir.path).string() + ".tmp"));
+        run.Abandon();
+    }
+}
+
+TEST(HistoryFiles, AFailingTrickSaveIsReportedOnceAndPlayGoesOn) {
+    TrickSaveRun run;
+    // A directory where the temporary file would go makes every save fail.
+    fs::create_directories(ZorvaGameHistory::GetLastSavedGamePath(run.dir.path).string() + ".tmp");
+    Core::LogCapture log;
+    run.PlayUntil(99, 5);
+    EXPECT_EQ(run.saveFailures, 1);
+    EXPECT_FALSE(ZorvaGameHistory::HasLastSavedGame(run.dir.path));
+    run.Abandon();
+}

@@ -318,7 +318,8 @@ TEST_F(ClosedTable, ClosedMidHandContinuesOnTheNextStartWithThePromptRaisedAgain
     PlayUntil(s, LocalPlayDue);
     screen.Frames(20);
     const TableModel before = Capture(*s.table());
-    ASSERT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+    // What the ended tricks saved goes, so the record read below is the one closing writes.
+    ZorvaGameHistory::DeleteLastSavedGame(saveFolder());
     s.node().Destroy();
     screen.Frames(2);
     ASSERT_TRUE(ZorvaSinglePlayer::HasSavedGame()) << "closing mid-hand keeps the game";

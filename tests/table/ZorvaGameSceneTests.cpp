@@ -115,7 +115,8 @@ TEST_F(TableLifeCycle, LeavingADealtGameAsksFirstAndConfirmingSavesIt) {
     screen.Seconds(0.5);
     auto dialogs = Popups<DialogPopup>(&scene);
     ASSERT_EQ(dialogs.size(), 1u) << "a dealt game asks before leaving";
-    EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+    // Ended tricks are saved as play goes; the leave itself is what writes the match history.
+    EXPECT_FALSE(std::filesystem::exists(ZorvaGameHistory::GetMatchHistoryPath(saveFolder())));
     ASSERT_TRUE(screen.Tap(dialogs.front()->confirmButton->node()));
     screen.Seconds(1);
     EXPECT_TRUE(ZorvaSinglePlayer::HasSavedGame());
@@ -137,7 +138,7 @@ TEST_F(TableLifeCycle, CancellingTheLeaveKeepsPlaying) {
     EXPECT_EQ(current(), &scene);
     EXPECT_FALSE(scene.game()->IsDisposed());
     EXPECT_GT(answers->answers, before);
-    EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+    EXPECT_FALSE(std::filesystem::exists(ZorvaGameHistory::GetMatchHistoryPath(saveFolder()))) << "nothing was left";
 }
 
 TEST_F(TableLifeCycle, ClosingTheTableWithAnUnfinishedGameSavesIt) {
@@ -171,6 +172,24 @@ TEST_F(TableLifeCycle, AFailedSaveIsLoggedAndTheLeaveStillCompletes) {
     screen.Seconds(1);
     EXPECT_TRUE(screen.log.Contains("Could not write the saved game"));
     EXPECT_NE(dynamic_cast<MenuStandIn*>(current()), nullptr);
+}
+
+TEST_F(TableLifeCycle, AFailingSaveDuringPlayIsToldOnceAndPlayGoesOn) {
+    // A folder where the saved game's temporary file goes: every save after a trick fails.
+    std::filesystem::create_directories(ZorvaGameHistory::GetLastSavedGamePath(saveFolder()).string() + ".tmp");
+    ZorvaGameScene& scene = NewTable(BriskOptions(), 5, false);
+    int tricks = 0;
+    auto counted = scene.game()->OnTrickDidEnd.Subscribe([&](ZorvaPlayer&) { ++tricks; });
+    ASSERT_TRUE(RunUntil([&] { return tricks >= 3; }, 600));
+    screen.Seconds(0.5);
+    auto dialogs = Popups<DialogPopup>(&scene);
+    ASSERT_EQ(dialogs.size(), 1u) << "told once, not at every trick";
+    bool said = false;
+    for (auto* label : dialogs[0]->node().GetComponentsInChildren<Engine::TextLabel>(true))
+        said = said || label->text().find("could not be saved") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(scene.game()->IsDisposed());
+    EXPECT_EQ(current(), &scene);
 }
 
 TEST_F(TableLifeCycle, PlayAgainStartsANewGameToTheSameScore) {
