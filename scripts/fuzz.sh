@@ -21,7 +21,7 @@ done
 build="$root/build/fuzz"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_FUZZ=ON \
-  -DZORVA_TESTS=OFF -DZORVA_ONLY="core;engine;media;io;rules;ai;api;online;services" >/dev/null
+  -DZORVA_TESTS=OFF -DZORVA_ONLY="core;engine;media;io;rules;ai;api;online;services;peers" >/dev/null
 cmake --build "$build" -j "$(( $(nproc) / 2 ))"
 
 targets=("$@")
