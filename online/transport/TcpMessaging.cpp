@@ -270,7 +270,12 @@ void Connection::SendLoop() {
 }
 
 void Connection::Finish(bool wasConnected) {
-    closing_ = true;
+    {
+        // Under the send lock, so the send thread cannot miss the wake-up between its check and its
+        // wait (the join below would then wait for ever).
+        std::lock_guard lock(sendMutex_);
+        closing_ = true;
+    }
     sendReady_.notify_all();
     if (sendThread_.joinable()) sendThread_.join();  // flushes what was queued before the close
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
