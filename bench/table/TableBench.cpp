@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -120,21 +122,47 @@ struct BenchTable {
     }
 };
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The slowest frame by the main thread's processor time (which a loaded machine does not inflate
+// the way it does wall time), where it fell and what the game was doing: printed after the run.
+struct WorstFrame {
+    double cpuMs = 0;
+    std::int64_t index = 0;
+    std::string during;
+};
+std::vector<WorstFrame> worstFrames;
+
 void BM_WholeGameHeadless(benchmark::State& state) {
     std::int64_t frames = 0;
-    double slowest = 0;
+    double slowest = 0, slowestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<BenchTable>(1920, 1080, false);
         table->Start(static_cast<int>(state.iterations()) + 17, 152);
         state.ResumeTiming();
         std::int64_t n = 0;
+        WorstFrame worst;
         while (!table->scene->gameOverPopupShown() && n < 2'000'000) {
+            const ZorvaGameCore* g = table->scene->game();
+            const std::string before = g ? ToString(g->state()) : "no game";
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             table->screen.Frames(1);
+            const double cpu = ThreadCpuMs() - c0;
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (cpu > worst.cpuMs) {
+                g = table->scene->game();
+                worst = {cpu, n, before + " -> " + (g ? ToString(g->state()) : "no game")};
+            }
             ++n;
         }
+        slowestCpu = std::max(slowestCpu, worst.cpuMs);
+        worstFrames.push_back(worst);
         frames += n;
         state.PauseTiming();
         table.reset();
@@ -143,6 +171,11 @@ void BM_WholeGameHeadless(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
+    for (const auto& w : worstFrames)
+        std::fprintf(stderr, "worst frame: %.3f ms of processor time, frame %lld (%s)\n", w.cpuMs, static_cast<long long>(w.index),
+                     w.during.c_str());
+    worstFrames.clear();
 }
 BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
