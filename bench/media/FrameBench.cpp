@@ -184,14 +184,16 @@ void BM_OffscreenPopupFade(benchmark::State& state) {
     popup.cornerRadius = 24;
     MediaTest::AddLabel(MediaTest::Place(scene.world, "Title", &popup.node(), {0, 120}, {600, 80}), "Round over", 48);
     int frame = 0;
-    const auto ops = renderer.rasterizer().opsDrawn();
-    for (auto _ : state) {
+    auto step = [&] {
         const float a = static_cast<float>(frame++ % 20) / 20;
         dimmer.color = {0, 0, 0, 0.05f + 0.5f * a};
         popup.color = {0.9f, 0.9f, 0.95f, 0.1f + 0.9f * a};
         scene.world.AdvanceFrames(1);
         renderer.Render(Engine::BuildDrawList(scene.world));
-    }
+    };
+    step(), step();  // the fade under way
+    const auto ops = renderer.rasterizer().opsDrawn();
+    for (auto _ : state) step();
     state.counters["quads_per_frame"] =
         benchmark::Counter(static_cast<double>(renderer.rasterizer().opsDrawn() - ops), benchmark::Counter::kAvgIterations);
 }
