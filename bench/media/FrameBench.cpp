@@ -25,6 +25,7 @@ struct TableScene {
     Media::SpriteLibrary sprites;
     Media::LabelRenderer labels;
     std::vector<Engine::Node*> hand;
+    Engine::Node* root = nullptr;
 
     explicit TableScene(int width, int height) {
         world.screen().SetSize(width, height);
@@ -32,6 +33,7 @@ struct TableScene {
         sprites.Register("coin", Media::MakeSprite(Media::Shapes::Circle(64, MediaTest::kGold)));
         world.SetTextMeasurer(std::make_shared<Media::FontTextMeasurer>());
         Engine::Node& root = MediaTest::MakeRootCanvas(world);
+        this->root = &root;
         MediaTest::Stretch(world, "Table", &root).AddComponent<Engine::Image>().SetSprite(
             Media::MakeSprite(Media::Shapes::Gradient(64, 64, {0.1f, 0.45f, 0.2f, 1}, {0.05f, 0.25f, 0.1f, 1})));
         auto card = Media::MakeSprite(Media::Shapes::RoundedRect(250, 350, 20, Engine::Color::White(), 3, {0.6f, 0.6f, 0.6f, 1}));
@@ -149,6 +151,53 @@ void BM_WindowHandMoving(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(window->rasterizer().tilesDrawn() - tiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowHandMoving)->Apply(Sizes);
+
+// One card leaves or comes back each frame while a label near the end of the draw list counts:
+// a frame of a transition in which operations appear and leave while others change elsewhere.
+void BM_OffscreenAppearAndChange(benchmark::State& state) {
+    TableScene scene(1920, 1080);
+    Media::OffscreenRenderer renderer{scene.labels, 1};
+    auto* counter = scene.root->Find("Label29")->GetComponent<Engine::TextLabel>();
+    Engine::Node* card = scene.root->Find("Card0");
+    renderer.Render(Engine::BuildDrawList(scene.world));
+    const auto tiles = renderer.rasterizer().tilesDrawn();
+    int frame = 0;
+    for (auto _ : state) {
+        card->SetActive(frame % 2 == 1);
+        counter->SetText("Player " + std::to_string(++frame));
+        scene.world.AdvanceFrames(1);
+        renderer.Render(Engine::BuildDrawList(scene.world));
+    }
+    state.counters["tiles_per_frame"] =
+        benchmark::Counter(static_cast<double>(renderer.rasterizer().tilesDrawn() - tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OffscreenAppearAndChange)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A popup fading in over the table, one step a frame: the dimmer covers the whole frame, so every
+// tile is drawn; what lies under it stays the same.
+void BM_OffscreenPopupFade(benchmark::State& state) {
+    TableScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Media::OffscreenRenderer renderer{scene.labels, 1};
+    Engine::Node& dim = MediaTest::Stretch(scene.world, "Dim", scene.root);
+    auto& dimmer = dim.AddComponent<Engine::Image>();
+    auto& popup = MediaTest::Place(scene.world, "Popup", &dim, {0, 0}, {700, 420}).AddComponent<Engine::Image>();
+    popup.cornerRadius = 24;
+    MediaTest::AddLabel(MediaTest::Place(scene.world, "Title", &popup.node(), {0, 120}, {600, 80}), "Round over", 48);
+    int frame = 0;
+    auto step = [&] {
+        const float a = static_cast<float>(frame++ % 20) / 20;
+        dimmer.color = {0, 0, 0, 0.05f + 0.5f * a};
+        popup.color = {0.9f, 0.9f, 0.95f, 0.1f + 0.9f * a};
+        scene.world.AdvanceFrames(1);
+        renderer.Render(Engine::BuildDrawList(scene.world));
+    };
+    step(), step();  // the fade under way
+    const auto ops = renderer.rasterizer().opsDrawn();
+    for (auto _ : state) step();
+    state.counters["quads_per_frame"] =
+        benchmark::Counter(static_cast<double>(renderer.rasterizer().opsDrawn() - ops), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OffscreenPopupFade)->Apply(Sizes);
 
 double CpuSeconds() {
     rusage u{};

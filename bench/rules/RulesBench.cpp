@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <random>
 
 #include "rules/zorva/ZorvaGameCore.h"
 #include "rules/zorva/ZorvaGameHistory.h"
@@ -48,13 +49,33 @@ public:
 };
 
 // Uniformly random legal bids, suits, doubling answers and cards from its own seeded generator
-// (xorshift: cheap, and it never touches the game's generators).
+// (xorshift by default: cheap, and it never touches the game's generators).
+struct XorShift {
+    explicit XorShift(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    int operator()(int n) {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return static_cast<int>(((state * 0x2545F4914F6CDD1Dull) >> 33) % static_cast<std::uint64_t>(n));
+    }
+    std::uint64_t state;
+};
+
+// The comparison anchors' driver: std::mt19937_64, uniform among the legal choices.
+struct Mersenne {
+    explicit Mersenne(std::uint64_t seed) : engine(seed) {}
+    int operator()(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
+    std::mt19937_64 engine;
+};
+
+inline long long randomDecisions = 0;
+
+template <class Generator>
 class RandomLegal : public IZorvaComputerPlayer {
 public:
-    RandomLegal(ZorvaGameCore& g, std::uint64_t seed) : g_(g), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    static inline long long decisions = 0;
+    RandomLegal(ZorvaGameCore& g, std::uint64_t seed) : g_(g), pick_(seed) {}
     void RunBidEvent() override {
-        ++decisions;
+        ++randomDecisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         ZorvaBidType legal[4];
         int n = 0;
@@ -63,7 +84,7 @@ public:
         if (n) g_.Bid(p, legal[Pick(n)]);
     }
     void RunSuitEvent() override {
-        ++decisions;
+        ++randomDecisions;
         CardSuit legal[5];
         int n = 0;
         for (int s = 0; s < 4; ++s)
@@ -73,7 +94,7 @@ public:
         else g_.SwitchTrump(legal[pick]);
     }
     void RunDoubleEvent() override {
-        ++decisions;
+        ++randomDecisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         ZorvaDoublingType next{};
         if (Pick(2) == 0 && ZorvaDoublingTypeExtensions::TryGetNext(g_.currentDoublingType(), g_.bidTracker().currentWinningBid, next) &&
@@ -82,7 +103,7 @@ public:
         g_.SkipDouble(p.seatingIndex);
     }
     void RunPlayEvent() override {
-        ++decisions;
+        ++randomDecisions;
         ZorvaPlayer& p = *g_.Players().ActivePlayer;
         std::uint64_t legal = g_.GetLegalCardMask(p);
         // A dealt hand holds distinct cards, so with every card legal the count is the hand's size;
@@ -99,17 +120,12 @@ public:
     bool ShouldAnnounceIkka(const Card&) override { return Pick(2) == 0; }
 
 private:
-    int Pick(int n) {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return static_cast<int>(((state_ * 0x2545F4914F6CDD1Dull) >> 33) % static_cast<std::uint64_t>(n));
-    }
+    int Pick(int n) { return pick_(n); }
     ZorvaGameCore& g_;
-    std::uint64_t state_;
+    Generator pick_;
 };
 
-enum class Policy { FirstLegal, RandomLegal };
+enum class Policy { FirstLegal, RandomLegal, Anchors };
 
 std::unique_ptr<ZorvaGameCore> NewGame(int seed, int winningScore, Policy policy = Policy::FirstLegal) {
     ZorvaOptions o;
@@ -117,11 +133,12 @@ std::unique_ptr<ZorvaGameCore> NewGame(int seed, int winningScore, Policy policy
     auto g = std::make_unique<ZorvaGameCore>(seed, o);
     g->SetPlayTimers(ZorvaPlayTimers::ZeroTimers());
     if (policy == Policy::FirstLegal) g->EnableAIBehaviors(std::make_unique<FirstLegal>(*g));
-    else g->EnableAIBehaviors(std::make_unique<RandomLegal>(*g, static_cast<std::uint64_t>(seed)));
+    else if (policy == Policy::RandomLegal) g->EnableAIBehaviors(std::make_unique<RandomLegal<XorShift>>(*g, static_cast<std::uint64_t>(seed)));
+    else g->EnableAIBehaviors(std::make_unique<RandomLegal<Mersenne>>(*g, static_cast<std::uint64_t>(seed)));
     return g;
 }
 
-long long Decisions() { return FirstLegal::decisions + RandomLegal::decisions; }
+long long Decisions() { return FirstLegal::decisions + randomDecisions; }
 }  // namespace
 
 // One hand: with a winning score of 1 the game ends after the first scored hand.
@@ -179,6 +196,31 @@ static void BM_DecisionSample(benchmark::State& state) {
     state.counters["decisions"] = static_cast<double>(Decisions() - before);
 }
 BENCHMARK(BM_DecisionSample)->ArgName("random")->Arg(0)->Arg(1)->Iterations(200);
+
+// The comparison anchors' way (instructions.sh): one hand each of these seeds played by the
+// mt19937_64 driver, and the same seeds only created and dealt; the difference over the decisions.
+static void BM_AnchorHandSample(benchmark::State& state) {
+    int seed = 1;
+    const long long before = Decisions();
+    for (auto _ : state) {
+        auto g = NewGame(seed++, 1, Policy::Anchors);
+        g->StartGame();
+        benchmark::DoNotOptimize(g->teamTotalScores());
+    }
+    state.counters["decisions"] = static_cast<double>(Decisions() - before);
+}
+BENCHMARK(BM_AnchorHandSample)->Iterations(500);
+
+static void BM_AnchorDealSample(benchmark::State& state) {
+    int seed = 1;
+    for (auto _ : state) {
+        auto g = NewGame(seed++, 1, Policy::Anchors);
+        g->SetAIEnabled(false);
+        g->StartGame();
+        benchmark::DoNotOptimize(g->publicCard());
+    }
+}
+BENCHMARK(BM_AnchorDealSample)->Iterations(500);
 
 static void BM_GetLegalCardMask(benchmark::State& state) {
     auto g = NewGame(3, 152);

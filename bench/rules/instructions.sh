@@ -42,3 +42,14 @@ if [ -x "$digest" ]; then
     echo "computer $kind decision: $(( total / runs )) instructions"
   done
 fi
+
+# The comparison anchors' way: one hand per seed under the mt19937_64 uniform driver, less the same
+# seeds only created and dealt, over the decisions taken.
+valgrind --tool=callgrind --callgrind-out-file="$out/ah" --toggle-collect='BM_AnchorHandSample(*' \
+  "$bench" --benchmark_filter='BM_AnchorHandSample' --benchmark_format=json >"$out/ah.json" 2>/dev/null
+valgrind --tool=callgrind --callgrind-out-file="$out/ad" --toggle-collect='BM_AnchorDealSample(*' \
+  "$bench" --benchmark_filter='BM_AnchorDealSample' >/dev/null 2>&1
+hand=$(callgrind_annotate "$out/ah" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+dealt=$(callgrind_annotate "$out/ad" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+decisions=$(python3 -c "import json; print(int(json.load(open('$out/ah.json'))['benchmarks'][0]['decisions']))")
+echo "anchors' way: $(( (hand - dealt) / decisions )) instructions per decision ($decisions decisions)"

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -120,21 +124,47 @@ struct BenchTable {
     }
 };
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The slowest frame by the main thread's processor time (which a loaded machine does not inflate
+// the way it does wall time), where it fell and what the game was doing: printed after the run.
+struct WorstFrame {
+    double cpuMs = 0;
+    std::int64_t index = 0;
+    std::string during;
+};
+std::vector<WorstFrame> worstFrames;
+
 void BM_WholeGameHeadless(benchmark::State& state) {
     std::int64_t frames = 0;
-    double slowest = 0;
+    double slowest = 0, slowestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<BenchTable>(1920, 1080, false);
         table->Start(static_cast<int>(state.iterations()) + 17, 152);
         state.ResumeTiming();
         std::int64_t n = 0;
+        WorstFrame worst;
         while (!table->scene->gameOverPopupShown() && n < 2'000'000) {
+            const ZorvaGameCore* g = table->scene->game();
+            const std::string before = g ? ToString(g->state()) : "no game";
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             table->screen.Frames(1);
+            const double cpu = ThreadCpuMs() - c0;
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (cpu > worst.cpuMs) {
+                g = table->scene->game();
+                worst = {cpu, n, before + " -> " + (g ? ToString(g->state()) : "no game")};
+            }
             ++n;
         }
+        slowestCpu = std::max(slowestCpu, worst.cpuMs);
+        worstFrames.push_back(worst);
         frames += n;
         state.PauseTiming();
         table.reset();
@@ -143,6 +173,11 @@ void BM_WholeGameHeadless(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
+    for (const auto& w : worstFrames)
+        std::fprintf(stderr, "worst frame: %.3f ms of processor time, frame %lld (%s)\n", w.cpuMs, static_cast<long long>(w.index),
+                     w.during.c_str());
+    worstFrames.clear();
 }
 BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -172,5 +207,65 @@ BENCHMARK(BM_DrawnTableMidHand)
     ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Where a drawn table's memory goes at 1920 × 1080 with the shipped art, mid-hand: resident size,
+// the frame, and the textures the frame draws (decoded pixels and the renderer's premultiplied
+// copy) against what they would take at the size they are drawn. Counters, no timing.
+long ResidentKiB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+void BM_TableMemory(benchmark::State& state) {
+    const double startKiB = static_cast<double>(ResidentKiB());
+    BenchTable table(1920, 1080, true);
+    table.Start(5, 152);
+    ZorvaGameCore& g = *table.scene->game();
+    for (int i = 0; i < 200000 && !(g.state() == ZorvaGameState::Playing && g.roundTricks().size() >= 2); ++i) table.screen.Frames(1);
+    g.PauseGame();
+    table.screen.Seconds(1);
+    Media::OffscreenRenderer& offscreen = table.screen.root.EnableOffscreen();
+    table.screen.world.RunFrame(Kit::ScreenHarness::kFrame);
+    for (auto _ : state) benchmark::DoNotOptimize(offscreen.frame().pixels.data());
+    // Each texture once, with the largest on-screen area any draw gives it.
+    std::map<const Engine::Texture*, double> drawnArea;
+    for (const auto& item : Engine::BuildDrawList(table.screen.world).items) {
+        const Engine::Texture* t = nullptr;
+        if (!item.graphic) continue;
+        if (item.graphic->kind() == Engine::GraphicKind::Image) {
+            const auto& sprite = static_cast<const Engine::Image&>(*item.graphic).activeSprite();
+            t = sprite ? sprite->texture.get() : nullptr;
+        } else if (item.graphic->kind() == Engine::GraphicKind::RawImage) {
+            t = static_cast<const Engine::RawImage&>(*item.graphic).texture.get();
+        }
+        if (!t) continue;
+        const auto& m = item.world.m;
+        const double sx = std::hypot(m[0][0], m[0][1]), sy = std::hypot(m[1][0], m[1][1]);
+        double& a = drawnArea[t];
+        a = std::max(a, std::abs(item.rect.width * sx * item.rect.height * sy));
+    }
+    double decoded = 0, premultiplied = 0, atDrawnSize = 0;
+    for (const auto& [t, area] : drawnArea) {
+        decoded += static_cast<double>(t->pixels.capacity());
+        premultiplied += static_cast<double>(t->premultiplied.capacity()) * 4;
+        atDrawnSize += std::min(area, static_cast<double>(t->width) * t->height) * 8;  // both copies
+    }
+    const double mib = 1024.0 * 1024.0;
+    state.counters["resident_MiB"] = static_cast<double>(ResidentKiB()) / 1024.0;
+    state.counters["resident_at_start_MiB"] = startKiB / 1024.0;
+    state.counters["frame_MiB"] = static_cast<double>(offscreen.frame().pixels.capacity()) / mib;
+    state.counters["textures_drawn"] = static_cast<double>(drawnArea.size());
+    state.counters["decoded_MiB"] = decoded / mib;
+    state.counters["premultiplied_MiB"] = premultiplied / mib;
+    state.counters["at_drawn_size_MiB"] = atDrawnSize / mib;
+    state.counters["label_bitmaps"] = static_cast<double>(table.screen.root.labels().CachedLabels());
+}
+BENCHMARK(BM_TableMemory)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,54 @@ bool HasRunningGroup(const Node& n) {
     return false;
 }
 
+// The axes (bit 0 horizontal, bit 1 vertical) on which the groups of `parent` read the sizes its
+// children report rather than their rectangles: rows and columns where they control a child size,
+// grids never; other groups are assumed to on both.
+int AxesReadFromChildren(const Node& parent) {
+    int axes = 0;
+    for (auto& c : parent.components()) {
+        if (!c->roles().layoutGroup || !c->isActiveAndEnabled()) continue;
+        if (auto* g = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(c.get()))
+            axes |= (g->childControlWidth ? 1 : 0) | (g->childControlHeight ? 2 : 0);
+        else if (!dynamic_cast<const GridLayoutGroup*>(c.get()))
+            axes |= 3;
+    }
+    return axes;
+}
+
+// What the group above a node sees of it: its rectangle and the sizes it reports on the axes read.
+struct SeenFromAbove {
+    Vec2 size;
+    float sizes[2][3] = {};
+    // A layout element that works its sizes out when asked (not a group's totals nor fixed values)
+    // may have changed already before a rebuild: never taken as unchanged.
+    bool live = false;
+    bool operator==(const SeenFromAbove& o) const {
+        if (live || o.live || size != o.size) return false;
+        for (int a = 0; a < 2; ++a)
+            for (int k = 0; k < 3; ++k)
+                if (sizes[a][k] != o.sizes[a][k]) return false;
+        return true;
+    }
+};
+
+SeenFromAbove SeeFromAbove(const Node& n, int axes) {
+    SeenFromAbove s;
+    s.size = n.rect().sizeDelta();
+    for (int a = 0; a < 2; ++a) {
+        if (!(axes & (1 << a))) continue;
+        s.sizes[a][0] = LayoutUtility::GetMinSize(n, a);
+        s.sizes[a][1] = LayoutUtility::GetPreferredSize(n, a);
+        s.sizes[a][2] = LayoutUtility::GetFlexibleSize(n, a);
+    }
+    if (axes)
+        for (auto& c : n.components())
+            if (c->roles().layoutElement && c->isActiveAndEnabled() && !dynamic_cast<const LayoutGroup*>(c.get()) &&
+                !dynamic_cast<const LayoutElement*>(c.get()))
+                s.live = true;
+    return s;
+}
+
 void CollectActive(Node& n, std::vector<Node*>& out) {
     out.push_back(&n);
     for (Node* c : n.children())
@@ -26,8 +74,10 @@ void CollectActive(Node& n, std::vector<Node*>& out) {
 
 void LayoutSystem::MarkDirty(Node& node) {
     if (rebuilding_ || allDirty_) return;
+    // The group that places the node, or the node itself; Rebuild climbs further as far as the
+    // change turns out to reach.
     Node* root = &node;
-    while (root->parent() && HasRunningGroup(*root->parent())) root = root->parent();
+    if (root->parent() && HasRunningGroup(*root->parent())) root = root->parent();
     const NodeHandle h = root->Handle();
     if (std::find(dirty_.begin(), dirty_.end(), h) == dirty_.end()) dirty_.push_back(h);
 }
@@ -35,6 +85,7 @@ void LayoutSystem::MarkDirty(Node& node) {
 void LayoutSystem::Rebuild() {
     if (!HasDirty()) return;
     std::vector<Node*> roots;
+    const bool allRoots = allDirty_;
     if (allDirty_) {
         roots = world_.roots();
     } else {
@@ -51,7 +102,25 @@ void LayoutSystem::Rebuild() {
             if (m != n && n->IsChildOf(*m)) inner = true;
         if (!inner && n->activeInHierarchy()) outer.push_back(n);
     }
-    for (Node* n : outer) RebuildSubtree(*n);
+    for (Node* start : outer) {
+        if (allRoots) {
+            RebuildSubtree(*start);
+            continue;
+        }
+        // Up from the dirty subtree while what the parent's group reads of it (its rectangle and
+        // the sizes it reports on the axes the group controls) changed: when that stayed, so does
+        // the layout around it.
+        for (Node* n = start;;) {
+            Node* parent = n->parent();
+            const bool placedAbove = parent && HasRunningGroup(*parent);
+            const int axes = placedAbove ? AxesReadFromChildren(*parent) : 0;
+            SeenFromAbove before;
+            if (placedAbove) before = SeeFromAbove(*n, axes);
+            RebuildSubtree(*n);
+            if (!placedAbove || SeeFromAbove(*n, axes) == before) break;
+            n = parent;
+        }
+    }
 }
 
 void LayoutSystem::ForceRebuildImmediate(Node& node) {

@@ -1,8 +1,10 @@
 #pragma once
 // Automatic layout: groups place their children, fitters size their own rectangle, layout
-// elements override the sizes a node reports. Changes mark the enclosing layout root dirty; the
-// frame loop rebuilds each dirty root once, after the will-render notification:
-// horizontal sizes bottom-up, horizontal placement top-down, then the same for vertical.
+// elements override the sizes a node reports. A change marks the group that places the node (or
+// the node itself) dirty; the frame loop lays out each dirty subtree once, after the will-render
+// notification (horizontal sizes bottom-up, horizontal placement top-down, then the same for
+// vertical), and climbs to the parent's subtree only while what the parent's group reads of the
+// node (its rectangle, its reported sizes on the axes the group controls) changed.
 #include <vector>
 
 #include "engine/Component.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1072,17 +1073,16 @@ void SoftwareRasterizer::AddText(const Engine::DrawItem& item, const Engine::Tex
 
 // ---- what changed ------------------------------------------------------------------------------
 
-void SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after, int width, int height) {
-    // A pixel keeps its colour when the operations touching it are the same, in the same order:
-    // only the bounds of operations that differ need drawing again.
+std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after) {
+    // A pixel keeps its colour when the operations touching it are the same, in the same order. The
+    // two lists are matched in order (equal operations at equal bounds); only the bounds of the
+    // operations left unmatched on either side need drawing again. Matching in order keeps that
+    // sound: an unmarked pixel sees the same matched operations in the same order.
+    auto same = [](const Op& a, const Op& b) { return a.hash == b.hash && a.bounds == b.bounds; };
     std::size_t head = 0;
-    while (head < before.size() && head < after.size() && before[head].hash == after[head].hash &&
-           before[head].bounds == after[head].bounds)
-        ++head;
+    while (head < before.size() && head < after.size() && same(before[head], after[head])) ++head;
     std::size_t tailB = before.size(), tailA = after.size();
-    while (tailB > head && tailA > head && before[tailB - 1].hash == after[tailA - 1].hash &&
-           before[tailB - 1].bounds == after[tailA - 1].bounds)
-        --tailB, --tailA;
+    while (tailB > head && tailA > head && same(before[tailB - 1], after[tailA - 1])) --tailB, --tailA;
     auto mark = [&](const PixelRect& r) {
         if (r.empty()) return;
         const int tx0 = r.x0 / kTileWidth, tx1 = std::min(tilesX_ - 1, (r.x1 - 1) / kTileWidth);
@@ -1090,16 +1090,66 @@ void SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const std::ve
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + tx] = 1;
     };
-    (void)width, (void)height;
-    // Same number in the middle: pair them up; otherwise everything in between changed.
-    const bool paired = tailB - head == tailA - head;
-    for (std::size_t i = head; i < tailB; ++i) {
-        if (paired && before[i].hash == after[i].hash && before[i].bounds == after[i].bounds) continue;
-        mark(before[i].bounds);
-        if (paired) mark(after[i].bounds);
-    }
-    if (!paired)
+    if (head == tailB || head == tailA) {
+        // Only insertions or only removals.
+        for (std::size_t i = head; i < tailB; ++i) mark(before[i].bounds);
         for (std::size_t i = head; i < tailA; ++i) mark(after[i].bounds);
+        return head;
+    }
+    // Where each operation of the old middle stands, by hash; walked forward as matches are taken.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> matchIndex;
+    for (std::size_t i = head; i < tailB; ++i) matchIndex[before[i].hash].push_back(i);
+    std::vector<std::uint8_t> matched(tailB - head, 0);
+    std::size_t next = head;  // old operations before this one can no longer be matched
+    for (std::size_t j = head; j < tailA; ++j) {
+        std::size_t found = tailB;
+        if (auto it = matchIndex.find(after[j].hash); it != matchIndex.end())
+            for (std::size_t i : it->second)
+                if (i >= next && same(before[i], after[j])) {
+                    found = i;
+                    break;
+                }
+        if (found == tailB) {
+            mark(after[j].bounds);
+            continue;
+        }
+        matched[found - head] = 1;
+        next = found + 1;
+    }
+    for (std::size_t i = head; i < tailB; ++i)
+        if (!matched[i - head]) mark(before[i].bounds);
+    return head;
+}
+
+namespace {
+// Fewer leading operations than this are cheaper to draw again than to copy.
+constexpr std::size_t kMinUnderlayOps = 8;
+// Renders without a kept tile used, after which the underlay's memory is given back.
+constexpr int kUnderlayIdleRenders = 120;
+}  // namespace
+
+void SoftwareRasterizer::UpdateUnderlay(std::size_t unchangedHead, const Frame& frame) {
+    Underlay& u = underlay_;
+    const std::size_t tiles = static_cast<std::size_t>(tilesX_) * tilesY_;
+    const bool sized = u.frame.width == frame.width && u.frame.height == frame.height && u.tileKept.size() == tiles;
+    // The kept tiles hold the first u.ops operations of an earlier frame, all unchanged since only
+    // while each frame's unchanged head reached that far.
+    const std::uint32_t clear = Word(clearColor);
+    if (u.ops > unchangedHead || !sized || u.clear != clear) {
+        u.ops = 0;
+        std::fill(u.tileKept.begin(), u.tileKept.end(), 0);
+    }
+    if (++u.unusedRenders > kUnderlayIdleRenders) {
+        u = Underlay{};
+        return;
+    }
+    if (u.ops == 0 && unchangedHead >= kMinUnderlayOps && unchangedHead < ops_.size() && !tileList_.empty()) {
+        if (!sized) u.frame.Resize(frame.width, frame.height);
+        u.tileKept.assign(tiles, 0);
+        u.ops = unchangedHead;
+        u.clear = clear;
+        u.unusedRenders = 0;
+    }
 }
 
 void SoftwareRasterizer::DrawTiles(Frame& frame) {
@@ -1122,6 +1172,26 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
             --first;
         }
         std::uint64_t drawn = 0;
+        auto copyTile = [&](const Frame& from, Frame& to) {
+            const std::size_t bytes = static_cast<std::size_t>(tile.width()) * 4;
+            for (int y = tile.y0; y < tile.y1; ++y) {
+                const std::size_t at = (static_cast<std::size_t>(y) * frame.width + tile.x0) * 4;
+                std::memcpy(&to.pixels[at], &from.pixels[at], bytes);
+            }
+        };
+        const std::size_t under = underlay_.ops;
+        if (under > first) {
+            // The operations under `under` are the same as when the kept tile was drawn.
+            if (underlay_.tileKept[static_cast<std::size_t>(t)]) {
+                copyTile(underlay_.frame, frame);
+            } else {
+                for (std::size_t i = first; i < under; ++i)
+                    if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
+                copyTile(frame, underlay_.frame);
+                underlay_.tileKept[static_cast<std::size_t>(t)] = 1;
+            }
+            first = under;
+        }
         for (std::size_t i = first; i < ops_.size(); ++i)
             if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
         opsDrawn_.fetch_add(drawn, std::memory_order_relaxed);
@@ -1142,11 +1212,14 @@ const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList&
     tilesX_ = (frame.width + kTileWidth - 1) / kTileWidth;
     tilesY_ = (frame.height + kTileHeight - 1) / kTileHeight;
     dirtyTiles_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, 0);
+    std::size_t unchangedHead = 0;
     if (resized || !valid_) std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 1);
-    else MarkDamage(previous_, ops_, frame.width, frame.height);
+    else unchangedHead = MarkDamage(previous_, ops_);
     tileList_.clear();
     for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
         if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
+    UpdateUnderlay(unchangedHead, frame);
+    if (underlay_.ops > 0 && !tileList_.empty()) underlay_.unusedRenders = 0;
     valid_ = true;
     drewWholeFrame_ = tileList_.size() == dirtyTiles_.size();
     if (!tileList_.empty()) {

@@ -7,7 +7,9 @@
 // The frame is cut into fixed tiles that worker threads draw in parallel; every pixel is computed
 // from the same operations in the same order whatever the number of threads, so pictures do not
 // depend on it. Only the tiles that a change between two frames touches are drawn again; a frame
-// in which nothing changed draws nothing. Render is called on the main thread only.
+// in which nothing changed draws nothing. While the first operations of the list stay the same
+// (the screen under a popup that fades or moves), the tiles as those alone draw them are kept, and
+// a redrawn tile starts from its kept copy. Render is called on the main thread only.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -120,8 +122,10 @@ private:
     void AddImage(const Engine::DrawItem& item, const Engine::Image& image, std::vector<Op>& ops);
     void AddText(const Engine::DrawItem& item, const Engine::TextLabel& label, std::vector<Op>& ops);
     void Add(std::vector<Op>& ops, const QuadDraw& q, std::shared_ptr<Engine::Texture> keep = nullptr);
-    void MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after, int width, int height);
+    // Marks the tiles to draw again; returns how many leading operations stayed the same.
+    std::size_t MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after);
     void DrawTiles(Frame& frame);
+    void UpdateUnderlay(std::size_t unchangedHead, const Frame& frame);
 
     LabelRenderer& labels_;
     std::unique_ptr<TilePool> pool_;
@@ -134,6 +138,16 @@ private:
     std::uint64_t framesDrawn_ = 0, tilesDrawn_ = 0;
     bool drewWholeFrame_ = false;
     std::atomic<std::uint64_t> opsDrawn_{0};
+    // The tiles as the first `ops` operations alone draw them, while those stay the same from frame
+    // to frame (what lies under a fading popup): a redrawn tile starts from its copy there.
+    struct Underlay {
+        std::size_t ops = 0;
+        Frame frame;
+        std::vector<std::uint8_t> tileKept;
+        std::uint32_t clear = 0;
+        int unusedRenders = 0;
+    };
+    Underlay underlay_;
 };
 
 }  // namespace Media

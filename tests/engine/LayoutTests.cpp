@@ -156,6 +156,66 @@ TEST_F(LayoutTest, ForcedRebuildLaysOutBeforeTheFrameEnds) {
     EXPECT_EQ(TopLeft(b).x, 100);
 }
 
+namespace {
+// Counts how often the layout asks its node for sizes: the node took part in a rebuild.
+struct LayoutProbe : Component, ILayoutElement {
+    int rebuilds = 0;
+    void CalculateLayoutInputHorizontal() override { ++rebuilds; }
+};
+
+std::vector<Rect> RectsUnder(const Node& n) {
+    std::vector<Rect> out{n.rect().rect()};
+    out.back().x += n.rect().localPosition().x, out.back().y += n.rect().localPosition().y;
+    for (const Node* c : n.children()) {
+        auto sub = RectsUnder(*c);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+}  // namespace
+
+// A list of rows of cells: a cell changing size re-lays out its own row, and reaches further only
+// when the row's reported sizes are read above it; whichever way, the result is the layout a full
+// rebuild makes.
+TEST_F(LayoutTest, SizeChangeRelaysOutOnlyTheSubtreeThatDependsOnIt) {
+    enum class Above { Nothing, ListControlsHeight, RowFitsItself };
+    for (Above above : {Above::Nothing, Above::ListControlsHeight, Above::RowFitsItself}) {
+        SCOPED_TRACE(static_cast<int>(above));
+        Node& list = Child(root, {600, 400}, "List");
+        auto& column = list.AddComponent<VerticalLayoutGroup>();
+        column.childForceExpandHeight = column.childForceExpandWidth = false;
+        column.childControlHeight = above == Above::ListControlsHeight;
+        std::vector<Node*> rows;
+        std::vector<LayoutProbe*> probes;
+        for (int r = 0; r < 3; ++r) {
+            Node& row = Child(list, {600, 30}, "Row");
+            auto& g = row.AddComponent<HorizontalLayoutGroup>();
+            g.childForceExpandWidth = g.childForceExpandHeight = false;
+            if (above == Above::RowFitsItself)
+                row.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+            for (int c = 0; c < 3; ++c) probes.push_back(&Child(row, {40, 30}).AddComponent<LayoutProbe>());
+            rows.push_back(&row);
+        }
+        world.RunFrame(0.01);
+        for (auto* p : probes) p->rebuilds = 0;
+
+        Node& grown = *rows[0]->children()[0];
+        grown.rect().SetSizeDelta({70, 50});
+        world.RunFrame(0.01);
+        EXPECT_FLOAT_EQ(TopLeft(*rows[0]->children()[1]).x, 70);
+        const bool reachesList = above != Above::Nothing;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_GE(probes[i]->rebuilds, 1) << "cell " << i;
+        for (std::size_t i = 3; i < probes.size(); ++i) EXPECT_EQ(probes[i]->rebuilds, reachesList ? 1 : 0) << "cell " << i;
+        if (reachesList) EXPECT_FLOAT_EQ(TopLeft(*rows[1]).y, 50);
+
+        const auto local = RectsUnder(list);
+        world.layout().MarkAllDirty();
+        world.RunFrame(0.01);
+        EXPECT_EQ(RectsUnder(list), local);
+        list.DestroyImmediate();
+    }
+}
+
 TEST(FixedAdvanceMeasurer, WrapsAtSpacesAndLines) {
     FixedAdvanceTextMeasurer m;
     TextStyle s;

@@ -477,6 +477,78 @@ TEST_F(DrawingTest, UnchangedFramesAreNotRedrawnAndChangesRedrawOnlyTheirTiles) 
     EXPECT_LE(raster.tilesDrawn() - tiles, 6u);
 }
 
+// Operations that appear or leave while others change elsewhere in the same frame: only the tiles
+// of what changed are drawn, not everything drawn between them, and the picture is a full redraw's.
+TEST_F(DrawingTest, InsertionsAndRemovalsRedrawOnlyTheirOwnTiles) {
+    world.screen().SetSize(1920, 1080);  // canvas units are pixels
+    std::vector<Engine::Image*> squares;
+    // Along a diagonal, one tile row apart: each square on tiles of its own.
+    for (int i = 0; i < 10; ++i) {
+        const float at = static_cast<float>(i);
+        auto& image = MediaTest::Place(world, "Square" + std::to_string(i), root, {-540.0f + 120.0f * at, -300.0f + 64.0f * at}, {50, 40})
+                          .AddComponent<Engine::Image>();
+        image.color = Hex(0x3366CC);
+        squares.push_back(&image);
+    }
+    world.AdvanceFrames(1);
+    auto& raster = renderer.rasterizer();
+    auto step = [&](const char* what, const std::function<void()>& change) {
+        SCOPED_TRACE(what);
+        const auto tiles = raster.tilesDrawn();
+        change();
+        world.AdvanceFrames(1);
+        // Each square lies within 2 × 2 tiles; two squares change.
+        EXPECT_LE(raster.tilesDrawn() - tiles, 8u);
+        Media::OffscreenRenderer fresh{labels, 1};
+        fresh.Render(Engine::BuildDrawList(world));
+        EXPECT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+    };
+    step("first leaves, last changes", [&] {
+        squares.front()->node().SetActive(false);
+        squares.back()->color = Hex(0xCC3333);
+    });
+    step("first comes back, last changes", [&] {
+        squares.front()->node().SetActive(true);
+        squares.back()->color = Hex(0x33CC33);
+    });
+    step("one appears first, one leaves last", [&] {
+        MediaTest::Place(world, "New", root, {-540, 200}, {50, 40}).AddComponent<Engine::Image>().color = Hex(0xFFCC00);
+        root->Find("New")->SetAsFirstSibling();
+        squares.back()->node().SetActive(false);
+    });
+}
+
+// A popup fading in over a still screen: each frame draws the dimmer and the popup over the kept
+// screen under them, not the screen again, and every frame is the picture a full redraw makes.
+TEST_F(DrawingTest, FadingPopupRedrawsOnlyWhatLiesOverTheStillScreen) {
+    BuildHand();
+    Engine::Node& dim = MediaTest::Stretch(world, "Dim", root);
+    auto& dimmer = dim.AddComponent<Engine::Image>();
+    auto& popup = MediaTest::Place(world, "Popup", &dim, {0, 0}, {400, 240}).AddComponent<Engine::Image>();
+    popup.cornerRadius = 24;
+    auto& raster = renderer.rasterizer();
+    for (int frame = 0; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        const float a = static_cast<float>(frame) / 6;
+        dimmer.color = {0, 0, 0, 0.05f + 0.5f * a};
+        popup.color = {0.9f, 0.9f, 0.95f, 0.1f + 0.9f * a};
+        const auto tiles = raster.tilesDrawn(), ops = raster.opsDrawn();
+        world.AdvanceFrames(1);
+        // Once the screen under them is kept (from the second frame): the dimmer on every tile and
+        // the popup on the tiles it covers (at most 5 × 5).
+        if (frame >= 2) EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles + 25);
+        Media::OffscreenRenderer fresh{labels, 1};
+        fresh.Render(Engine::BuildDrawList(world));
+        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+    }
+    // Something under the popup changes: drawn again, and still the full redraw's picture.
+    root->Find("CardA")->rect().SetAnchoredPosition({60, -470});
+    world.AdvanceFrames(1);
+    Media::OffscreenRenderer fresh{labels, 1};
+    fresh.Render(Engine::BuildDrawList(world));
+    EXPECT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+}
+
 // Drawing only the changed tiles gives the same picture as drawing everything.
 TEST_F(DrawingTest, DamageRedrawMatchesAFullRedraw) {
     BuildHand();
