@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -101,6 +103,20 @@ void GeneratedArt::RegisterRichTextSprites(Media::SpriteLibrary& library, int si
 }
 
 AvatarRefPtr GeneratedArt::Avatar(int index, int size) {
+    // Drawing a face costs millions of instructions and a score sheet shows the same few many times;
+    // the art is immutable and the same for an index and size, so each is drawn once.
+    static std::mutex cacheMutex;
+    static std::map<std::pair<int, int>, AvatarRefPtr> cache;
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto it = cache.find({index, size}); it != cache.end()) return it->second;
+    }
+    AvatarRefPtr drawn = DrawAvatar(index, size);
+    std::lock_guard lock(cacheMutex);
+    return cache.emplace(std::pair{index, size}, std::move(drawn)).first->second;
+}
+
+AvatarRefPtr GeneratedArt::DrawAvatar(int index, int size) {
     static const Color skins[] = {{0.96f, 0.80f, 0.65f}, {0.80f, 0.60f, 0.42f}, {0.60f, 0.42f, 0.28f}, {0.42f, 0.28f, 0.18f}};
     static const Color hair[] = {{0.15f, 0.10f, 0.08f}, {0.45f, 0.28f, 0.12f}, {0.85f, 0.70f, 0.35f}, {0.30f, 0.30f, 0.32f}};
     const std::size_t i = static_cast<std::size_t>(std::abs(index)) % 4;

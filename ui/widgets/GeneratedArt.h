@@ -18,9 +18,13 @@ struct GeneratedArt {
     // Registers the sprites that price, reward and item texts name.
     static void RegisterRichTextSprites(Media::SpriteLibrary& library, int size = 64);
     // A face of one of a few skin tones and hair colours (by index), with its four mouth shapes.
+    // Drawn once per index and size, then shared.
     static AvatarRefPtr Avatar(int index, int size = 128);
     // Every clip of the sound table, synthesised (a few tenths of a second each).
     static GameSFX SoundTable();
+
+private:
+    static AvatarRefPtr DrawAvatar(int index, int size);
 };
 
 }  // namespace Velmo::Frontend
