@@ -205,7 +205,7 @@ struct ConnectionFixture : SignInTest::SignInFixture {
         factory.log.attempts.clear();
     }
     // Runs frames until the shipped copy on the file worker has landed and the loading has ended.
-    bool SettleLoading(double maxSeconds = 10) {
+    bool SettleLoading(double maxSeconds = TestSupport::kPatience) {
         return shell.PumpUntil(
             [&] {
                 Frames(1);

@@ -152,7 +152,7 @@ TEST_F(ContentDownload, AFreshDataFolderDownloadsTheItemsThePackageLacksAndALate
     GameItemCatalog::InitializeGameItemCatalog();
     const auto before = Downloads().size();
     Tap(View<WelcomeView>()->guestButton->node());
-    ASSERT_TRUE(Until([&] { return AtMenu(); }, 20000)) << Where();
+    ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
     const auto after = Downloads();
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.back(), lost->en);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SignInTestSupport.h"
+#include "support/Patience.h"
 #include "api/client/EngineHttpClientAdapter.h"
 #include "app/shell/AccountPopups.h"
 #include "app/shell/SharedTemplates.h"
@@ -33,7 +34,9 @@ struct LoopbackClient : SignInFixture {
         GameServices::Platform().loginDevice.uniqueId = "device-loopback-1";
         shell.Initialize();
         http.emplace();
-        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 300.0);
+        // The frames below run the manual clock faster than real time, so a request's time-out (on that
+        // clock) is far longer than the patience of a wait.
+        adapter = std::make_shared<API::Client::EngineHttpClientAdapter>(*http, 20 * TestSupport::kPatience);
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         GameItem::SetHttpService(&*http);
         ZorvaGameLauncher::RegisterSignInTemplates(*world, GameAssets::Templates);
@@ -59,16 +62,19 @@ struct LoopbackClient : SignInFixture {
         Velmo::Frontend::GameServices::API()->apiConfigProvider().SetBaseUrl(baseUrl);
     }
 
-    // Frames until `done`, each waiting briefly for the sockets (the manual clock moves 1/60 s).
+    // Frames until `done`, each waiting briefly for the sockets (the manual clock moves 1/60 s); false
+    // when `seconds` of real time passed first.
     template <class Done>
-    bool Until(Done done, int maxFrames = 6000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+    bool Until(Done done, double seconds = TestSupport::kPatience) {
+        return TestSupport::StepUntil([&] { PumpFrames(1); }, done, seconds);
+    }
+    // A number of such frames, for what must hold over a stretch of the manual clock.
+    void PumpFrames(int n) {
+        for (int i = 0; i < n; ++i) {
             http->WaitForActivity(2);
             shell.loop.Tick(0.0);
             world->RunFrame(kFrame);
         }
-        return done();
     }
     void Settle() { Seconds(0.7); }
     // What the screen shows, for a failure message.
@@ -105,7 +111,7 @@ struct LoopbackClient : SignInFixture {
         ASSERT_TRUE(Until([&] { return AtWelcome(); })) << Where();
         Settle();
         Tap(View<Velmo::Frontend::WelcomeView>()->guestButton->node());
-        ASSERT_TRUE(Until([&] { return AtMenu(); }, 20000)) << Where();
+        ASSERT_TRUE(Until([&] { return AtMenu(); })) << Where();
     }
     void SignOut() {
         Velmo::Frontend::DeleteAccountPopup::DefaultSignOut();

@@ -82,7 +82,7 @@ TEST_F(MatchServerRestart, StoppingTheServerMidMenuShowsOneReconnectingPopupAndI
     auto* popup = dynamic_cast<ReconnectingPopup*>(host->currentScene()->ActivePopups().back());
     ASSERT_NE(popup, nullptr);
     for (int i = 0; i < 12 * 60; ++i) {
-        Until([] { return false; }, 1);
+        PumpFrames(1);
         ASSERT_EQ(Popups(), 1) << "frame " << i;
     }
     EXPECT_FALSE(client->IsConnected());
@@ -91,7 +91,7 @@ TEST_F(MatchServerRestart, StoppingTheServerMidMenuShowsOneReconnectingPopupAndI
 
     StartMatchServer(port);
     ASSERT_GT(match->Port(), 0) << Peers();
-    ASSERT_TRUE(Until([&] { return Popups() == 0; }, 3000)) << Where() << Peers();
+    ASSERT_TRUE(Until([&] { return Popups() == 0; })) << Where() << Peers();
     EXPECT_TRUE(client->IsConnected());
     EXPECT_TRUE(AtMenu()) << Where();
     EXPECT_TRUE(Dialogs().empty()) << Where();

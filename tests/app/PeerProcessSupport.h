@@ -50,7 +50,7 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (pid_ <= 0) return false;
         port_ = 0;
-        WaitFor([&] { return (port_ = PortAfter(before)) > 0 || !Running(); }, 60);
+        WaitFor([&] { return (port_ = PortAfter(before)) > 0 || !Running(); });
         return port_ > 0;
     }
     void Stop() {

@@ -146,7 +146,7 @@ TEST_F(PlayCommandTest, RunsTheWholeGameStopsEverythingWhenTheWindowClosesAndRef
     {
         PlayRun run(environment, home / "first.log");
         ASSERT_TRUE(run.Started());
-        ASSERT_TRUE(WaitFor([&] { return run.OutputHas("Showing the starting scene AuthenticationScene"); }, 90))
+        ASSERT_TRUE(WaitFor([&] { return run.OutputHas("Showing the starting scene AuthenticationScene"); }))
             << run.Output();
         EXPECT_TRUE(PeersAnswer()) << run.Output();
         EXPECT_EQ(Auth("/auth/register-email"), 200) << "a new account";
@@ -154,15 +154,15 @@ TEST_F(PlayCommandTest, RunsTheWholeGameStopsEverythingWhenTheWindowClosesAndRef
         EXPECT_TRUE(std::filesystem::exists(home / "data" / "zorva" / "events.db")) << "the diagnostics log";
 
         GameWindow window(display.name);
-        ASSERT_TRUE(WaitFor([&] { return window.Find("Zorva"); }, 10));
+        ASSERT_TRUE(WaitFor([&] { return window.Find("Zorva"); }));
         // The branded start screen: night-blue background and the gold name.
-        ASSERT_TRUE(WaitFor([&] { return window.ShareNear(0x121A2B, 24) > 0.3; }, 10)) << window.ShareNear(0x121A2B, 24);
+        ASSERT_TRUE(WaitFor([&] { return window.ShareNear(0x121A2B, 24) > 0.3; })) << window.ShareNear(0x121A2B, 24);
         EXPECT_GT(window.ShareNear(0xE8B54A, 40), 0.002);
 
         const auto peers = run.PeerIds();
         EXPECT_EQ(peers.size(), 4u) << run.Output();
         window.Close();
-        const auto status = run.WaitExit(30);
+        const auto status = run.WaitExit(TestSupport::kPatience);
         ASSERT_TRUE(status.has_value()) << "closing the window ends the command\n" << run.Output();
         EXPECT_EQ(*status, 0) << run.Output();
         EXPECT_TRUE(run.OutputHas("every peer it started is stopped"));
@@ -172,13 +172,13 @@ TEST_F(PlayCommandTest, RunsTheWholeGameStopsEverythingWhenTheWindowClosesAndRef
     // Second start: the stored account database is used again.
     {
         PlayRun run(environment, home / "second.log");
-        ASSERT_TRUE(WaitFor([&] { return run.OutputHas("Showing the starting scene"); }, 90)) << run.Output();
+        ASSERT_TRUE(WaitFor([&] { return run.OutputHas("Showing the starting scene"); })) << run.Output();
         EXPECT_EQ(Auth("/auth/login"), 200) << "the account of the first run";
         EXPECT_EQ(Auth("/auth/register-email"), 409) << "and its name is still taken";
         GameWindow window(display.name);
-        ASSERT_TRUE(WaitFor([&] { return window.Find("Zorva"); }, 10));
+        ASSERT_TRUE(WaitFor([&] { return window.Find("Zorva"); }));
         window.Close();
-        const auto status = run.WaitExit(30);
+        const auto status = run.WaitExit(TestSupport::kPatience);
         ASSERT_TRUE(status.has_value()) << run.Output();
         EXPECT_EQ(*status, 0) << run.Output();
         for (pid_t pid : run.PeerIds()) EXPECT_NE(::kill(pid, 0), 0) << "peer " << pid << " still runs";
@@ -189,10 +189,10 @@ TEST_F(PlayCommandTest, RunsTheWholeGameStopsEverythingWhenTheWindowClosesAndRef
     other.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("not ours", "text/plain"); });
     ASSERT_TRUE(other.bind_to_port("127.0.0.1", kHelpDeskPort));
     std::thread serving([&] { other.listen_after_bind(); });
-    WaitFor([&] { return other.is_running(); }, 5);
+    WaitFor([&] { return other.is_running(); });
 
     PlayRun run(environment, home / "held.log");
-    const auto status = run.WaitExit(60);
+    const auto status = run.WaitExit(TestSupport::kPatience);
     other.stop();
     serving.join();
     ASSERT_TRUE(status.has_value()) << "no hang\n" << run.Output();

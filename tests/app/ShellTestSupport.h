@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/TempDir.h"
 #include "api/client/APIClient.h"
 #include "api/client/Persistence.h"
@@ -123,16 +124,13 @@ struct Shell {
                                                   Services::AnalyticsServiceConfig{"phc_test"}, factory, info);
     }
 
-    // Runs the loop until `done` or the limit (work on the file worker resumes through it).
+    // Runs the loop until `done` or the limit of real time (work on the file worker resumes through it).
     template <class Done>
-    bool PumpUntil(Done done, double maxSeconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+    bool PumpUntil(Done done, double maxSeconds = TestSupport::kPatience) {
+        return TestSupport::StepUntil([&] {
             loop.Tick(0.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        }, done, maxSeconds);
     }
 };
 

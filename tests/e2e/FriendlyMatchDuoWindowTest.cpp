@@ -34,6 +34,7 @@
 #include "peers/matchserver/match/ZorvaTreeFile.h"
 #include "rules/zorva/ZorvaOptions.h"
 #include "rules/zorva/ZorvaTypesJson.h"
+#include "support/Patience.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
@@ -203,7 +204,9 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
 
     std::map<std::string, std::string> results;
     bool cut = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(6);
+    // Each player gives up on any one wait after the patience, on its match after three; the whole run
+    // is bounded by a few more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(6 * TestSupport::kPatience);
     while (results.size() < 2) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run did not end in time" << Logs();
         for (const char* role : {"A", "B"}) {
@@ -227,9 +230,8 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (auto* child : {a.get(), b.get()}) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::optional<int> status;
-        while (!(status = child->Poll()) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TestSupport::PollUntil([&] { return (status = child->Poll()).has_value(); });
         ASSERT_EQ(status, 0) << Logs();
     }
     ASSERT_TRUE(cut) << "the invitee never held for the cut" << Logs();
@@ -255,9 +257,7 @@ TEST_F(FriendlyMatchDuo, TwoGuestsBecomeFriendsPlayAFriendlyMatchThroughACutConn
         ASSERT_TRUE(signedIn);
         const auto user = static_cast<std::int32_t>(std::stoi(Duo::Field(*signedIn, "id").value_or("0")));
         std::vector<Settlement> settled;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((settled = SettlementsOf(user)).empty() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TestSupport::PollUntil([&] { return !(settled = SettlementsOf(user)).empty(); });
         ASSERT_EQ(settled.size(), 1u) << role;
         EXPECT_EQ(settled[0].match, field(role, "match")) << role;
         EXPECT_EQ(settled[0].xp, partnersWon ? 40 : 10) << role;

@@ -19,6 +19,7 @@
 
 #include "api/client/Persistence.h"
 #include "support/GameComposition.h"
+#include "support/Settling.h"
 #include "support/WindowInput.h"
 #include "app/shell/SignInViews.h"
 #include "app/shell/ZorvaGameLauncher.h"
@@ -111,16 +112,13 @@ public:
         // A little real time for the peers' answers.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+    bool Until(const std::function<bool()>& done, double seconds = TestSupport::kPatience) {
+        return TestSupport::StepUntil([&] { Frame(); }, done, seconds);
     }
-    bool Until(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Frame();
-        }
-        return true;
+    // Until a node has stopped moving for `span` seconds of game time (a fanned card after a change).
+    bool Settled(const Engine::Node& node, double span = 1.0) {
+        TestSupport::Stillness stillness(span);
+        return Until([&] { return stillness.Still(world(), node); });
     }
 
     // A left click at a window pixel (origin top-left): the pointer moves there, one frame down, one up.
@@ -148,12 +146,12 @@ public:
             }
         return false;
     }
-    // A click on what `find` gives once it is shown and settled.
-    bool ClickWhenShown(const std::function<Engine::Node*()>& find, double seconds = 30) {
+    // A click on what `find` gives once it is shown and settled: usable by a pointer and no longer moving.
+    bool ClickWhenShown(const std::function<Engine::Node*()>& find, double seconds = TestSupport::kPatience) {
         Engine::Node* node = nullptr;
-        if (!Until([&] { return (node = find()) && node->activeInHierarchy(); }, seconds)) return false;
-        Frames(30);
-        if (!(node = find())) return false;
+        TestSupport::Stillness stillness;
+        if (!Until([&] { return (node = find()) && TestSupport::Usable(world(), *node) && stillness.Still(world(), *node); }, seconds))
+            return false;
         Click(*node);
         return true;
     }
@@ -165,7 +163,7 @@ public:
         if (text.size() >= sizeof(e.text.text)) throw std::invalid_argument("text too long for one text event");
         std::copy(text.begin(), text.end(), e.text.text);
         Push(e);
-        Frames(2);
+        Frame();
     }
 
     // What the window shows now, as a PNG (for review, and to see where a run stopped).
@@ -187,7 +185,7 @@ public:
 
     // The welcome view's guest button, then the main menu with its arrival popups closed.
     void SignInAsGuest() {
-        if (!Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 30))
+        if (!Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }))
             throw std::runtime_error("the launcher's services");
         // The development addresses, moved to the doubles' ports before anything is sent.
         GameServices::API()->apiConfigProvider().SetBaseUrl(setup_.backendUrl);
@@ -195,14 +193,23 @@ public:
         if (!ClickWhenShown([&]() -> Engine::Node* {
                 auto* welcome = world().FindFirst<WelcomeView>();
                 return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
-            }, 60))
+            }))
             throw std::runtime_error("the welcome view's guest button");
-        if (!Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 120)) throw std::runtime_error("the main menu after loading");
-        for (int i = 0; i < 10; ++i) {
-            Frames(40);
+        if (!Until([&] { return CurrentAs<MainMenuScene>() != nullptr; })) throw std::runtime_error("the main menu after loading");
+        // The announcements the menu fetches on arrival, each closed by its own button.
+        if (!Until([&] {
+                auto& announcements = GameServices::API()->Announcements().UserAnnouncements();
+                return announcements.HasValue() && !announcements.IsFetching();
+            }))
+            throw std::runtime_error("the main menu's announcements");
+        for (int shown = 0; shown < 10; ++shown) {
+            Frame();
             auto* popup = world().FindFirst<InboxMessagePopup>();
             if (!popup || !popup->node().activeInHierarchy()) break;
-            Click(popup->confirmButton->node());
+            const Engine::Ref<InboxMessagePopup> open(popup);
+            if (!ClickWhenShown([&]() -> Engine::Node* { return open && open->confirmButton ? &open->confirmButton->node() : nullptr; }))
+                throw std::runtime_error("the announcement's button");
+            if (!Until([&] { return !open || !open->node().activeInHierarchy(); })) throw std::runtime_error("the announcement closed");
         }
     }
 

@@ -78,15 +78,15 @@ public:
     void Run() {
         SignIn();
         if (o_.role == "A") {
-            const auto other = Await("B.signed-in", 120);
+            const auto other = Await("B.signed-in");
             const int otherId = std::stoi(Duo::Field(other, "id").value_or("0"));
             SendFriendRequest(Duo::Field(other, "name").value_or(""), otherId);
             Duo::WriteNote(o_.dir, "A.request-sent", "");
-            Require(w_.Until([&] { return FriendStatusOf(otherId) == FriendStatus::Accepted; }, 60),
+            Require(w_.Until([&] { return FriendStatusOf(otherId) == FriendStatus::Accepted; }),
                     "B's acceptance never reached A's friends list");
             GatherLobbyAndStart(otherId);
         } else {
-            const auto other = Await("A.signed-in", 120);
+            const auto other = Await("A.signed-in");
             const int otherId = std::stoi(Duo::Field(other, "id").value_or("0"));
             AcceptFriendRequest(otherId);
             Duo::WriteNote(o_.dir, "B.accepted", "");
@@ -118,9 +118,9 @@ private:
     }
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 
-    std::string Await(const std::string& note, double seconds) {
+    std::string Await(const std::string& note) {
         std::optional<std::string> text;
-        Require(w_.Until([&] { return (text = Duo::ReadNote(o_.dir, note)).has_value(); }, seconds), "no note \"" + note + "\"");
+        Require(w_.Until([&] { return (text = Duo::ReadNote(o_.dir, note)).has_value(); }), "no note \"" + note + "\"");
         return *text;
     }
 
@@ -174,7 +174,7 @@ private:
     void Fill(const Engine::Ref<Engine::InputField>& field, const std::string& text, const char* what) {
         Require(w_.ClickWhenShown([&]() -> Engine::Node* { return field ? &field->node() : nullptr; }), std::string("the field ") + what);
         w_.Type(text);
-        Require(field->text() == text, std::string("the field ") + what + " reads \"" + field->text() + "\"");
+        Require(w_.Until([&] { return field->text() == text; }), std::string("the field ") + what + " reads \"" + field->text() + "\"");
     }
 
     // As a guest, then the friends tab, which asks a guest to make the account a full one first: the
@@ -189,7 +189,6 @@ private:
         UpgradeGuestAccountPopup* upgrade = nullptr;
         Require(w_.Until([&] { return (upgrade = w_.world().FindFirst<UpgradeGuestAccountPopup>()) != nullptr; }),
                 "the upgrade popup of the guest's friends tab");
-        w_.Frames(30);
         SignUpPanel& form = *upgrade->signUpPanel;
         Fill(form.emailInput, name + "@example.com", "e-mail");
         Fill(form.usernameInput, name, "user name");
@@ -198,7 +197,7 @@ private:
         Require(w_.ClickWhenShown([&]() -> Engine::Node* {
             return form.confirmButton && form.confirmButton->interactable() ? &form.confirmButton->node() : nullptr;
         }), "the upgrade's sign-up button");
-        Require(w_.Until([&] { return !UserState::IsGuestAccount() && !w_.world().FindFirst<UpgradeGuestAccountPopup>(); }, 60),
+        Require(w_.Until([&] { return !UserState::IsGuestAccount() && !w_.world().FindFirst<UpgradeGuestAccountPopup>(); }),
                 "the account upgraded");
         Duo::WriteNote(o_.dir, o_.role + ".signed-in", "id=" + std::to_string(*id) + "\nname=" + name + "\n");
         Say("signed in as " + name);
@@ -217,7 +216,7 @@ private:
         }), "the found player's add button");
         w_.Snapshot("duo-A-search");
         Confirm("the friend request");
-        Require(w_.Until([&] { return FriendStatusOf(userId) == FriendStatus::Pending; }, 30), "the sent request in A's friends list");
+        Require(w_.Until([&] { return FriendStatusOf(userId) == FriendStatus::Pending; }), "the sent request in A's friends list");
         Say("friend request sent");
     }
 
@@ -227,13 +226,13 @@ private:
             auto* menu = w_.CurrentAs<MainMenuScene>();
             return menu && menu->pendingFriendRequestBadge && menu->pendingFriendRequestBadge->node().activeInHierarchy() &&
                    menu->pendingFriendRequestBadge->label && menu->pendingFriendRequestBadge->label->text() == "1";
-        }, 90), "the friends badge showing one request");
+        }), "the friends badge showing one request");
         FriendsView& view = Friends(FriendsView::RequestsTab);
         Require(w_.ClickWhenShown([&]() -> Engine::Node* {
             FriendCell* cell = CellOf(view, userId);
             return cell && cell->acceptFriendButton ? &cell->acceptFriendButton->node() : nullptr;
         }), "the request's accept button");
-        Require(w_.Until([&] { return FriendStatusOf(userId) == FriendStatus::Accepted; }, 30), "the accepted friend in B's list");
+        Require(w_.Until([&] { return FriendStatusOf(userId) == FriendStatus::Accepted; }), "the accepted friend in B's list");
         Say("friend request accepted");
     }
 
@@ -263,11 +262,11 @@ private:
                     return &row->inviteButton->node();
             return nullptr;
         }), "B's row in the invite popup");
-        Require(w_.Until([&] { return lobby->teammateSlot->IsPending(); }, 10), "the partner seat pending");
-        w_.Frames(20);
+        Require(w_.Until([&] { return lobby->teammateSlot->IsPending(); }), "the partner seat pending");
+        Require(w_.Settled(lobby->teammateSlot->node(), 0.3), "the partner seat settled");
         w_.Snapshot("duo-A-lobby-pending");
         Say("invitation sent");
-        Require(w_.Until([&] { return !lobby->teammateSlot->IsEmpty() && !lobby->teammateSlot->IsPending(); }, 60),
+        Require(w_.Until([&] { return !lobby->teammateSlot->IsEmpty() && !lobby->teammateSlot->IsPending(); }),
                 "B never joined the partner seat");
         Require(w_.ClickWhenShown([&]() -> Engine::Node* {
             return lobby->startGameButton && lobby->startGameButton->interactable() ? &lobby->startGameButton->node() : nullptr;
@@ -276,8 +275,8 @@ private:
     }
 
     void AcceptInvitation() {
-        Require(w_.Until([&] { return OpenDialog() != nullptr; }, 120), "the invitation dialog");
-        w_.Frames(20);
+        Require(w_.Until([&] { return OpenDialog() != nullptr && TestSupport::Usable(w_.world(), OpenDialog()->confirmButton->node()); }),
+                "the invitation dialog");
         w_.Snapshot("duo-B-invitation");
         Confirm("the invitation");
         Require(w_.Until([&] { return w_.world().FindFirst<FriendlyVenuePopup>() != nullptr; }), "the invitee's lobby");
@@ -342,11 +341,9 @@ private:
         ZorvaTable* table = scene.table();
         UICardLayout* hand = LocalHand(scene);
         UICard* view = hand ? hand->GetCard(card) : nullptr;
-        if (!view) return false;
-        w_.Frames(4);  // the fan settles
+        if (!view || !w_.Settled(view->node())) return false;
         if (!hand->HasCardSelected() || &hand->SelectedCard() != view) {
-            if (!w_.ClickCard(view->node())) return false;
-            w_.Frames(4);
+            if (!w_.ClickCard(view->node()) || !w_.Settled(view->node())) return false;
         }
         Engine::Node& area = *table->parts().pile->playArea.Get();
         const Engine::Rect r = area.rect().rect();
@@ -355,7 +352,7 @@ private:
     }
 
     void PlayMatch() {
-        Require(w_.Until([&] { return Table() && Table()->online(); }, 90), "the table of the friendly match");
+        Require(w_.Until([&] { return Table() && Table()->online(); }), "the table of the friendly match");
         Say("at the table, seat " + std::to_string(Table()->online()->match().localPlayerIndex()) + ", frame " + std::to_string(w_.frames()));
         w_.PlayPace(true);
         const bool holder = o_.role == o_.hold;
@@ -365,16 +362,16 @@ private:
         ZorvaGameScene* lastTable = nullptr;
         // Read while the match holds the seat (it lets go of it at the end).
         int seat = -1, matchId = -1;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(3 * TestSupport::kPatience);
         for (;;) {
-            Require(std::chrono::steady_clock::now() < end, "the match did not end within five minutes");
+            Require(std::chrono::steady_clock::now() < end, "the match did not end in time");
             ZorvaGameScene* scene = Table();
             if (scene && scene != lastTable && scene->online()) {
                 lastTable = scene;
                 ++tables;
                 if (tables > 1) {
                     Say("rebuilt table");
-                    w_.Frames(20);
+                    w_.Settled(scene->node(), 0.3);
                     w_.Snapshot("duo-" + o_.role + "-rebuilt-table");
                 }
             }
@@ -394,8 +391,8 @@ private:
             if (heldTable) {
                 // Waiting for the cut: nothing is played on the table whose connection goes.
                 if (scene == heldTable) {
-                    Require(std::chrono::steady_clock::now() < heldSince + std::chrono::seconds(60),
-                            "no rebuilt table within a minute of holding for the cut");
+                    Require(std::chrono::steady_clock::now() < heldSince + std::chrono::duration<double>(TestSupport::kPatience),
+                            "no rebuilt table after holding for the cut");
                     w_.Frame();
                     continue;
                 }
@@ -424,8 +421,10 @@ private:
                              "\nteam0=" + std::to_string(scores[0]) + "\nteam1=" + std::to_string(scores[1]) +
                              "\nwinner=" + std::to_string(winner) + "\nhands=" + std::to_string(game.roundSummaries().size()) +
                              "\ntables=" + std::to_string(tables) + "\n";
-        w_.Frames(30);
-        Require(w_.world().FindFirst<ZorvaGameOverPopup>() != nullptr, "the game-over popup is not shown");
+        Require(w_.Until([&] {
+            auto* popup = w_.world().FindFirst<ZorvaGameOverPopup>();
+            return popup && popup->exitButton && TestSupport::Usable(w_.world(), popup->exitButton->node());
+        }), "the game-over popup is not shown");
         w_.Snapshot("duo-" + o_.role + "-game-over");
         Duo::WriteNote(o_.dir, o_.role + ".result", result);
         Say("game over: " + std::to_string(scores[0]) + " : " + std::to_string(scores[1]) + " after " +

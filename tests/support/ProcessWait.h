@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "support/Patience.h"
+
 namespace TestSupport {
 
 inline bool Listening(int port) {
@@ -28,13 +30,8 @@ inline bool Listening(int port) {
     return ok;
 }
 
-inline bool WaitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+inline bool WaitFor(const std::function<bool()>& done, double seconds = kPatience) {
+    return StepUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }, done, seconds);
 }
 
 inline std::string Slurp(const std::filesystem::path& file) {

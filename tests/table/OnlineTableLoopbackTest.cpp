@@ -219,17 +219,14 @@ struct OnlineLoopback : TableFixture {
         API::Client::PersistenceHandlers::SetPersistentDataFolder({});
     }
 
-    bool Wait(const std::function<bool()>& done, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) {
+        return TestSupport::StepUntil([&] {
             http.WaitForActivity(1);
             screen.Frames(1);
-        }
-        return true;
+        }, done, seconds);
     }
     template <class T>
-    T Await(Core::Task<T>&& task, double seconds = 20) {
+    T Await(Core::Task<T>&& task, double seconds = TestSupport::kPatience) {
         if (!Wait([&] { return task.IsCompleted(); }, seconds)) throw std::runtime_error("task did not complete");
         return task.Get();
     }
@@ -337,7 +334,7 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     EXPECT_EQ(computers, 2);
     holdAtTrick3 = answers->holdAtTrick3 = true;
     // The match starts by itself; the entry cost leaves the shown wallet once.
-    ASSERT_TRUE(Wait([&] { return answers->holding; }, 60)) << "hands: " << answers->hands;
+    ASSERT_TRUE(Wait([&] { return answers->holding; })) << "hands: " << answers->hands;
     EXPECT_EQ(UserState::Wallet().value()->balance.coins, coinsBefore - 200);
     const std::size_t handBefore = Table()->table()->Seat(local)->cardLayout->uicards.size();
 
@@ -347,7 +344,7 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
             if (peer->userId && *peer->userId == me) peer->Disconnect();
         return 0;
     });
-    ASSERT_TRUE(Wait([&] { return tables.size() == 2; }, 30)) << "the client comes back and the table is rebuilt";
+    ASSERT_TRUE(Wait([&] { return tables.size() == 2; })) << "the client comes back and the table is rebuilt";
     EXPECT_EQ(Match().localPlayerIndex(), local);
     EXPECT_EQ(Table()->table()->Seat(local)->cardLayout->uicards.size(), handBefore) << "the rebuilt hand";
     EXPECT_EQ(Table()->online()->preStartView(), nullptr);
@@ -360,8 +357,8 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     PlayOnTable(playable->front());
 
     // To the end on both clients, and the game-over popup on the table with the venue's rewards.
-    ASSERT_TRUE(Wait([&] { return answers->gameEnded && other.answers->gameEnded; }, 180)) << "hands: " << answers->hands;
-    ASSERT_TRUE(Wait([&] { return Table()->gameOverPopupShown(); }, 30));
+    ASSERT_TRUE(Wait([&] { return answers->gameEnded && other.answers->gameEnded; })) << "hands: " << answers->hands;
+    ASSERT_TRUE(Wait([&] { return Table()->gameOverPopupShown(); }));
     std::vector<ZorvaGameOverPopup*> overs;
     ASSERT_TRUE(Wait([&] {
         overs = Popups<ZorvaGameOverPopup>();
@@ -372,7 +369,7 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     const bool won = Match().teamTotalScores()[static_cast<std::size_t>(local % 2)] > Match().teamTotalScores()[static_cast<std::size_t>(1 - local % 2)];
     EXPECT_EQ(shown, coinsBefore - 200 + (won ? 450 : 0));
     // The back end settled the match itself: what the table showed is what it holds.
-    ASSERT_TRUE(Wait([&] { return BackendCoins(me) != serverCoinsBefore; }, 20));
+    ASSERT_TRUE(Wait([&] { return BackendCoins(me) != serverCoinsBefore; }));
     EXPECT_EQ(BackendCoins(me), shown);
     // The shown wallet is fetched again and agrees.
     auto fetched = Await(UserState::Wallet().Fetch(true));
@@ -437,8 +434,8 @@ TEST_F(OnlineLoopback, MissionsAdvanceDuringTheMatchAndTheSettlementCountsNothin
     EXPECT_EQ(answers->missionSteps[quick], 1);
     EXPECT_EQ(held[quick == held[0].id ? 0 : 1].status, API::Contracts::MissionStatus::Completed) << "the table's copy";
 
-    ASSERT_TRUE(Wait([&] { return answers->gameEnded; }, 180)) << "hands: " << answers->hands;
-    ASSERT_TRUE(Wait([&] { return Settled(me); }, 20));
+    ASSERT_TRUE(Wait([&] { return answers->gameEnded; })) << "hands: " << answers->hands;
+    ASSERT_TRUE(Wait([&] { return Settled(me); }));
     // Every bid was told once, and the back end holds exactly what it told.
     EXPECT_GE(answers->hokumBids, 1);
     EXPECT_EQ(answers->missionSteps[slow], answers->hokumBids);

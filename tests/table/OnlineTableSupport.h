@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Patience.h"
 #include "TableGameFixture.h"
 #include "api/QzCoreAPI.h"
 #include "api/client/Persistence.h"
@@ -231,11 +232,10 @@ struct OnlineTableFixture : TableFixture {
     ~OnlineTableFixture() override {
         // A refetch the table started may still be on the wire: it ends (answered or refused) before
         // this test's loop does, so the process-wide HTTP service holds nothing of it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Io::CurlHttpService::Shared().ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        TestSupport::StepUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             screen.Frames(1);
-        }
+        }, [] { return Io::CurlHttpService::Shared().ActiveCount() == 0; });
         scope->SetOnInitializedOrReverted(nullptr);
         if (Scene* s = current()) s->node().DestroyImmediate();
         GameScene::RejoinLink() = savedRejoin;
