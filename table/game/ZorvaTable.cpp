@@ -43,9 +43,8 @@ ZorvaTable::ZorvaTable(IZorvaHandler& game, View& view, ZorvaTableParts parts, b
     }
     if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
     if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
-    // Declared combinations and the previous trick show the selected faces in small.
-    if (const auto fronts = GameItemCatalog::Shared().GetCardFrontGameItem(-1); fronts && fronts->IsLoaded()) {
-        auto minis = std::make_shared<ZorvaMiniCardSpriteConfig>(ZorvaMiniCardSpriteConfig::FromCardFronts(*fronts));
+    // Declared combinations and the previous trick show the table's mini cards.
+    if (const auto minis = ZorvaMiniCardSpriteConfig::ForTable()) {
         if (auto* previous = parts_.previousRound.Get()) previous->miniCardSprites = minis;
         if (ZorvaUIPlayerHandler* players = parts_.players.Get())
             for (auto& seat : players->players)
