@@ -25,6 +25,7 @@
 #include "table/popups/ZorvaScorePopup.h"
 #include "ui/audio/Speakers.h"
 #include "ui/text/LocalizeLabel.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/text/Term.h"
 #include "ui/views/SceneState.h"
 
@@ -50,6 +51,7 @@ const Core::Logger kLog("[ZorvaGameScene] ");
 Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,
                              const char* term) {
     Kit::B at = root.Child(name).Anchors(anchor, anchor).Pivot(anchor).Pos(pos).Size({220, 88});
+    at.Add<LocalizedLayout>();  // the other bottom corner in Arabic, as the menus' corner buttons
     Engine::Image& plate = Kit::Image(at, {.color = {0, 0, 0, 0.35f}});
     plate.cornerRadius = 44;
     plate.outlineWidth = 1;
@@ -80,9 +82,10 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     parts.deck = &pool.Add<UIDeck>();
     parts.dealStack = root.Child("DealStack").Stretch()->Handle();
     parts.turnViews = root.Child("TurnViews").Stretch()->Handle();
-    // The top corners hold the previous trick and the score header: the buttons sit bottom right.
+    // The top corners hold the previous trick and the score header: the buttons stand one above the
+    // other in the bottom corner, Back outermost, so the local hand's fan ends clear of them.
     scene.exitButton = CornerButton(root, "Exit", {1, 0}, {-48, 48}, "General", "Back");
-    scene.scoresButton = CornerButton(root, "Scores", {1, 0}, {-292, 48}, "Games/Zorva/Results", "ScoresButton");
+    scene.scoresButton = CornerButton(root, "Scores", {1, 0}, {-48, 152}, "Games/Zorva/Results", "ScoresButton");
     // The capot splash: a gold plate with the word, above everything of the table.
     Kit::B splash = root.Child("KabbootSplash").Size({760, 220});
     Kit::B burst = splash.Child("Image").Stretch();

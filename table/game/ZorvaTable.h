@@ -138,6 +138,9 @@ private:
     void OnDidAnnounceIkka(ZorvaPlayer& player, bool announced);
     void OnTrickDidEnd(ZorvaPlayer& winner);
     Core::Task<void> CollectTrick(int winnerSeat);
+    void OnTeamDidWinHand();
+    void OnHandWillRestart();
+    void OnGameEnded();
     void MakePileReady();
     bool HasPlayedInTrick(const ZorvaPlayer& player) const;
     void TurnMarksOff();

@@ -351,7 +351,7 @@ void ZorvaUIPile::ReturnPublicCardToDeck(UIDeck& deck) {
 // ---------------------------------------------------------------- template
 
 Engine::Node& BuildZorvaPile(Engine::World& world, Engine::Node* parent) {
-    Kit::B root = Kit::At(world, "Pile", parent).Pos({0, 90}).Size({760, 520});
+    Kit::B root = Kit::At(world, "Pile", parent).Pos({0, 80}).Size({760, 520});
     ZorvaUIPile& pile = root.Add<ZorvaUIPile>();
     // The drop area catches rays (and taps) but draws nothing.
     Kit::B area = root.Child("PlayArea").Stretch();

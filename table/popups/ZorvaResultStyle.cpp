@@ -86,13 +86,6 @@ void ShowAvatar(StaticAvatar& avatar, int avatarId) {
     }
 }
 
-std::string SeatName(const Game::Zorva::ZorvaPlayer& player) {
-    if (!player.isAI()) return player.name;
-    if (std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(player.avatarID)) {
-        std::string name = LanguageExtensions::GetTranslationText(item->name());
-        if (!name.empty()) return name;
-    }
-    return player.name;
-}
+std::string SeatName(const Game::Zorva::ZorvaPlayer& player) { return UIPlayerNamePanel::DisplayName(player); }
 
 }  // namespace Velmo::Frontend::ZorvaResultStyle

@@ -189,7 +189,10 @@ ZorvaScorePopup& BuildZorvaScoreSheet(Engine::World& world, Engine::Node& root, 
     }
     // The hands, newest last.
     Kit::B list = panel.Child("Rounds").Stretch(60, 300 + top, 60, withCloseButton ? 140.f : 20.f);
-    Kit::ScrollParts scroll = Kit::ScrollView(list, {.layout = {.spacing = 8, .controlWidth = true, .controlHeight = true}});
+    constexpr float kRowSpacing = 8;
+    Kit::ScrollParts scroll = Kit::ScrollView(list, {.layout = {.spacing = kRowSpacing, .controlWidth = true, .controlHeight = true}});
+    // A wheel notch is one unit of scroll: it moves the hands by one row.
+    scroll.scroll.scrollSensitivity = kRowHeight + kRowSpacing;
     sheet.scoreCellPool = ObjectPool<ZorvaScoreCell>(Template<ZorvaScoreCell>(Engine::World::TemplateBuilder(BuildCell), ZorvaScoreCell::kTemplate),
                                                      scroll.content);
     sheet.emptyLabel = KeyLabel(list.Child("Empty").Stretch(), "Games/Zorva/Results", "NoRoundsYet", {.size = 32, .color = kMuted});

@@ -150,9 +150,9 @@ struct SeatPlace {
 // the score header or the previous trick in either language.
 const SeatPlace& PlaceOf(int screenIndex) {
     static const SeatPlace places[4] = {
-        {{-640, -400}, {40, -360}, 0, {0, 150}, {210, 185}, {430, 185}, {-150, 60}},
+        {{-640, -400}, {-20, -360}, 0, {0, 150}, {210, 185}, {430, 185}, {-150, 60}},
         {{790, 30}, {600, 30}, 90, {10, 150}, {-370, 120}, {-370, 0}, {0, -140}},
-        {{330, 390}, {-20, 330}, 180, {-230, 40}, {-730, 30}, {-730, -90}, {0, -140}},
+        {{330, 390}, {-20, 338}, 180, {-230, 40}, {-730, 30}, {-730, -90}, {0, -140}},
         {{-790, 30}, {-600, 30}, -90, {-10, 150}, {370, 110}, {370, -10}, {0, -140}},
     };
     return places[std::clamp(screenIndex, 0, 3)];
@@ -176,24 +176,30 @@ std::shared_ptr<UICardLayoutConfig> HandConfig(bool local) {
     return c;
 }
 
-// One combination slot: its name over five mini cards on a dark plate.
+// One combination slot: its name over up to five mini cards on a dark plate that fits what it shows,
+// a small pill around the name while the cards are not shown (the first trick's declared types).
 void BuildProjectSlot(B parent, const char* name, Vec2 pos, Engine::NodeHandle& root, Engine::NodeHandle& background,
                       Engine::Ref<Engine::TextLabel>& text, Engine::NodeHandle& cards,
                       std::array<Engine::Ref<Engine::Image>, 5>& images) {
     B slot = parent.Child(name).Pos(pos).Size({220, 110});
     root = slot->Handle();
+    Kit::Column(slot, {.spacing = 2, .padding = {14, 14, 4, 8}, .alignment = Engine::TextAnchor::UpperCenter,
+                       .controlWidth = true, .controlHeight = true});
+    auto& fit = slot.Add<Engine::ContentSizeFitter>();
+    fit.horizontalFit = fit.verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
     B bg = slot.Child("Background").Stretch();
     Panel(bg, TableStyle::kPanel, 18);
+    bg.Add<Engine::LayoutElement>().ignoreLayoutValue = true;
     background = bg->Handle();
-    text = &Kit::Label(slot.Child("Type").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -2}).Size({-16, 34}), "",
-                       {.size = 24, .color = TableStyle::kGold, .bold = true, .autoSize = true, .minSize = 16, .maxSize = 24});
-    B row = slot.Child("Cards").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 6}).Size({-10, 60});
-    Kit::Row(row, {.spacing = 4, .alignment = Engine::TextAnchor::MiddleCenter});
+    B type = slot.Child("Type").Size({120, 34});
+    text = &Kit::Label(type, "", {.size = 24, .color = TableStyle::kGold, .bold = true, .wrap = false});
+    Kit::Prefer(type, {-1, 34});
+    B row = slot.Child("Cards").Size({211, 60});
+    Kit::Row(row, {.spacing = 4, .padding = {0, 0, 2, 2}, .alignment = Engine::TextAnchor::MiddleCenter});
     cards = row->Handle();
     for (std::size_t i = 0; i < images.size(); ++i) {
         B card = row.Child("Card" + std::to_string(i)).Size({39, 56});
         images[i] = &Kit::Image(card, {.raycastTarget = false, .preserveAspect = true});
-        Kit::Prefer(card, {39, 56});
         card.Active(false);
     }
     slot.Active(false);
@@ -322,6 +328,14 @@ Engine::Node& BuildZorvaSeat(Engine::World& world, Engine::Node* parent, int scr
                  .Pos(handParent ? place.hand : place.hand - place.seat)
                  .Size({10, 10})
                  .Euler({0, 0, place.handAngle});
+    // The player's own row and the partner's across the table read from the other side in Arabic, as
+    // the corner buttons, the score header and the previous trick do; the opponents keep their sides,
+    // which are the order of play.
+    if (screenIndex == 0 || screenIndex == 2) {
+        root.Add<LocalizedLayout>();
+        root.Add<LocalizedParentLayout>();
+        if (handParent) hand.Add<LocalizedLayout>();
+    }
     auto& layout = hand.Add<ZorvaUICardLayout>();
     layout.config = HandConfig(screenIndex == 0);
     seat.cardLayout = &layout;
@@ -343,8 +357,10 @@ Engine::Node& BuildZorvaSeats(Engine::World& world, Engine::Node* parent, Engine
 // ---- table widgets
 
 Engine::Node& BuildIkkaHud(Engine::World& world, Engine::Node* parent) {
-    B root = Kit::At(world, "IkkaHud", parent).Pos({600, -250}).Size({210, 92});
+    // In the bottom corner above the corner buttons, clear of the local hand and the right-hand fan.
+    B root = Kit::At(world, "IkkaHud", parent).Anchor({1, 0}).Pivot({1, 0}).Pos({-48, 256}).Size({210, 92});
     auto& hud = root.Add<ZorvaIkkaHud>();
+    root.Add<LocalizedLayout>();
     B outline = root.Child("Outline").Size({250, 128});
     auto& ring = Kit::Image(outline, {.color = Color::Clear(), .raycastTarget = false});
     ring.cornerRadius = 64;
@@ -365,7 +381,7 @@ Engine::Node& BuildIkkaHud(Engine::World& world, Engine::Node* parent) {
 }
 
 Engine::Node& BuildScoreHeader(Engine::World& world, Engine::Node* parent) {
-    B root = Kit::At(world, "ScoreHeader", parent).Anchor({1, 1}).Pivot({1, 1}).Pos({-48, -40}).Size({470, 196});
+    B root = Kit::At(world, "ScoreHeader", parent).Anchor({1, 1}).Pivot({1, 1}).Pos({-48, -40}).Size({450, 196});
     auto& header = root.Add<ZorvaRoundScoreIndicator>();
     root.Add<LocalizedLayout>();
     auto& plate = Panel(root);
@@ -379,8 +395,8 @@ Engine::Node& BuildScoreHeader(Engine::World& world, Engine::Node* parent) {
     MirroredRow(teams, 14);
     const char* captions[2] = {"UsLabel", "ThemLabel"};
     for (int t = 0; t < 2; ++t) {
-        B team = teams.Child(t == 0 ? "Local" : "Other").Size({205, 100});
-        Kit::Prefer(team, {205, 100});
+        B team = teams.Child(t == 0 ? "Local" : "Other").Size({195, 100});
+        Kit::Prefer(team, {195, 100});
         ZorvaRoundScoreIndicator::TeamElements e;
         B pill = team.Child("Panel").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 62});
         e.scorePanel = &Kit::Image(pill, {.sprite = TableStyle::TeamDiscs()[static_cast<std::size_t>(t)], .raycastTarget = false});
@@ -517,8 +533,11 @@ Engine::Node& BuildDeclareProjectView(Engine::World& world, Engine::Node* parent
     auto& view = root.Add<ZorvaDeclareProjectView>();
     view.viewTransition = SlideIn({0, 0});
     Header(root, "Games/Zorva/Projects", "DeclareHeaderLabel");
-    KeyLabel(root.Child("Description").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -70}).Size({-60, 40}),
-             "Games/Zorva/Projects", "DeclareDescription", {.size = 26, .color = TableStyle::kMuted});
+    // The prompt stands where the combinations will show until the chosen cards make one.
+    B prompt = root.Child("Description").Pos({0, 10}).Size({900, 150});
+    KeyLabel(prompt, "Games/Zorva/Projects", "DeclareDescription",
+             {.size = 34, .color = TableStyle::kText, .autoSize = true, .minSize = 22, .maxSize = 34});
+    view.emptyPrompt = prompt->Handle();
     B slots = root.Child("Projects").Pos({0, 10}).Size({1000, 150});
     MirroredRow(slots, 30);
     view.projectCards = slots->Handle();

@@ -31,27 +31,25 @@ int UIPlayerNamePanel::RankOf(const Player& player) {
     return API::Client::SeasonExtensions::GetRank(season, score).rank;
 }
 
+std::string UIPlayerNamePanel::DisplayName(const Player& player) {
+    if (!player.isAI()) return player.name;
+    // A computer is its character: the item's name in the interface language, from the catalogue
+    // (shipped and downloaded items), else from the back end's item list.
+    if (const auto item = GameItemCatalog::Shared().GetAvatarGameItem(player.avatarID); item && item->id() == player.avatarID)
+        if (std::string name = LanguageExtensions::GetTranslationText(item->name()); !name.empty()) return name;
+    if (auto* api = GameServices::API(); api && api->GameItems().VirtualGameItems().HasValue())
+        for (const auto& item : *api->GameItems().VirtualGameItems().value())
+            if (item.type == API::Contracts::VirtualGameItemType::Avatar && item.id == player.avatarID)
+                if (std::string name = LanguageExtensions::GetTranslationText(item.name); !name.empty()) return name;
+    // Offline before any item is known: the computer's own name rather than a blank.
+    return player.name;
+}
+
 void UIPlayerNamePanel::Initialize(const Player& player) {
     node().SetActive(true);
-    if (!player.isAI()) {
-        if (nameLabel) LanguageExtensions::SetPreTranslatedText(*nameLabel, player.name);
-        SetIconToRank(RankOf(player));
-    } else {
-        auto* api = GameServices::API();
-        if (api && nameLabel && api->GameItems().VirtualGameItems().HasValue()) {
-            std::string name = player.name;
-            for (const auto& item : *api->GameItems().VirtualGameItems().value())
-                if (item.type == API::Contracts::VirtualGameItemType::Avatar && item.id == player.avatarID) {
-                    name = LanguageExtensions::GetTranslationText(item.name);
-                    break;
-                }
-            LanguageExtensions::SetPreTranslatedText(*nameLabel, name);
-        } else if (nameLabel) {
-            // Offline, or before the item list arrives, the computer's own name rather than a blank.
-            LanguageExtensions::SetPreTranslatedText(*nameLabel, player.name);
-        }
-        SetIconToBot(player.teamIndex());
-    }
+    if (nameLabel) LanguageExtensions::SetPreTranslatedText(*nameLabel, DisplayName(player));
+    if (!player.isAI()) SetIconToRank(RankOf(player));
+    else SetIconToBot(player.teamIndex());
     ApplyTeamNameColor(player.teamIndex());
 }
 

@@ -31,6 +31,8 @@ public:
     std::vector<Engine::Color> teamColors{{0.15686275f, 1, 0.99215686f, 1}, {1, 0.42352942f, 0.4f, 1}};
 
     void Initialize(const Game::Common::Player& player);
+    // How the table names a seat's player everywhere (name plate, score sheet, summaries).
+    static std::string DisplayName(const Game::Common::Player& player);
     void SetIconToBot(int teamIndex);
     void SetIconToRank(int rank);
     void ApplyTeamNameColor(int teamIndex);

@@ -202,6 +202,8 @@ void ZorvaDeclareProjectView::Initialize(ZorvaUIPlayer& uiplayer, const Game::Zo
     _bidTracker = &bidTracker;
     _currentTrump = currentTrump;
     _onProjectsDeclared = std::move(onProjectsDeclared);
+    // The view is made per decision: without pictures of its own it shows the table's.
+    if (!miniCardSprites) miniCardSprites = ZorvaMiniCardSpriteConfig::ForTable();
     if (uiplayer.cardLayout) selection_ = uiplayer.cardLayout->onMultiSelectionChanged.Subscribe([this] { OnCardSelectionChanged(); });
     OnCardSelectionChanged();
 }
@@ -243,6 +245,7 @@ void ZorvaDeclareProjectView::RefreshProjectDisplay() {
     const bool first = ZorvaProject::IsCommittedDeclaration(_firstProject);
     const bool second = ZorvaProject::IsCommittedDeclaration(_secondProject);
     if (auto* container = projectCards.Get()) container->SetActive(first || second);
+    if (auto* prompt = emptyPrompt.Get()) prompt->SetActive(!first && !second);
     if (first)
         ShowSlot(firstProjectRoot.Get(), firstProjectTypeText.Get(), firstProjectCardImages, _firstProjectCanvasGroup.Get(),
                  _firstProjectLayoutElement.Get(), *_firstProject);

@@ -76,6 +76,8 @@ public:
     Engine::Ref<Engine::TextLabel> firstProjectTypeText, secondProjectTypeText;
     std::vector<Engine::Ref<Engine::Image>> firstProjectCardImages, secondProjectCardImages;
     std::shared_ptr<const ZorvaMiniCardSpriteConfig> miniCardSprites;
+    // Where the combinations show: the prompt to pick the cards in the hand while none is found.
+    Engine::NodeHandle emptyPrompt;
 
     Engine::Ref<ZorvaUIPlayer> _uiplayer;
     const Game::Zorva::ZorvaBidTracker* _bidTracker = nullptr;

@@ -1,9 +1,13 @@
 #include "table/widgets/ZorvaMiniCards.h"
 
 #include <cctype>
+#include <map>
 #include <string>
 
 #include "app/state/GameItemCatalog.h"
+#include "core/Log.h"
+#include "io/AppPaths.h"
+#include "media/Sprites.h"
 
 namespace Velmo::Frontend {
 
@@ -57,6 +61,40 @@ ZorvaMiniCardSpriteConfig ZorvaMiniCardSpriteConfig::FromCardFronts(const CardFr
             config.projectCards->Set(code, sprite);
         }
     return config;
+}
+
+ZorvaMiniCardSpriteConfig ZorvaMiniCardSpriteConfig::FromFolder(const std::filesystem::path& folder) {
+    ZorvaMiniCardSpriteConfig config;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (file.extension() != ".png" || !it->is_regular_file(ec)) continue;
+        int rank = -1, suit = -1;
+        if (!ZorvaMiniCardSpriteNaming::TryParse(file.stem().string(), rank, suit)) continue;
+        auto texture = Media::SpriteLibrary::LoadTexture(file);
+        if (!texture) continue;
+        auto sprite = Media::MakeSprite(std::move(texture), file.stem().string());
+        const auto code = Card::ToShort(static_cast<CardRank>(rank), static_cast<CardSuit>(suit));
+        config.previousRoundCards->Set(code, sprite);
+        config.projectCards->Set(code, sprite);
+    }
+    return config;
+}
+
+std::shared_ptr<const ZorvaMiniCardSpriteConfig> ZorvaMiniCardSpriteConfig::ForTable() {
+    // Decoding 32 pictures per table is wasted work: the shipped set is kept per asset folder.
+    static std::map<std::filesystem::path, std::shared_ptr<const ZorvaMiniCardSpriteConfig>> shipped;
+    const std::filesystem::path folder = Io::AppPaths::Current().assets / ShippedFolder;
+    auto it = shipped.find(folder);
+    if (it == shipped.end()) {
+        auto loaded = std::make_shared<ZorvaMiniCardSpriteConfig>(FromFolder(folder));
+        it = shipped.emplace(folder, loaded->previousRoundCards->Count() > 0 ? loaded : nullptr).first;
+    }
+    if (it->second) return it->second;
+    if (const auto fronts = GameItemCatalog::Shared().GetCardFrontGameItem(-1); fronts && fronts->IsLoaded())
+        return std::make_shared<ZorvaMiniCardSpriteConfig>(FromCardFronts(*fronts));
+    Core::Log::Warning("No mini card pictures in " + folder.string() + " and no card-front set: the small cards stay blank");
+    return nullptr;
 }
 
 bool ZorvaMiniCardSpriteNaming::TryParse(std::string_view spriteName, int& rank, int& suit) {

@@ -3,6 +3,7 @@
 // rule of their sprite files, and the per-team colours and sprites of the score widgets.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -37,6 +38,14 @@ public:
     // Both dictionaries filled with the faces of the 32-card deck of a card-front set (the small
     // pictures are the faces drawn small).
     static ZorvaMiniCardSpriteConfig FromCardFronts(const CardFrontsGameItem& fronts);
+    // Both dictionaries filled from the PNG files of a folder whose names follow the mini-card rule
+    // ("10_hearts.png"); files with other names are skipped.
+    static ZorvaMiniCardSpriteConfig FromFolder(const std::filesystem::path& folder);
+    // The mini cards of the table: the shipped pictures (Static/MiniCards of the asset folder, read
+    // once per folder), else the faces of the catalogue's first card-front set drawn small; none
+    // when neither exists.
+    static std::shared_ptr<const ZorvaMiniCardSpriteConfig> ForTable();
+    static constexpr const char* ShippedFolder = "Static/MiniCards";
 
 private:
     static bool TryGet(const std::optional<MiniCardDictionary>& dictionary, const std::optional<Card>& card,

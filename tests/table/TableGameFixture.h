@@ -15,6 +15,7 @@
 #include "io/AppPaths.h"
 #include "kit/ScreenTest.h"
 #include "rules/zorva/ZorvaGameCore.h"
+#include "rules/zorva/ZorvaProject.h"
 #include "support/TempDir.h"
 #include "table/game/ZorvaGameScene.h"
 #include "table/game/ZorvaSinglePlayer.h"
@@ -34,13 +35,17 @@ using namespace Game::Zorva;
 // An empty scene that stands in for the main menu.
 class MenuStandIn : public Scene {};
 
-// Answers every prompt of the local seat with its first legal answer, a frame later.
+// Answers every prompt of the local seat with its first legal answer, a frame later. A bold seat
+// bids Hokum whenever it may and declares the best combinations of its hand.
 class LocalAnswers {
 public:
-    explicit LocalAnswers(ZorvaGameCore& game) : game_(game) {
+    explicit LocalAnswers(ZorvaGameCore& game, bool bold = false) : game_(game), bold_(bold) {
         bag_ += game.OnPlayerShouldBid.Subscribe([this](ZorvaPlayer&) {
             Later([this] {
-                for (auto bid : {ZorvaBidType::Pass, ZorvaBidType::Hokum, ZorvaBidType::San, ZorvaBidType::Ashkal})
+                const std::vector<ZorvaBidType> order =
+                    bold_ ? std::vector{ZorvaBidType::Hokum, ZorvaBidType::Pass, ZorvaBidType::San, ZorvaBidType::Ashkal}
+                          : std::vector{ZorvaBidType::Pass, ZorvaBidType::Hokum, ZorvaBidType::San, ZorvaBidType::Ashkal};
+                for (auto bid : order)
                     if (game_.IsBidLegal(bid)) {
                         game_.Bid(bid);
                         return;
@@ -60,8 +65,13 @@ public:
             const int seat = p.seatingIndex;
             Later([this, seat] { game_.SkipDouble(seat); });
         });
-        bag_ += game.OnPlayerShouldDeclareProject.Subscribe([this](ZorvaPlayer&) {
-            Later([this] { game_.DeclareProject(nullptr, nullptr); });
+        bag_ += game.OnPlayerShouldDeclareProject.Subscribe([this](ZorvaPlayer& p) {
+            ZorvaPlayer* player = &p;
+            Later([this, player] {
+                if (holdDeclaration) return;
+                if (bold_) DeclareBest(*player);
+                else game_.DeclareProject(nullptr, nullptr);
+            });
         });
         bag_ += game.OnPlayerShouldAnnounceIkka.Subscribe([this](ZorvaPlayer& p, const Game::Common::Card&) {
             ZorvaPlayer* player = &p;
@@ -77,6 +87,20 @@ public:
         for (Core::TimerId id : pending_) Core::Loop::Current().Cancel(id);
     }
     int answers = 0;
+    // Leaves the local declaration open (its view up) until DeclareBest is called.
+    bool holdDeclaration = false;
+
+    // Declares the best one or two combinations of the player's hand (none when it holds none).
+    void DeclareBest(ZorvaPlayer& player) {
+        std::optional<ZorvaProject> first, second;
+        int total = 0;
+        const auto cards = player.CardsActuallyInHand();
+        ZorvaProject::TryFindBestTwoProjectPartition({cards.begin(), cards.end()}, game_.bidTracker().currentWinningBid,
+                                                     game_.currentTrumpSuit(), first, second, total);
+        const ZorvaProject* a = ZorvaProject::IsCommittedDeclaration(first) ? &*first : nullptr;
+        const ZorvaProject* b = ZorvaProject::IsCommittedDeclaration(second) ? &*second : nullptr;
+        if (!game_.DeclareProject(a, b)) game_.DeclareProject(nullptr, nullptr);
+    }
 
 private:
     void Later(std::function<void()> answer) {
@@ -86,6 +110,7 @@ private:
         }));
     }
     ZorvaGameCore& game_;
+    bool bold_;
     Core::SubscriptionBag bag_;
     std::vector<Core::TimerId> pending_;
 };
@@ -109,6 +134,25 @@ inline ZorvaOptions BriskOptions(int winningScore = 152) {
     return options;
 }
 
+// The scene host over `canvas` with the view system, the dialog, a stand-in main menu and the
+// table's templates, as the shell sets them up.
+inline SceneState* InstallTableHost(Engine::World& world, Engine::Node& canvas) {
+    ViewSystemAssets::RegisterTemplates(world);
+    ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
+    DialogPopup::RegisterTemplate(world);
+    GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
+    world.RegisterTemplate("MenuStandIn", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
+        Engine::Node& n = w.CreateNode("MenuStandIn", parent);
+        n.rect().StretchToParent();
+        n.AddComponent<MenuStandIn>();
+        return n;
+    });
+    GameAssets::Templates.MainMenu.Scene = TemplateRef("MenuStandIn");
+    AppState::Initialize(*canvas.GetComponent<Engine::Canvas>());
+    ZorvaSinglePlayer::RegisterTemplates(world);
+    return AppState::scene();
+}
+
 struct TableFixture : Kit::ScreenTest {
     TestSupport::TempDir dir{"zorva-table-"};
     Io::ScopedAppPaths paths{Io::AppPaths{dir / "data", dir / "cache", dir / "config",
@@ -117,20 +161,7 @@ struct TableFixture : Kit::ScreenTest {
 
     TableFixture() {
         Io::AppPaths::Current().EnsureCreated();
-        ViewSystemAssets::RegisterTemplates(world);
-        ViewSystem::Initialize(ViewSystemAssets::DefaultConfig());
-        DialogPopup::RegisterTemplate(world);
-        GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
-        world.RegisterTemplate("MenuStandIn", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {
-            Engine::Node& n = w.CreateNode("MenuStandIn", parent);
-            n.rect().StretchToParent();
-            n.AddComponent<MenuStandIn>();
-            return n;
-        });
-        GameAssets::Templates.MainMenu.Scene = TemplateRef("MenuStandIn");
-        AppState::Initialize(*canvas.GetComponent<Engine::Canvas>());
-        host = AppState::scene();
-        ZorvaSinglePlayer::RegisterTemplates(world);
+        host = InstallTableHost(world, canvas);
     }
     ~TableFixture() override {
         AppState::Reset();

@@ -10,6 +10,7 @@
 #include "tools/art/AvatarArt.h"
 #include "tools/art/CardArt.h"
 #include "tools/art/IconArt.h"
+#include "tools/art/MiniCardArt.h"
 #include "tools/art/SeasonArt.h"
 #include "tools/art/SoundArt.h"
 #include "tools/art/ThemeArt.h"
@@ -124,6 +125,14 @@ void AddStaticAssets(ArtSet& set) {
     set.assets.push_back({"Static/static-assets.json", Bytes(manifest.dump(2) + "\n")});
 }
 
+// The table's small card pictures, one file per card of the 32-card deck, named by the table's rule.
+void AddMiniCards(ArtSet& set) {
+    const TextPainter text(Media::FontLibrary::Shared());
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 5; rank <= 12; ++rank)
+            set.assets.push_back({"Static/MiniCards/" + MiniCardName(suit, rank) + ".png", DrawMiniCard(suit, rank, text).EncodePng()});
+}
+
 void AddSounds(ArtSet& set) {
     Core::Json manifest = Core::Json::object();
     for (const auto& clip : SynthesizeSounds()) {
@@ -163,6 +172,7 @@ ArtSet BuildArtSet() {
     const Core::Json index{{"indexGuid", "baked-" + Core::Sha256Hex(identity).substr(0, 16)}, {"files", shippedFiles}};
     set.assets.push_back({"GameAssets/_game-items-index.json", Bytes(Core::NSJson::Dump(index))});
     AddStaticAssets(set);
+    AddMiniCards(set);
     AddSounds(set);
     return set;
 }
