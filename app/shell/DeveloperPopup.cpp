@@ -166,6 +166,9 @@ void DeveloperPopup::SwitchEnvironment(Engine::World& world, APIEnvironment env)
     }
     if (auto* client = GameServices::GameClient()) client->Dispose();
     GameItemCatalog::InitializeGameItemCatalog();
+    // The new environment starts online: a later loss offers its reconnect again.
+    GameServices::SetIsOfflineMode(false);
+    GameServices::OnOfflineBakedItemsLoaded() = nullptr;
     GameServices::Initialize(launcher->appInfo.app, env, launcher->apiLogging, launcher->adServiceConfig,
                              launcher->analyticsServiceConfig, *launcher, launcher->appInfo);
     Core::Log::Info("API environment has been changed to: " + Core::EnumNameOrNumber(env));

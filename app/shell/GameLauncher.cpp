@@ -1,5 +1,6 @@
 #include "app/shell/GameLauncher.h"
 
+#include "app/shell/StandInVideoOverlay.h"
 #include "app/state/AppState.h"
 #include "core/Log.h"
 #include "engine/World.h"
@@ -48,6 +49,11 @@ EnvironmentChoice GameLauncher::ChooseEnvironment(API::Contracts::App app, APIEn
     return choice;
 }
 
+std::string GameLauncher::ShownViewPath() {
+    SceneState* host = AppState::scene();
+    return host && host->currentScene() ? host->GetCurrentViewPath() : std::string();
+}
+
 void GameLauncher::OnStart() {
     pauseSubscription_ = world().OnApplicationPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });
     quitSubscription_ = world().OnApplicationQuit.Subscribe([this] { OnApplicationQuit(); });
@@ -62,14 +68,18 @@ void GameLauncher::Launch() {
     if (choice.enableDeveloperActivator) DeveloperPopupActivator::EnableDeveloperPopupActivator();
     launchedEnvironment_ = choice.environment;
     // 2. The engine's online-services initialisation has no counterpart on the desktop.
-    // 3. and 4. The registries.
+    // 3. and 4. The registries. Exception reports name the screen shown when they happened.
     GameAssets::Initialize(gameAssetConfig, GetGameSpecificGameAssets(), GetGameTemplateAssetConfig());
+    if (!GameServices::Platform().viewPath) GameServices::Platform().viewPath = &ShownViewPath;
     GameServices::Initialize(appInfo.app, choice.environment, apiLogging, adServiceConfig, analyticsServiceConfig, *this,
                              appInfo);
     // 5. and 6. The view system and the scene host over the root canvas.
     ViewSystem::Initialize(viewSystemConfig);
     if (!rootCanvas) throw std::logic_error("The launcher has no root canvas");
     AppState::Initialize(*rootCanvas);
+    // The stand-in ads SDK's videos are drawn over everything while they play.
+    if (auto* standIn = dynamic_cast<Services::SimulatedAdsSdk*>(GameServices::Platform().adsSdk); standIn && standIn->PlaysByItself())
+        StandInVideoOverlay::Install(rootCanvas->node(), *standIn);
     // 7. The screenshot detector, in development builds (a key stands in for the system's notification).
     if (appInfo.isDevelopmentBuild) ScreenshotDetector::Initialize(world(), screenFrame);
     // 8. The back key.

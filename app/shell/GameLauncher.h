@@ -45,6 +45,8 @@ public:
     // Plain HTTP goes only to loopback; every other base address must be HTTPS.
     static bool IsSafeEnvironment(API::Contracts::App app, API::Contracts::APIEnvironment environment);
     static bool IsSafeBaseUrl(const std::string& url);
+    // The scene host's current view path for exception reports; empty while no scene is shown.
+    static std::string ShownViewPath();
 
     virtual void Launch();
     virtual bool ShowStartingSceneOnLaunch() const { return true; }

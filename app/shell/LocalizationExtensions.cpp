@@ -40,6 +40,17 @@ void EnterOfflineMode() {
     else Core::Log::Warning("Offline mode is not available in this build");
 }
 
+// A sign-in failure the player can retry or leave for offline play: Retry, Cancel and Play offline.
+DialogPopup& ShowSignInRetry(SceneState& scene, const Term& message, SceneStateExtensions::Action retryAction,
+                             SceneStateExtensions::Action cancelAction) {
+    const Term retry = L::Authentication::Labels::Retry();
+    DialogPopup& dialog =
+        SceneStateExtensions::ShowMessage(scene, L::Authentication::SignIn(), message, std::move(retryAction), &retry, true);
+    if (cancelAction) dialog.SetCancelAction(std::move(cancelAction));
+    dialog.AddButton(L::Authentication::Labels::PlayOffline(), EnterOfflineMode, true);
+    return dialog;
+}
+
 }  // namespace
 
 // ---- SceneStateExtensions
@@ -94,15 +105,21 @@ std::string LocalizationExtensions::GetErrorMessage(const APIError& error) {
         return text;
     }
     if (dynamic_cast<const API::Contracts::NotConnectedError*>(&error) ||
-        dynamic_cast<const API::Contracts::BadGatewayError*>(&error))
+        dynamic_cast<const API::Contracts::BadGatewayError*>(&error) || error.errorType() == APIErrorType::NotConnected ||
+        error.errorType() == APIErrorType::BadGateway)
         return L::General::NotConnectedError().Translate() + "\n";
-    if (dynamic_cast<const APIErrorOfBase*>(&error)) return error.ToString();
+    // A typed error's own text is its enumeration's name: the dialog's sentence says it without it.
+    if (dynamic_cast<const APIErrorOfBase*>(&error)) return {};
+    if (error.message().empty()) return {};
     return error.message() + "\n";
 }
 
 DialogPopup& LocalizationExtensions::ShowError(SceneState& scene, const APIError& error) {
     RecordAPIError(error);
-    return SceneStateExtensions::ShowMessage(scene, L::General::Error(), ConstantTerm(error.ToString()));
+    // The player reads a sentence, not the error's type.
+    std::string text = GetErrorMessage(error);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return SceneStateExtensions::ShowMessage(scene, L::General::Error(), ConstantTerm(std::move(text)));
 }
 
 DialogPopup& LocalizationExtensions::ShowSignInError(SceneState& scene, const APIError& error) {
@@ -113,19 +130,21 @@ DialogPopup& LocalizationExtensions::ShowSignInError(SceneState& scene, const AP
 
 DialogPopup& LocalizationExtensions::ShowSignInError_NotConnected(SceneState& scene, Action retryAction, Action cancelAction) {
     Record("Authentication Failed", "SignInError", "Not Connected");
-    const Term retry = L::Authentication::Labels::Retry();
-    DialogPopup& dialog = SceneStateExtensions::ShowMessage(scene, L::Authentication::SignIn(),
-                                                            L::Authentication::Messages::SignInFailed_NotConnected(),
-                                                            std::move(retryAction), &retry, true);
-    if (cancelAction) dialog.SetCancelAction(std::move(cancelAction));
-    dialog.AddButton(L::Authentication::Labels::PlayOffline(), EnterOfflineMode, true);
-    return dialog;
+    return ShowSignInRetry(scene, L::Authentication::Messages::SignInFailed_NotConnected(), std::move(retryAction),
+                           std::move(cancelAction));
 }
 
 DialogPopup& LocalizationExtensions::ShowSignInError_FailedToLoadData(SceneState& scene, Action onConfirm) {
     Record("Authentication Failed", "SignInError", "Failed to load data");
     return SceneStateExtensions::ShowMessage(scene, L::Authentication::SignIn(),
                                              L::Authentication::Messages::SignInFailed_FailedToLoadData(), std::move(onConfirm));
+}
+
+DialogPopup& LocalizationExtensions::ShowSignInError_FailedToLoadContent(SceneState& scene, Action retryAction,
+                                                                      Action cancelAction) {
+    Record("Authentication Failed", "SignInError", "Failed to load content");
+    return ShowSignInRetry(scene, L::Authentication::Messages::SignInFailed_FailedToLoadData(), std::move(retryAction),
+                           std::move(cancelAction));
 }
 
 DialogPopup& LocalizationExtensions::ShowSignUpError_PasswordsDontMatch(SceneState& scene) {

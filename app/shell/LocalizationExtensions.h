@@ -67,6 +67,9 @@ public:
     static DialogPopup& ShowSignInError(SceneState& scene, const APIError& error);
     static DialogPopup& ShowSignInError_NotConnected(SceneState& scene, Action retryAction, Action cancelAction);
     static DialogPopup& ShowSignInError_FailedToLoadData(SceneState& scene, Action onConfirm);
+    // The catalogue of items (the shipped copy among it) failed after the data came in: Retry, Cancel
+    // and Play offline, as for an unreachable server.
+    static DialogPopup& ShowSignInError_FailedToLoadContent(SceneState& scene, Action retryAction, Action cancelAction);
     static DialogPopup& ShowSignUpError_PasswordsDontMatch(SceneState& scene);
     static DialogPopup& ShowSignUpError(SceneState& scene, const APIError& error);
     static DialogPopup& ShowDeleteUserError(SceneState& scene, const APIError& error);

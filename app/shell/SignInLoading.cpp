@@ -1,5 +1,8 @@
 #include "app/shell/SignInLoading.h"
 
+#include <optional>
+#include <string>
+
 #include "api/QzCoreAPI.h"
 #include "app/shell/LocalizationExtensions.h"
 #include "app/state/AppState.h"
@@ -94,14 +97,14 @@ Core::Task<void> SignInLoading::Run(SceneState& host, Scene& scene, Steps steps,
         co_await steps.loadData([loadingNode](float p) { SetBar(loadingNode, kMaxProgressApi * p); });
     if (sceneGone.IsCancellationRequested() || !sceneNode.Get()) co_return;
 
+    auto fallback = [sceneNode, showWelcomeView] {
+        Engine::Node* n = sceneNode.Get();
+        auto* s = n ? n->GetComponent<Scene>() : nullptr;
+        // Only the closing dialog is left: go back to the welcome view; otherwise the sign-in view
+        // the user came from stays.
+        if (s && CountSubViews(*s) == 1 && showWelcomeView) showWelcomeView();
+    };
     if (result.IsError()) {
-        auto fallback = [sceneNode, showWelcomeView] {
-            Engine::Node* n = sceneNode.Get();
-            auto* s = n ? n->GetComponent<Scene>() : nullptr;
-            // Only the closing dialog is left: go back to the welcome view; otherwise the sign-in view
-            // the user came from stays.
-            if (s && CountSubViews(*s) == 1 && showWelcomeView) showWelcomeView();
-        };
         const auto& error = result.Error();
         const APIErrorType type = error ? error->errorType() : APIErrorType::UnknownError;
         if (type == APIErrorType::NotConnected || type == APIErrorType::BadGateway)
@@ -114,10 +117,24 @@ Core::Task<void> SignInLoading::Run(SceneState& host, Scene& scene, Steps steps,
 
     if (steps.applyLanguage) steps.applyLanguage();
     GameItemCatalogStatus status = GameItemCatalogStatus::UpToDate;
-    if (steps.catalog)
-        status = co_await steps.catalog->InitializeGameItems(
-            [loadingNode](float p) { SetBar(loadingNode, kMaxProgressApi + kMaxProgressGameItems * p); });
+    // The catalogue reaches the disk (the shipped copy): a failure there is the player's to hear
+    // about, never an unseen end of the run under a loading view that stays.
+    std::optional<std::string> catalogFailure;
+    if (steps.catalog) {
+        try {
+            status = co_await steps.catalog->InitializeGameItems(
+                [loadingNode](float p) { SetBar(loadingNode, kMaxProgressApi + kMaxProgressGameItems * p); });
+        } catch (const std::exception& e) {
+            catalogFailure = e.what();
+        }
+    }
     if (sceneGone.IsCancellationRequested() || !sceneNode.Get()) co_return;
+    if (catalogFailure) {
+        Core::Log::Error("The item catalogue could not be loaded: " + *catalogFailure);
+        LocalizationExtensions::ShowSignInError_FailedToLoadContent(host, retry, fallback);
+        host.HideLoading();
+        co_return;
+    }
     Core::Log::Info(std::string("Catalog status ") + (status == GameItemCatalogStatus::OutOfDate ? "OutOfDate" : "UpToDate"));
 
     // The version check comes first: an outdated app only sees the update dialog.

@@ -31,6 +31,17 @@ struct Registry {
     // The cached profile as the services see it (the analytics user id); outlives the analytics service.
     Core::Event<const Services::ProfileFacts&> profileFetched;
     std::vector<Core::Subscription> subscriptions;
+    // Replaced by the environment switch while requests may still wait inside them: suspended
+    // coroutines of the facade, the sign-in service and the client resume into these later, so they
+    // stay (inert, the client disposed) until the process ends.
+    struct Retired {
+        std::unique_ptr<API::Client::QzCoreAPI> api;
+        std::unique_ptr<API::Client::AuthenticationService> authentication;
+        std::unique_ptr<Multiplayer::Client::QzCoreGameClientAPI> clientApi;
+        std::unique_ptr<Multiplayer::Client::WebApiAuthentication> clientAuthentication;
+        std::unique_ptr<Multiplayer::Client::GameClient> gameClient;
+    };
+    std::vector<Retired> retired;
     bool isOfflineMode = false;
     std::function<void()> onOfflineBakedItemsLoaded;
     ConnectionHandlers handlers;
@@ -59,8 +70,9 @@ Services::ProfileFacts FactsOf(const API::Contracts::UserProfile& profile) {
     return facts;
 }
 
-// Newest first: the analytics service follows the facade's profile, the client uses the facade.
-void DisposeServices() {
+// Newest first: the analytics service follows the facade's profile, the client uses the facade. With
+// `retire`, what pending requests may still resume into is kept instead of destroyed.
+void DisposeServices(bool retire) {
     Registry& r = R();
     r.subscriptions.clear();
     if (r.diagnostics) r.diagnostics->Dispose();
@@ -68,11 +80,29 @@ void DisposeServices() {
     r.analytics.reset();
     r.ads.reset();
     if (r.gameClient) r.gameClient->Dispose();
+    if (retire && r.api) {
+        r.retired.push_back({std::move(r.api), std::move(r.authentication), std::move(r.clientApi),
+                             std::move(r.clientAuthentication), std::move(r.gameClient)});
+        return;
+    }
     r.gameClient.reset();
     r.clientAuthentication.reset();
     r.clientApi.reset();
     r.authentication.reset();
     r.api.reset();
+}
+
+void DisposeRetired() {
+    auto& retired = R().retired;
+    while (!retired.empty()) {
+        Registry::Retired last = std::move(retired.back());
+        retired.pop_back();
+        last.gameClient.reset();
+        last.clientAuthentication.reset();
+        last.clientApi.reset();
+        last.authentication.reset();
+        last.api.reset();
+    }
 }
 
 void OnDisconnected(std::uint8_t reason) {
@@ -138,7 +168,7 @@ void GameServices::Initialize(API::Contracts::App app, API::Contracts::APIEnviro
     ServicePlatform& p = r.platform;
     if (!p.analyticsSender || !p.adsSdk) throw std::logic_error("GameServices needs the platform's HTTP sender and ads SDK");
     Core::Loop& loop = p.mainLoop ? *p.mainLoop : Core::Loop::Current();
-    DisposeServices();
+    DisposeServices(true);
 
     r.appInfo = appInfo;
     Step("AppInfo");
@@ -196,7 +226,8 @@ void GameServices::Initialize(API::Contracts::App app, API::Contracts::APIEnviro
 }
 
 void GameServices::Shutdown() {
-    DisposeServices();
+    DisposeServices(false);
+    DisposeRetired();
     R().isOfflineMode = false;
     R().onOfflineBakedItemsLoaded = nullptr;
     R().handlers = {};

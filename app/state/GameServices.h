@@ -101,7 +101,8 @@ public:
     static ServicePlatform& Platform();
 
     // Builds every service in the fixed order. A second call (the environment switch) first
-    // disposes the services it replaces, newest first.
+    // disposes the services it replaces, newest first; the replaced facade, sign-in service and
+    // (disposed) client are kept until Shutdown, since requests sent through them may still be waiting.
     static void Initialize(API::Contracts::App app, API::Contracts::APIEnvironment apiEnvironment, bool enableAPILogging,
                            const Services::AdsServiceConfig& adServiceConfig,
                            const Services::AnalyticsServiceConfig& analyticsServiceConfig,

@@ -138,7 +138,7 @@ Core::Task<void> SupportChatView::Send(std::string text, std::vector<std::shared
     auto uploads = UploadAttachments(images);
     std::optional<std::string> token = co_await uploads;
     if (!self) co_return;
-    bool sent = false;
+    bool sent = false, madeTicket = false;
     if (_ticket) {
         auto comment = Services::ZendeskService::CreateTicketComment(*_ticket, text, token);
         sent = co_await comment;
@@ -148,6 +148,7 @@ Core::Task<void> SupportChatView::Send(std::string text, std::vector<std::shared
         if (created.value && created.value->ticket) {
             sent = true;
             if (self) self->_ticket = *created.value->ticket;
+            madeTicket = true;
         }
     }
     if (!self) co_return;
@@ -168,6 +169,8 @@ Core::Task<void> SupportChatView::Send(std::string text, std::vector<std::shared
         co_return;
     }
     if (_isScreenshot) DeleteScreenshot();
+    // Told once the screenshot it was about is gone.
+    if (madeTicket && _ticket && onTicketCreated) onTicketCreated(*_ticket);
     Services::Comment local;
     local.Body = text;
     local.AuthorId = _ticket ? _ticket->RequesterId : 0;

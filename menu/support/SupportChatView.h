@@ -4,6 +4,7 @@
 // not available while a message is on its way, so one conversation never makes two tickets; a
 // message the help desk did not take comes back into the field with its images, and an error with
 // a retry is shown.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ public:
     Engine::Ref<Engine::Button> attachButton;
     Engine::Ref<Engine::Button> sendButton;
     ObjectPool<SupportAttachmentCell> attachmentCellPool;
+    // Told the ticket the help desk made for this conversation's first message.
+    std::function<void(const Services::Ticket&)> onTicketCreated;
 
     void SetNewTicket(Texture2DLoader& textureLoader);
     void SetNewScreenshotTicket(const std::string& filePath, Texture2DLoader& textureLoader,

@@ -17,6 +17,7 @@ using Engine::HorizontalAlignment;
 using Engine::Vec2;
 
 constexpr float kListWidth = 1400, kRowHeight = 132;
+constexpr float kListTop = 160, kListBottom = 40;  // the header ends 136 units down
 
 // Back button at the top start corner and the page title.
 Engine::Button& Header(Kit::B root, const std::string& titleTerm) {
@@ -98,7 +99,10 @@ Engine::Node& BuildTicketsView(Engine::World& w, Engine::Node* parent) {
     view.backButton = Engine::Ref<Engine::Button>(&Header(root, "SupportTickets"));
     view.chatViewTemplate = Template<SupportChatView>(kChatView);
 
-    Kit::B area = Kit::At(root, "List").Anchor({0.5f, 0.5f}).Pos({0, -70}).Size({kListWidth + 40, 840});
+    // From under the header to the page's foot, whatever height the page is given (in the main menu
+    // it is the tab's area, shorter than the window).
+    Kit::B area = Kit::At(root, "List").Anchors({0.5f, 0}, {0.5f, 1}).Pos({0, (kListBottom - kListTop) / 2})
+                      .Size({kListWidth + 40, -(kListTop + kListBottom)});
     Kit::ScrollParts scroll = Kit::ScrollView(area, {.layout = {.spacing = 16, .padding = {20, 20, 8, 24}}});
     view.ticketCellPool = ObjectPool<TicketCell>(Template<TicketCell>(kTicketCell), scroll.content);
     view.screenshotTicketCellPool =

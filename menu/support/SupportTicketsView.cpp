@@ -30,10 +30,22 @@ std::int64_t CreationTime(const std::string& path) {
     return 0;
 }
 
-std::string DayMonthYear(std::time_t seconds) {
+std::string DayMonthYear(const std::tm& tm) {
+    return fmt::format("{:02}/{:02}/{:04}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+}
+
+// The calendar day of a UTC clock reading shifted to an offset already added.
+std::string DayMonthYearUtc(std::time_t seconds) {
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    return fmt::format("{:02}/{:02}/{:04}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    return DayMonthYear(tm);
+}
+
+// The day on the player's own calendar (the device's zone).
+std::string LocalDayMonthYear(std::time_t seconds) {
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    return DayMonthYear(tm);
 }
 
 }  // namespace
@@ -47,7 +59,7 @@ void TicketCell::ShowOwnPlayer() {
 
 std::string TicketCell::FormatDate(const Services::DateTimeOffset& date) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(date.utc.time_since_epoch()).count();
-    return DayMonthYear(static_cast<std::time_t>(seconds + date.offsetMinutes * 60LL));
+    return DayMonthYearUtc(static_cast<std::time_t>(seconds + date.offsetMinutes * 60LL));
 }
 
 void TicketCell::SetTicket(const Services::Ticket& ticket, std::function<void(const Services::Ticket&)> onSelect) {
@@ -76,7 +88,7 @@ void ScreenshotTicketCell::SetTicket(const std::string& imageFilePath, Texture2D
     }
     if (descriptionLabel) descriptionLabel->SetText("");
     if (statusLabel) LanguageExtensions::SetPreTranslatedText(*statusLabel, Localizations::Misc::CreateScreenshotStatusLabel());
-    if (dateLabel) dateLabel->SetText(DayMonthYear(static_cast<std::time_t>(CreationTime(imageFilePath) / 1000000000LL)));
+    if (dateLabel) dateLabel->SetText(LocalDayMonthYear(static_cast<std::time_t>(CreationTime(imageFilePath) / 1000000000LL)));
     if (image) {
         image->texture = texture;
         image->node().SetActive(texture != nullptr);
@@ -163,13 +175,33 @@ void SupportTicketsView::ShowTicketCells() {
 
 void SupportTicketsView::OnCreateTicket() {
     if (!textureLoader) return;
-    ShowNavigationView(chatViewTemplate).SetNewTicket(*textureLoader);
+    SupportChatView& chat = ShowNavigationView(chatViewTemplate);
+    chat.SetNewTicket(*textureLoader);
+    ListCreatedTicketOf(chat);
 }
 
 void SupportTicketsView::OnCreateScreenshotTicket(const std::string& filePath) {
     if (!textureLoader) return;
     const std::filesystem::path path = Io::AppPaths::Current().persistentData / filePath;  // a full path stays
-    ShowNavigationView(chatViewTemplate).SetNewScreenshotTicket(path.string(), *textureLoader, std::nullopt);
+    SupportChatView& chat = ShowNavigationView(chatViewTemplate);
+    chat.SetNewScreenshotTicket(path.string(), *textureLoader, std::nullopt);
+    ListCreatedTicketOf(chat);
+}
+
+void SupportTicketsView::ListCreatedTicketOf(SupportChatView& chat) {
+    Engine::Ref<SupportTicketsView> self(this);
+    chat.onTicketCreated = [self](const Services::Ticket& ticket) {
+        if (self) self->AddCreatedTicket(ticket);
+    };
+}
+
+void SupportTicketsView::AddCreatedTicket(const Services::Ticket& ticket) {
+    if (!tickets) tickets.emplace();
+    auto& list = tickets->Results;
+    if (std::none_of(list.begin(), list.end(), [&](const Services::Ticket& t) { return t.Id == ticket.Id; }))
+        list.insert(list.begin(), ticket);
+    files = ListScreenshots(_screenshotFilePath);
+    ShowTicketCells();
 }
 
 void SupportTicketsView::OnNavigateToChat(const Services::Ticket& ticket) {

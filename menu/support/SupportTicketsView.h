@@ -58,6 +58,9 @@ public:
     void OnCreateTicket();
     void OnCreateScreenshotTicket(const std::string& filePath);
     void OnNavigateToChat(const Services::Ticket& ticket);
+    // A conversation opened from here made its ticket: the list shows it (and no longer the screenshot
+    // it was about) when the player comes back, without waiting for the help desk's search to know it.
+    void AddCreatedTicket(const Services::Ticket& ticket);
     // True once the search has answered and the rows are built.
     bool IsLoaded() const { return loaded_; }
 
@@ -72,6 +75,7 @@ protected:
 
 private:
     Core::Task<void> Load();
+    void ListCreatedTicketOf(SupportChatView& chat);
     std::filesystem::path _screenshotFilePath;
     bool loaded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "services/ads/SimulatedAdsSdk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -133,30 +134,34 @@ bool SimulatedAdsSdk::CanShow(AdType, const std::string& placement) const {
 }
 
 void SimulatedAdsSdk::Show(AdType type, const std::string& placement) {
+    bool fail;
     {
         std::lock_guard lock(mutex_);
         ++showCalls_;
-    }
-    Post([this, type, placement] {
-        AdsSdkListener listener;
-        bool fail;
-        {
-            std::lock_guard lock(mutex_);
-            fail = std::exchange(failNextShow_, false) || !loaded_ || showing_ || placement != "default" ||
-                   type != AdType::RewardedVideo;
-            if (!fail) {
-                showing_ = true;
-                loaded_ = false;  // a video is shown once
-                // The simulated video ends by itself unless closed earlier.
-                if (options_.videoSeconds > 0)
-                    videoEnd_ = std::chrono::steady_clock::now() +
-                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(options_.videoSeconds));
-            }
-            listener = listener_;
+        fail = std::exchange(failNextShow_, false) || !loaded_ || showing_ || placement != "default" ||
+               type != AdType::RewardedVideo;
+        if (!fail) {
+            showing_ = true;
+            loaded_ = false;  // a video is shown once
+            videoStart_ = std::chrono::steady_clock::now();
+            // The simulated video ends by itself unless closed earlier.
+            if (options_.videoSeconds > 0)
+                videoEnd_ = videoStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(options_.videoSeconds));
         }
-        if (fail && listener.onRewardedVideoFailedToShow) listener.onRewardedVideoFailedToShow();
-    });
+    }
+    if (fail) {
+        Post([this] {
+            AdsSdkListener listener;
+            {
+                std::lock_guard lock(mutex_);
+                listener = listener_;
+            }
+            if (listener.onRewardedVideoFailedToShow) listener.onRewardedVideoFailedToShow();
+        });
+    } else {
+        Post([] {});  // the SDK thread now waits for the video's end
+    }
 }
 
 void SimulatedAdsSdk::CloseVideo(bool finished) {
@@ -194,6 +199,19 @@ bool SimulatedAdsSdk::IsShowing() const {
     std::lock_guard lock(mutex_);
     return showing_;
 }
+std::optional<SimulatedAdsSdk::Playback> SimulatedAdsSdk::CurrentVideo() const {
+    std::lock_guard lock(mutex_);
+    if (!showing_) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    Playback playback;
+    playback.secondsPlayed = std::chrono::duration<double>(now - videoStart_).count();
+    if (videoEnd_) {
+        playback.lengthSeconds = options_.videoSeconds;
+        playback.secondsLeft = std::max(0.0, std::chrono::duration<double>(*videoEnd_ - now).count());
+    }
+    return playback;
+}
+
 bool SimulatedAdsSdk::TestMode() const {
     std::lock_guard lock(mutex_);
     return testMode_;

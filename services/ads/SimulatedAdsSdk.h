@@ -2,7 +2,9 @@
 // Our stand-in for the rewarded-video SDK: it "loads" a video, shows a short simulated one and
 // reports through the SDK listener on its own thread, as a real SDK would. With a positive
 // `videoSeconds` a shown video plays to its end by itself; tests script each outcome instead
-// (finish, close early, fail to show or to load) and wait for the SDK thread to be idle.
+// (finish, close early, fail to show or to load) and wait for the SDK thread to be idle. Show takes
+// the video on screen at once, on the caller's thread, so whoever draws it sees it in the same frame;
+// the notifications still come from the SDK thread.
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -49,6 +51,16 @@ public:
     void FailNextLoad();
 
     bool IsShowing() const;
+    // Whether a shown video plays to its end by itself (not scripted by a test).
+    bool PlaysByItself() const { return options_.videoSeconds > 0; }
+    // The video being shown, for drawing it: its length and the seconds left (none while no video is
+    // shown; a scripted video, of no set length, has 0 for both). Any thread.
+    struct Playback {
+        double lengthSeconds = 0;
+        double secondsLeft = 0;
+        double secondsPlayed = 0;
+    };
+    std::optional<Playback> CurrentVideo() const;
     bool TestMode() const;
     bool VerboseLogging() const;
     int InitializeCalls() const;
@@ -72,6 +84,7 @@ private:
     bool failNextShow_ = false, failNextLoad_ = false;
     int initializeCalls_ = 0, showCalls_ = 0;
     std::optional<std::chrono::steady_clock::time_point> videoEnd_;
+    std::chrono::steady_clock::time_point videoStart_{};
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "SignInViewSupport.h"
 
 #include "api/QzCoreAPI.h"
+#include "app/shell/DeveloperPopup.h"
 #include "app/shell/DownloadingContentPopup.h"
 #include "app/shell/LinkOpener.h"
 #include "app/state/UserState.h"
@@ -454,4 +455,51 @@ TEST_F(PictureFixture, TheLoadingViewMidProgressInBothLanguages) {
         data->TrySetResult(API::Contracts::APIResult::Failure(std::make_shared<API::Contracts::APIError>("stop")));
         Seconds(0.5);
     }
+}
+
+// ---- the developer environment switch while requests of the old facade are under way
+
+// The switch rebuilds the services while a plain request and the change-of-name popup wait for their
+// answers; the late answers reach the facade that sent them (the sanitizer build checks that nothing
+// freed is touched), and the new services are not offline.
+TEST_F(AccountFixture, AnEnvironmentSwitchWithRequestsUnderWayTouchesNoReplacedFacadeAndLeavesOfflineMode) {
+    HoldProfile(kUserProfile);
+    Scene& menu = Menu();
+    // The launcher the switch reads its settings from; never started here.
+    Engine::Node& launcherNode = world->CreateNode("Launcher");
+    launcherNode.SetActive(false);
+    launcherNode.AddComponent<ZorvaGameLauncher>().appInfo.appVersion = "1.4";
+    GameServices::SetIsOfflineMode(true);
+
+    auto profile = std::make_shared<Core::TaskCompletionSource<ScriptedAnswer>>();
+    auto rename = std::make_shared<Core::TaskCompletionSource<ScriptedAnswer>>();
+    auto wallet = std::make_shared<Core::TaskCompletionSource<ScriptedAnswer>>();
+    held["GET /profile/current"] = profile;
+    held["POST /wallet/spend/change-username"] = rename;
+    held["GET /wallet/current"] = wallet;
+    API::Client::QzCoreAPI* old = GameServices::API();
+    auto fetch = old->Profile().UserProfile().Fetch(true);
+    auto& popup = Open<ChangeUsernamePopup>(menu);
+    popup.newUsernameInput->SetText("Annie");
+    popup.confirmButton->onClick.Raise();
+    PumpRequests();
+    ASSERT_EQ(transport->CountCalls("POST", "/wallet/spend/change-username"), 1u);
+
+    DeveloperPopup::SwitchEnvironment(*world, API::Contracts::APIEnvironment::LocalHosted);
+    ASSERT_NE(GameServices::API(), nullptr);
+    EXPECT_EQ(GameServices::API()->environment(), API::Contracts::APIEnvironment::LocalHosted);
+    EXPECT_FALSE(GameServices::IsOfflineMode()) << "the rebuilt services start online";
+    Seconds(0.5);
+
+    // The answers arrive after the switch: the name change succeeded, so its popup fetches the profile
+    // and the wallet again, on the facade it started with.
+    rename->TrySetResult({200, "{}"});
+    profile->TrySetResult({200, R"({"id":8,"userId":8,"username":"Annie","userType":"User","xp":0,"level":1,"avatarId":1})"});
+    PumpRequests();
+    wallet->TrySetResult({200, R"({"balance":{"coins":0,"gems":0}})"});
+    PumpRequests();
+    Seconds(0.5);
+    EXPECT_TRUE(fetch.IsCompleted());
+    EXPECT_FALSE(GameServices::API()->Profile().UserProfile().value().has_value())
+        << "nothing of the old environment reaches the new facade";
 }

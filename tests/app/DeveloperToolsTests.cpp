@@ -136,9 +136,9 @@ TEST_F(ToolsFixture, ChoosingAnotherEnvironmentRebuildsTheServicesAndTheNextStar
     EXPECT_NE(dynamic_cast<AuthenticationScene*>(host->currentScene()), nullptr) << "the starting scene";
     EXPECT_EQ(Preferences::Instance().preferredApiEnvironment(), APIEnvironment::LocalHosted);
     EXPECT_EQ(shell.settings->saves, saves + 1);
-    // The handlers reach the new client too.
+    // The switch left offline mode, and the handlers reach the new client: a loss offers the reconnect.
+    EXPECT_FALSE(GameServices::IsOfflineMode());
     Show<MenuStandIn>("MenuStandIn");
-    GameServices::SetIsOfflineMode(false);
     GameServices::GameClient()->OnDisconnected.Raise(0);
     Frames(2);
     EXPECT_EQ(ReconnectingPopups(), 1);

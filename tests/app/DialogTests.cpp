@@ -57,8 +57,8 @@ TEST(GetErrorMessage, TurnsEachKindOfErrorIntoItsDisplayText) {
         {"empty validation map", std::make_shared<APIValidationError>(), ""},
         {"no answer", std::make_shared<API::Contracts::NotConnectedError>(), notConnected + "\n"},
         {"bad gateway", std::make_shared<API::Contracts::BadGatewayError>(), notConnected + "\n"},
-        {"typed error", APIErrorOf<API::Contracts::WalletDeductError>::FromEnum(API::Contracts::WalletDeductError::InsufficientBalance),
-         "EnumError"},
+        {"typed error: its text is its value's name", APIErrorOf<API::Contracts::WalletDeductError>::FromEnum(API::Contracts::WalletDeductError::InsufficientBalance),
+         ""},
         {"typed error with validation", typedWithValidation, "name: bad\n"},
         {"plain error", unknown, "Internal server error\n"},
     };
@@ -224,6 +224,66 @@ TEST_F(DialogFixture, TypedErrorsShowTheKeyOfTheirValue) {
     EXPECT_EQ(DiagnosticsCount(), before + 1);
     EXPECT_TRUE(log.Contains("Wallet WalletDeductError.InsufficientBalance"));
     ASSERT_FALSE(T("Wallet", "WalletDeductError.InsufficientBalance").empty());
+}
+
+// Error dialogs read as sentences of the player's language: never an error type's or an error value's
+// name, never an empty body.
+TEST_F(DialogFixture, EveryErrorDialogShowsItsTranslatedTextInBothLanguages) {
+    using namespace API::Contracts;
+    auto serverError = std::make_shared<APIError>("The server could not finish the request");
+    serverError->SetErrorType(APIErrorType::UnknownError);
+    auto statusZero = std::make_shared<APIError>("");
+    statusZero->SetErrorType(APIErrorType::NotConnected);
+    VirtualStoreItem storeItem;
+    storeItem.gameItemId = 7;
+    struct Case {
+        std::string what;
+        std::function<DialogPopup&()> show;
+        std::string name;  // the identifier that must not show
+    };
+    std::vector<Case> cases = {
+        {"store, no answer", [&]() -> DialogPopup& { return LocalizationExtensions::ShowError(*host, NotConnectedError()); }, "NotConnected"},
+        {"store, bad gateway", [&]() -> DialogPopup& { return LocalizationExtensions::ShowError(*host, BadGatewayError()); }, "BadGateway"},
+        {"store, status 0", [&]() -> DialogPopup& { return LocalizationExtensions::ShowError(*host, *statusZero); }, "NotConnected"},
+        {"sign-in, no answer", [&]() -> DialogPopup& { return LocalizationExtensions::ShowSignInError(*host, NotConnectedError()); },
+         "NotConnected"},
+    };
+    for (int v = 0; v <= 3; ++v)
+        cases.push_back({"purchase " + std::to_string(v), [&, v]() -> DialogPopup& {
+                             return LocalizationExtensions::ShowPurchaseItemError(*host, storeItem, static_cast<StorePurchaseError>(v));
+                         },
+                         Core::EnumNameOrNumber(static_cast<StorePurchaseError>(v))});
+    for (int v = 0; v <= 1; ++v) {
+        cases.push_back({"coins " + std::to_string(v), [&, v]() -> DialogPopup& {
+                             return LocalizationExtensions::ShowPurchaseCoinsError(*host, static_cast<PurchaseCoinsError>(v));
+                         },
+                         Core::EnumNameOrNumber(static_cast<PurchaseCoinsError>(v))});
+        cases.push_back({"reward " + std::to_string(v), [&, v]() -> DialogPopup& {
+                             return LocalizationExtensions::ShowVideoRewardError(*host, APIErrorOf<WalletRewardError>(static_cast<WalletRewardError>(v)));
+                         },
+                         Core::EnumNameOrNumber(static_cast<WalletRewardError>(v))});
+    }
+    for (int v = 0; v <= 2; ++v)
+        cases.push_back({"profile " + std::to_string(v), [&, v]() -> DialogPopup& {
+                             return LocalizationExtensions::ShowProfileUpdateError(
+                                 *host, APIErrorOf<UpdateProfileError>(static_cast<UpdateProfileError>(v)));
+                         },
+                         Core::EnumNameOrNumber(static_cast<UpdateProfileError>(v))});
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        Language::SetLanguage(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (language == LanguageName::Arabic ? " (ar)" : " (en)"));
+            DialogPopup& dialog = c.show();
+            const std::string text = dialog.messageLabel->text();
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find(c.name), std::string::npos) << text;
+            EXPECT_EQ(text.find("[API Error"), std::string::npos) << text;
+            EXPECT_EQ(dialog.messageLabel->rightToLeft, language == LanguageName::Arabic) << text;
+        }
+    }
+    Language::SetLanguage(LanguageName::English);
+    EXPECT_EQ(LocalizationExtensions::ShowError(*host, NotConnectedError()).messageLabel->text(), T("General", "NotConnectedError"));
+    EXPECT_EQ(LocalizationExtensions::ShowError(*host, *serverError).messageLabel->text(), "The server could not finish the request");
 }
 
 TEST_F(DialogFixture, DialogsTakeTheDirectionOfTheirText) {

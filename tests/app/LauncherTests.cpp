@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/shell/AuthenticationScene.h"
 #include "app/shell/GameLauncher.h"
 #include "app/shell/LauncherSettings.h"
+#include "app/shell/StandInVideoOverlay.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "core/Log.h"
 #include "engine/World.h"
@@ -17,7 +20,10 @@
 #include "media/TextLayout.h"
 #include "ui/views/AndroidInputUtility.h"
 #include "ui/views/DevelopmentAids.h"
+#include "ui/text/Language.h"
 #include "ui/views/SceneState.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace Velmo::Frontend;
 using API::Contracts::APIEnvironment;
@@ -261,6 +267,32 @@ struct LaunchFixture : ::testing::Test {
         launcher->UseShellTemplates(world);
     }
     ~LaunchFixture() override { GameServices::Shutdown(); }
+    std::unique_ptr<Services::SimulatedAdsSdk> videoSdk;  // outlives the services the destructor ends
+
+    // Launches over a stand-in SDK whose videos last `seconds` (with an application key, so it
+    // initialises); the overlay the launcher made.
+    StandInVideoOverlay* LaunchWithVideos(double seconds, bool autoCache) {
+        videoSdk = std::make_unique<Services::SimulatedAdsSdk>(Services::SimulatedAdsSdk::Options{seconds, autoCache, false, {}});
+        GameServices::Platform().adsSdk = videoSdk.get();
+        launcher->adServiceConfig.AppKeyAndroid = "test-key";
+        world.AdvanceFrames(1);
+        return world.FindFirst<StandInVideoOverlay>();
+    }
+    // Frames (the SDK keeps real time) until `done`, at most thirty seconds.
+    template <class Done>
+    bool FramesUntil(Done done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            shell.loop.Tick(0.0);
+            world.AdvanceFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool VideoReady() {
+        return FramesUntil([] { return GameServices::AdsService()->IsVideoAdAvailable(); });
+    }
 };
 
 TEST_F(LaunchFixture, TheFirstFrameLaunchesAndShowsTheStartingScene) {
@@ -329,3 +361,119 @@ TEST_F(LaunchFixture, TheDeveloperFlagPicksTheStoredEnvironmentBeforeTheFirstSce
 }
 
 }  // namespace
+
+// An exception report names the screen it happened on: the launcher gives the services the scene
+// host's view path, and a report before any scene names none.
+TEST_F(LaunchFixture, AnExceptionReportCarriesTheShownViewPath) {
+    world.AdvanceFrames(1);
+    ASSERT_TRUE(launcher->HasLaunched());
+    ASSERT_TRUE(GameServices::Platform().viewPath);
+    world.AdvanceTime(1.0);
+    const std::string path = AppState::scene()->GetCurrentViewPath();
+    EXPECT_EQ(path, "AuthenticationScene/WelcomeView");
+    Core::Log::Exception(std::runtime_error("a fault on the welcome view"), "test");
+    world.AdvanceFrames(2);
+    world.NotifyQuit();  // sends the last batch
+    std::string batch;
+    for (const auto& body : shell.sender.bodies)
+        if (body.find("a fault on the welcome view") != std::string::npos) batch = body;
+    ASSERT_FALSE(batch.empty()) << "no report was sent";
+    const auto json = nlohmann::json::parse(batch);
+    bool found = false;
+    for (const auto& event : json.at("batch"))
+        if (event.value("event", "") == "$exception") {
+            found = true;
+            EXPECT_EQ(event.at("properties").value("$current_url", "?"), path);
+        }
+    EXPECT_TRUE(found) << batch;
+    EXPECT_EQ(GameLauncher::ShownViewPath(), path);
+    AppState::Reset();
+    EXPECT_EQ(GameLauncher::ShownViewPath(), "") << "no scene host";
+}
+
+// ---- the stand-in's rewarded video -----------------------------------------------------------------
+
+namespace {
+
+bool Whitish(Engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+
+}  // namespace
+
+// The game as composed: a video asked for through the ads service is on screen in the next frame,
+// over the scene, and goes when the video has played to its end (which grants the reward).
+TEST_F(LaunchFixture, AVideoOfTheStandInIsDrawnOverEverythingFromTheFrameItIsAskedFor) {
+    StandInVideoOverlay* overlay = LaunchWithVideos(2.5, true);
+    ASSERT_NE(overlay, nullptr) << "the launcher draws the stand-in's videos";
+    ASSERT_TRUE(VideoReady());
+    world.AdvanceTime(1.0);
+    EXPECT_FALSE(overlay->IsShown());
+    EXPECT_FALSE(Whitish(renderer.PixelAt(640, 208)));
+    int watched = 0;
+    auto sub = GameServices::AdsService()->OnAdWasClosed.Subscribe([&] { ++watched; });
+
+    ASSERT_TRUE(GameServices::AdsService()->ShowVideoAd());
+    world.AdvanceFrames(1);
+    EXPECT_TRUE(overlay->IsShown());
+    EXPECT_TRUE(Whitish(renderer.PixelAt(640, 208))) << "the card fan of the advert is drawn";
+    EXPECT_FALSE(overlay->AdvertisedGame().empty());
+    EXPECT_EQ(overlay->titleLabel->text(), overlay->AdvertisedGame());
+    EXPECT_EQ(overlay->countdownLabel->text(), "3");
+    EXPECT_FALSE(overlay->closeButton->node().activeSelf()) << "not closable at first";
+
+    ASSERT_TRUE(FramesUntil([&] { return !overlay->IsShown(); }));
+    world.AdvanceFrames(2);
+    EXPECT_EQ(watched, 1);
+    EXPECT_FALSE(Whitish(renderer.PixelAt(640, 208)));
+}
+
+// Closing early (the close button once it shows) ends the video without the reward.
+TEST_F(LaunchFixture, TheStandInVideoMayBeClosedEarlyAndThenGrantsNothing) {
+    StandInVideoOverlay* overlay = LaunchWithVideos(60.0, true);
+    Services::SimulatedAdsSdk& sdk = *videoSdk;
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(VideoReady());
+    int watched = 0;
+    auto sub = GameServices::AdsService()->OnAdWasClosed.Subscribe([&] { ++watched; });
+    ASSERT_TRUE(GameServices::AdsService()->ShowVideoAd());
+    ASSERT_TRUE(FramesUntil([&] { return overlay->closeButton->node().activeInHierarchy(); }));
+    EXPECT_EQ(overlay->countdownLabel->text(), "58");
+    // The backdrop takes the presses meant for the screen below; the button closes the video.
+    overlay->closeButton->Press();
+    ASSERT_TRUE(FramesUntil([&] { return !overlay->IsShown(); }));
+    ASSERT_TRUE(sdk.WaitIdle(5));
+    world.AdvanceFrames(3);
+    EXPECT_EQ(watched, 0);
+}
+
+// A look at the video in the three window sizes and both languages.
+TEST_F(LaunchFixture, TheStandInVideoInThreeSizesAndBothLanguages) {
+    StandInVideoOverlay* overlay = LaunchWithVideos(600.0, false);
+    Services::SimulatedAdsSdk& sdk = *videoSdk;
+    ASSERT_NE(overlay, nullptr);
+    const auto pictures = std::filesystem::path(ZORVA_BINARY_DIR) / "test" / "pictures";
+    std::filesystem::create_directories(pictures);
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        Language::SetLanguage(language);
+        sdk.Cache(Services::AdType::RewardedVideo);
+        ASSERT_TRUE(VideoReady());
+        ASSERT_TRUE(GameServices::AdsService()->ShowVideoAd());
+        ASSERT_TRUE(FramesUntil([&] { return overlay->closeButton->node().activeInHierarchy(); }));
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+            world.screen().SetSize(w, h);
+            world.AdvanceFrames(2);
+            renderer.SavePng(pictures / ("app-standin-video-" + std::to_string(w) + "-" +
+                                         (language == LanguageName::Arabic ? "ar" : "en") + ".png"));
+            EXPECT_TRUE(Whitish(renderer.PixelAt(w / 2, h * 29 / 100))) << w;
+        }
+        // The close button sits at the start of the reading line, the countdown at its end.
+        Engine::Vec3 close[4], countdown[4];
+        overlay->closeButton->node().rect().GetWorldCorners(close);
+        overlay->countdownLabel->node().rect().GetWorldCorners(countdown);
+        const float closeX = close[0].x, countdownX = countdown[0].x;
+        EXPECT_EQ(closeX < countdownX, language == LanguageName::English);
+        sdk.CloseVideoEarly();
+        ASSERT_TRUE(FramesUntil([&] { return !overlay->IsShown(); }));
+        world.screen().SetSize(1280, 720);
+    }
+    Language::SetLanguage(LanguageName::English);
+}

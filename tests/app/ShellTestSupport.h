@@ -28,13 +28,15 @@ namespace ShellTest {
 
 class RecordingSender final : public Services::IHttpSender {
 public:
-    std::vector<std::string> urls;
+    std::vector<std::string> urls, bodies;
     Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData request) override {
         urls.push_back(request.url);
+        bodies.emplace_back(request.body.begin(), request.body.end());
         co_return Services::HttpResult{200, "{}", ""};
     }
     Services::HttpResult SendBlocking(Services::HttpRequestData request, double) override {
         urls.push_back(request.url);
+        bodies.emplace_back(request.body.begin(), request.body.end());
         return {200, "{}", ""};
     }
 };

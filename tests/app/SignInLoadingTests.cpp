@@ -1,7 +1,20 @@
 #include "SignInTestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
 #include "api/QzCoreAPI.h"
+#include "app/shell/GameLauncher.h"
+#include "app/state/GameItemContent.h"
 #include "app/state/Preferences.h"
+#include "io/AppPaths.h"
+#include "io/Files.h"
+#include "ui/text/LanguageExtensions.h"
 #include "ui/views/LoadingView.h"
 
 using namespace Velmo::Frontend;
@@ -303,7 +316,9 @@ TEST_F(LoadingFixture, TheLegalLinksOpenOnlyOverHttps) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://zorva.example/privacy"});
 }
 
-TEST_F(LoadingFixture, ADeveloperProfileGrantsTheGestureAndAPlainUserKeepsIt) {
+// After loading, a Tester stores the flag that later starts read; a plain User gets nothing, and once a
+// User's profile arrives the flag stored earlier is cleared (only a Tester or Admin keeps the tools).
+TEST_F(LoadingFixture, ADeveloperProfileGrantsTheGestureAcrossStartsAndAPlainUserProfileClearsIt) {
     Preferences::Instance().SetAllowDeveloperView(false);
     DeveloperPopupActivator::Disable();
     API::Contracts::UserProfile profile;
@@ -318,4 +333,161 @@ TEST_F(LoadingFixture, ADeveloperProfileGrantsTheGestureAndAPlainUserKeepsIt) {
     DeveloperPopupActivator::CheckUserThenEnablePopupActivator();
     EXPECT_TRUE(Preferences::Instance().allowDeveloperView());
     EXPECT_TRUE(DeveloperPopupActivator::IsEnabled());
+    EXPECT_TRUE(DeveloperPopupActivator::CanOpenPopup());
+    // The next start enables the activator from the stored flag.
+    EXPECT_TRUE(GameLauncher::ChooseEnvironment(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local,
+                                                Preferences::Instance())
+                    .enableDeveloperActivator);
+
+    // A User's profile arriving later clears the stored flag and turns the activator off; the check
+    // after loading gives it back nothing.
+    profile.userType = API::Contracts::UserType::User;
+    GameServices::API()->Profile().UserProfile().OverrideValue(profile);
+    EXPECT_FALSE(Preferences::Instance().allowDeveloperView());
+    EXPECT_FALSE(DeveloperPopupActivator::IsEnabled());
+    DeveloperPopupActivator::CheckUserThenEnablePopupActivator();
+    EXPECT_FALSE(Preferences::Instance().allowDeveloperView());
+    EXPECT_FALSE(DeveloperPopupActivator::IsEnabled());
+    EXPECT_FALSE(GameLauncher::ChooseEnvironment(API::Contracts::App::Zorva, API::Contracts::APIEnvironment::Local,
+                                                 Preferences::Instance())
+                     .enableDeveloperActivator);
+}
+
+// The real catalogue over a package folder of the test's own: what the shipped copy meets on disk.
+struct DamagedCopyFixture : LoadingFixture {
+    std::filesystem::path package = shell.dir / "package";
+    std::filesystem::path data = Io::AppPaths::Current().persistentData;
+
+    DamagedCopyFixture() {
+        auto paths = Io::AppPaths::Current();
+        paths.assets = package;
+        Io::AppPaths::Override(paths);
+        catalog = nullptr;
+        auto steps = AuthenticationScene::stepsFactory;
+        AuthenticationScene::stepsFactory = [steps] {
+            SignInLoading::Steps s = steps();
+            s.catalog = SignInLoading::GameItemCatalog();
+            return s;
+        };
+        API::Contracts::VirtualGameItem back;
+        back.id = 3;
+        back.type = API::Contracts::VirtualGameItemType::CardBack;
+        back.name.en = "Crimson lattice";
+        back.config = R"({"fileGuid":"cb-01","cardBackFile":"back.png"})";
+        GameServices::API()->GameItems().VirtualGameItems().OverrideValue({back});
+        MakePackage();
+    }
+    // The program's own assets (its texts among them) with one shipped item file.
+    void MakePackage() {
+        std::filesystem::remove_all(package);
+        std::filesystem::create_directories(package);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZORVA_SOURCE_DIR) / "assets"))
+            std::filesystem::create_directory_symlink(entry.path(), package / entry.path().filename());
+        Write(package / "GameAssets/cb-01/back.png", "png");
+    }
+    ~DamagedCopyFixture() override {
+        Io::Files::SetBeforeRenameHookForTests(nullptr);
+        GameItemCatalog::InitializeGameItemCatalog();
+    }
+    static void Write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    void WriteIndex(const std::string& files) {
+        Write(package / "GameAssets/_game-items-index.json", R"({"indexGuid":"baked-0001","files":[)" + files + "]}");
+    }
+    // The copy runs on the file worker: frames until the run has shown something, in real time.
+    bool UntilDialogOrMenu() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Dialogs().empty() && std::find(trace.begin(), trace.end(), "main menu") == trace.end()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Frames(2);
+        return true;
+    }
+};
+
+TEST_F(DamagedCopyFixture, EachFailureOfTheShippedCopyEndsTheLoadingInADialogWithRetryAndOfflinePlay) {
+    const struct {
+        const char* what;
+        std::function<void(DamagedCopyFixture&)> damage;
+    } cases[] = {
+        {"a listed file missing", [](DamagedCopyFixture& f) { f.WriteIndex(R"("cb-01/back.png","cb-01/gone.png")"); }},
+        {"a listed file unreadable",
+         [](DamagedCopyFixture& f) {
+             std::filesystem::create_directories(f.package / "GameAssets/cb-01/folder.png");
+             f.WriteIndex(R"("cb-01/back.png","cb-01/folder.png")");
+         }},
+        {"an index that is not JSON", [](DamagedCopyFixture& f) { Write(f.package / "GameAssets/_game-items-index.json", "{\"indexGuid\":"); }},
+        {"an index that leaves the folder", [](DamagedCopyFixture& f) { f.WriteIndex(R"("../../escape.png")"); }},
+        {"an unwritable data folder",
+         [](DamagedCopyFixture& f) {
+             f.WriteIndex(R"("cb-01/back.png")");
+             Write(f.data / "GameAssets", "a file where the folder should be");
+         }},
+        {"a full disk",
+         [](DamagedCopyFixture& f) {
+             f.WriteIndex(R"("cb-01/back.png")");
+             Io::Files::SetBeforeRenameHookForTests([](const std::filesystem::path&) {
+                 throw std::system_error(ENOSPC, std::generic_category(), "write");
+             });
+         }},
+    };
+    signedIn = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data / "GameAssets");
+        Io::Files::SetBeforeRenameHookForTests(nullptr);
+        MakePackage();
+        c.damage(*this);
+        trace.clear();
+        const int loadsBefore = loads;
+        AuthenticationScene& scene = Start();
+        FinishData(API::Contracts::Success{});
+        ASSERT_TRUE(UntilDialogOrMenu()) << "the run never ended";
+        auto dialogs = Dialogs();
+        ASSERT_EQ(dialogs.size(), 1u) << "trace: " << ::testing::PrintToString(trace);
+        const std::string message = Term("Authentication/Messages", "SignInFailed_FailedToLoadData").Translate();
+        ASSERT_FALSE(message.empty());
+        EXPECT_EQ(dialogs[0]->messageLabel->text(), message);
+        EXPECT_EQ(ActiveCaptions(*dialogs[0]),
+                  (std::vector<std::string>{Term("Authentication/Labels", "Retry").Translate(),
+                                            Term("General", "Cancel").Translate(),
+                                            Term("Authentication/Labels", "PlayOffline").Translate()}));
+        EXPECT_TRUE(log.Contains("The item catalogue could not be loaded"));
+        EXPECT_EQ(trace, std::vector<std::string>{"language"}) << "no way onward after the failure";
+        Seconds(0.5);
+        EXPECT_FALSE(LoadingShown());
+        // Retry runs the whole loading again (here it ends at the data).
+        dialogs[0]->confirmButton->onClick.Raise();
+        Frames(2);
+        EXPECT_EQ(loads, loadsBefore + 2);
+        EXPECT_EQ(&scene, host->currentScene());
+        FinishData(Fails(ServerError()));
+        Seconds(0.5);
+    }
+}
+
+TEST_F(DamagedCopyFixture, TheDialogSpeaksThePlayersLanguageAndPlayOfflineEntersOfflineMode) {
+    bool offline = false;
+    LocalizationExtensions::Hooks().enterOfflineMode = [&] { offline = true; };
+    WriteIndex(R"("cb-01/back.png","cb-01/gone.png")");
+    signedIn = true;
+    Start();
+    Language::SetLanguage(LanguageName::Arabic);
+    ASSERT_FALSE(Term("Authentication/Messages", "SignInFailed_FailedToLoadData").Translate().empty());
+    FinishData(API::Contracts::Success{});
+    ASSERT_TRUE(UntilDialogOrMenu());
+    auto dialogs = Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0]->messageLabel->rightToLeft);
+    EXPECT_EQ(dialogs[0]->messageLabel->text(), LanguageExtensions::Shape(
+                                                    Term("Authentication/Messages", "SignInFailed_FailedToLoadData").Translate()));
+    TextButton* play = ButtonCaptioned(*dialogs[0], LanguageExtensions::Shape(Term("Authentication/Labels", "PlayOffline").Translate()));
+    Language::SetLanguage(LanguageName::English);
+    ASSERT_NE(play, nullptr);
+    play->onClick.Raise();
+    EXPECT_TRUE(offline);
 }

@@ -2,6 +2,8 @@
 // driven by pointer presses and typed text as a player would, each step checked in the double's
 // journal.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -175,4 +177,41 @@ TEST_F(LoopbackSignIn, AGuestRegistersLogsInResetsChangesItsPasswordAndDeletesTh
     ASSERT_TRUE(Until([&] { return !Dialogs().empty(); })) << "the deleted account cannot sign in";
     EXPECT_NE(LastStatus("POST", "/auth/login"), 200);
     for (const char* secret : {"first-pass", "second-pass"}) EXPECT_FALSE(log.Contains(secret)) << secret;
+}
+
+// A data folder whose copy of the shipped items is damaged (a file stands where the copy's folder
+// belongs, so the copy cannot be written): "Play as guest" signs in and loads the data, then the
+// catalogue fails; within five seconds the loading view has gone and a dialog offers Retry and Play
+// offline, in the player's language.
+TEST_F(LoopbackSignIn, ADamagedShippedCopyEndsTheGuestSignInInADialogWithRetryAndOfflinePlayWithinFiveSeconds) {
+    // A package with shipped items (the source assets plus an item index and one file).
+    const auto package = shell.dir / "package";
+    std::filesystem::create_directories(package / "GameAssets" / "cb-01");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZORVA_SOURCE_DIR) / "assets"))
+        std::filesystem::create_directory_symlink(entry.path(), package / entry.path().filename());
+    std::ofstream(package / "GameAssets" / "cb-01" / "back.png") << "png";
+    std::ofstream(package / "GameAssets" / "_game-items-index.json") << R"({"indexGuid":"baked-0001","files":["cb-01/back.png"]})";
+    auto paths = Io::AppPaths::Current();
+    paths.assets = package;
+    Io::AppPaths::Override(paths);
+    std::filesystem::create_directories(paths.persistentData / "GameAssets");
+    std::ofstream(paths.persistentData / "GameAssets" / "BakedGameAssets") << "damaged";
+
+    host->ShowScene(Template<AuthenticationScene>(ViewSystemAssets::kStartingScene));
+    ASSERT_TRUE(Until([&] { return AtWelcome(); }));
+    Settle();
+    const auto tapped = std::chrono::steady_clock::now();
+    Tap(View<WelcomeView>()->guestButton->node());
+    ASSERT_TRUE(Until([&] { return !Dialogs().empty() || AtMenu(); }, 20000)) << Where();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tapped).count();
+    EXPECT_EQ(LastStatus("POST", "/auth/login-guest"), 200);
+    ASSERT_EQ(Dialogs().size(), 1u) << Where();
+    DialogPopup& dialog = *Dialogs().front();
+    EXPECT_EQ(dialog.messageLabel->text(), Term("Authentication/Messages", "SignInFailed_FailedToLoadData").Translate());
+    EXPECT_NE(ButtonCaptioned(dialog, Term("Authentication/Labels", "Retry").Translate()), nullptr);
+    EXPECT_NE(ButtonCaptioned(dialog, Term("Authentication/Labels", "PlayOffline").Translate()), nullptr);
+    EXPECT_LT(seconds, 5.0) << "the dialog came " << seconds << " s after the tap";
+    Settle();
+    EXPECT_EQ(host->loadingView(), nullptr) << "the loading view has gone";
+    EXPECT_FALSE(AtMenu());
 }

@@ -1,5 +1,12 @@
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <algorithm>
+#include <utility>
+
 #include "SupportScreenFixture.h"
 #include "menu/settings/MoreGamesView.h"
 #include "menu/support/SupportChatView.h"
@@ -77,6 +84,98 @@ TEST_F(TicketListTest, ScreenshotsNewestFirstThenTicketsByUpdateThenTheCreateRow
               Term("Misc", "CreateScreenshotStatusLabel").Translate());
 }
 
+// A screenshot's row shows the day the player's own clock showed when it was made. The zone is one
+// whose calendar day differs from UTC's right now (twelve hours behind before noon UTC, fourteen ahead
+// after), so a UTC day would be the wrong one.
+TEST_F(TicketListTest, AScreenshotRowShowsTheLocalDayItWasMade) {
+    struct Zone {
+        std::string old;
+        bool had;
+        explicit Zone(const char* tz) {
+            const char* o = std::getenv("TZ");
+            had = o != nullptr;
+            if (o) old = o;
+            setenv("TZ", tz, 1);
+            tzset();
+        }
+        ~Zone() {
+            if (had) setenv("TZ", old.c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+    };
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    Zone zone(utc.tm_hour < 12 ? "WST+12" : "EST-14");
+    WritePng(ScreenshotFolder() / "shot.png", 100, 60, 40, 90, 200);
+    const std::time_t made = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&made, &local);
+    ASSERT_NE(local.tm_mday, utc.tm_mday) << "the zone's day differs from UTC's";
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    SupportTicketsView& list = OpenList();
+    auto shots = list.screenshotTicketCellPool.ActiveObjects();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]->dateLabel->text(), expected);
+}
+
+// The list starts under the page's header at any page height: in the main menu the page is the tab's
+// area, shorter than the window, and the rows (the create row first of all) never reach the title.
+TEST_F(TicketListTest, TheListStaysUnderTheTitleWhateverThePageHeight) {
+    WritePng(ScreenshotFolder() / "shot.png", 100, 60, 40, 90, 200);
+    auto box = [](const Engine::Node& n) {
+        Engine::Vec3 c[4];
+        n.rect().GetWorldCorners(c);
+        return std::pair{std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y)};
+    };
+    for (float height : {1080.0f, 900.0f, 760.0f}) {
+        SCOPED_TRACE(height);
+        Engine::Node& area = world.CreateNode("TabArea", &scene->node());
+        area.rect().SetAnchors({0.5f, 0}, {0.5f, 0});
+        area.rect().SetPivot({0.5f, 0});
+        area.rect().SetSizeDelta({1920, height});
+        auto& list = Template<SupportTicketsView>(SupportTemplates::kTicketsView).Instantiate(world, &area);
+        list.Show();
+        ASSERT_TRUE(Pump([&] { return list.IsLoaded(); }));
+        screen.Seconds(0.5);
+        const auto title = box(*list.node().Find("Title"));
+        const auto page = box(list.node());
+        for (const Engine::Node* row : list.createTicketButton->node().parent()->parent()->children()) {
+            if (!row->activeSelf()) continue;
+            const auto r = box(*row);
+            EXPECT_LT(r.second, title.first) << row->name << " reaches the title";
+            EXPECT_GE(r.first, page.first) << row->name << " leaves the page";
+        }
+        const auto viewport = box(*list.createTicketButton->node().parent()->parent()->parent());
+        EXPECT_LT(viewport.second, title.first);
+        area.DestroyImmediate();
+        screen.Frames(1);
+    }
+}
+
+// A look at the list in the three window sizes and both languages.
+TEST_F(TicketListTest, TheListInThreeSizesAndBothLanguages) {
+    WritePng(ScreenshotFolder() / "shot.png", 320, 180, 22, 107, 69);
+    peer.AddTicket(kEmail, "The game froze after the deal", "open", {"app:zorva"}, "2026-02-02T08:00:00Z");
+    for (LanguageName language : {LanguageName::English, LanguageName::Arabic}) {
+        Language::SetLanguage(language);
+        SupportTicketsView& list = OpenList();
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+            world.screen().SetSize(w, h);
+            screen.Frames(2);
+            screen.SavePicture(Kit::PicturePath("support-tickets-" + std::to_string(w) + "-" +
+                                                (language == LanguageName::Arabic ? "ar" : "en")));
+        }
+        world.screen().SetSize(1920, 1080);
+        tab->node().DestroyImmediate();
+        (void)list;
+        screen.Frames(1);
+    }
+    Language::SetLanguage(LanguageName::English);
+}
+
 TEST_F(TicketListTest, AFailedSearchStillShowsTheScreenshotsAndTheCreateRow) {
     ThreeScreenshots();
     peer.AddTicket(kEmail, "Hidden by the failure", "open", {"app:zorva"});
@@ -148,6 +247,43 @@ TEST_F(TicketListTest, RowsOpenTheirConversationOnTheSameStackAndBackReturns) {
     EXPECT_EQ(chat->AttachedTextures().front()->width, 102);
     // The list's cache served the picture: it was decoded once.
     EXPECT_EQ(list.textureLoader->Count(), 3u);
+}
+
+// A conversation started from the list makes its ticket (the help desk answers 201): back on the
+// list, its row is there, and a screenshot sent that way no longer has a row of its own.
+TEST_F(TicketListTest, ATicketJustSentIsListedWhenThePlayerComesBack) {
+    WritePng(ScreenshotFolder() / "shot.png", 100, 60, 40, 90, 200);
+    SupportTicketsView& list = OpenList();
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"shot:100", "create"}));
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        const char* text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"a new conversation", [&] { ASSERT_TRUE(screen.Tap(list.createTicketButton->node())); }, "The cards froze",
+         {"shot:100", "ticket:[Zorva] The cards froze", "create"}},
+        {"a screenshot's conversation",
+         [&] { ASSERT_TRUE(screen.Tap(list.screenshotTicketCellPool.ActiveObjects().front()->node())); }, "See the picture",
+         {"ticket:[Zorva] See the picture", "ticket:[Zorva] The cards froze", "create"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        screen.Seconds(0.5);
+        auto* chat = world.FindFirst<SupportChatView>();
+        ASSERT_NE(chat, nullptr);
+        chat->inputField->SetText(c.text);
+        ASSERT_TRUE(screen.Tap(chat->sendButton->node()));
+        screen.Frames(1);
+        ASSERT_TRUE(Pump([&] { return !chat->IsSending(); }));
+        ASSERT_TRUE(chat->ticket()) << "the help desk made the ticket";
+        ASSERT_TRUE(screen.Tap(chat->backButton->node()));
+        screen.Seconds(1);
+        EXPECT_EQ(world.FindFirst<SupportChatView>(), nullptr);
+        auto rows = Rows(list);
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 TEST_F(TicketListTest, AnswerAfterThePageIsGoneBuildsNothing) {

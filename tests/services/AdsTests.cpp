@@ -145,6 +145,32 @@ TEST(SimulatedAdsSdk, AShortVideoPlaysToItsEndByItself) {
     EXPECT_EQ(closed, 1);
 }
 
+// What draws the stand-in's video sees it from the call that shows it, with its length and the
+// seconds left, until the video closes; a scripted video has no length.
+TEST(SimulatedAdsSdk, AShownVideoIsOnScreenFromTheShowCallUntilItCloses) {
+    for (double length : {30.0, 0.0}) {
+        SCOPED_TRACE(length);
+        SimulatedAdsSdk sdk(SimulatedAdsSdk::Options{length, false, false, {}});
+        sdk.Initialize("key", {AdType::RewardedVideo});
+        sdk.Cache(AdType::RewardedVideo);
+        ASSERT_TRUE(sdk.WaitIdle(5));
+        EXPECT_FALSE(sdk.CurrentVideo());
+        sdk.Show(AdType::RewardedVideo, "default");
+        const auto playing = sdk.CurrentVideo();
+        ASSERT_TRUE(playing) << "on screen before the SDK thread has run";
+        EXPECT_EQ(playing->lengthSeconds, length);
+        EXPECT_GT(playing->secondsLeft, length - 5);
+        EXPECT_LE(playing->secondsLeft, length);
+        EXPECT_GE(playing->secondsPlayed, 0);
+        sdk.Show(AdType::RewardedVideo, "default");  // a second show while one plays fails
+        ASSERT_TRUE(sdk.WaitIdle(5));
+        EXPECT_TRUE(sdk.CurrentVideo());
+        sdk.CloseVideoEarly();
+        ASSERT_TRUE(sdk.WaitIdle(5));
+        EXPECT_FALSE(sdk.CurrentVideo());
+    }
+}
+
 TEST(AdsServiceBase, HasNoAds) {
     AdsService base(AdsServiceConfig{});
     EXPECT_FALSE(base.IsVideoAdAvailable());
