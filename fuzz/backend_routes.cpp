@@ -73,7 +73,7 @@ private:
     static Peers::Backend::BackendOptions Options() {
         Peers::Backend::BackendOptions options;
         options.matchServerKey = ServerKey;
-        options.journalCapacity = 16;
+        options.journalBytes = std::size_t{1} << 20;  // a fuzz run sends many bodies; keep little of them
         return options;
     }
 
