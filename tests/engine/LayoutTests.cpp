@@ -206,7 +206,9 @@ TEST_F(LayoutTest, SizeChangeRelaysOutOnlyTheSubtreeThatDependsOnIt) {
         const bool reachesList = above != Above::Nothing;
         for (std::size_t i = 0; i < 3; ++i) EXPECT_GE(probes[i]->rebuilds, 1) << "cell " << i;
         for (std::size_t i = 3; i < probes.size(); ++i) EXPECT_EQ(probes[i]->rebuilds, reachesList ? 1 : 0) << "cell " << i;
-        if (reachesList) EXPECT_FLOAT_EQ(TopLeft(*rows[1]).y, 50);
+        if (reachesList) {
+            EXPECT_FLOAT_EQ(TopLeft(*rows[1]).y, 50);
+        }
 
         const auto local = RectsUnder(list);
         world.layout().MarkAllDirty();

@@ -536,7 +536,9 @@ TEST_F(DrawingTest, FadingPopupRedrawsOnlyWhatLiesOverTheStillScreen) {
         world.AdvanceFrames(1);
         // Once the screen under them is kept (from the second frame): the dimmer on every tile and
         // the popup on the tiles it covers (at most 5 × 5).
-        if (frame >= 2) EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles + 25);
+        if (frame >= 2) {
+            EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles + 25);
+        }
         Media::OffscreenRenderer fresh{labels, 1};
         fresh.Render(Engine::BuildDrawList(world));
         ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
