@@ -43,6 +43,8 @@ TEST_P(ContinuedSeatNames, EachSeatHasOneNameOnTheContinuedTable) {
     scene.InitializeContinueGame(history);
     t.screen.Frames(3);
     ZorvaGameCore& game = *scene.game();
+    // Held, so no turn opens meanwhile (a turn view closes the score sheet).
+    game.PauseGame();
     const auto summaries = game.roundSummaries();
     ASSERT_FALSE(summaries.empty());
 

@@ -115,7 +115,9 @@ TEST(TableWindowTest, TheGestureTablePlaysTheSameThroughRealMouseEvents) {
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
 #include "table/game/ZorvaGameScene.h"
+#include "rules/zorva/ZorvaGameHistory.h"
 #include "table/game/ZorvaSinglePlayer.h"
+#include "table/game/ZorvaSinglePlayerEngine.h"
 #include "table/game/ZorvaTable.h"
 #include "ui/views/SceneState.h"
 #include "ui/views/ViewSystem.h"
@@ -326,7 +328,8 @@ TEST(TableWindowTest, ClosingTheWindowMidHandKeepsTheGameForTheNextStart) {
         for (int i = 0; i < 30; ++i) root->host()->Step(Engine::Testing::kFrame);
         // Shown declarations hide on a timer after the first trick: not part of what continues.
         before = TableTest::Capture(*scene.table(), false);
-        EXPECT_FALSE(ZorvaSinglePlayer::HasSavedGame());
+        // What the ended tricks saved goes, so the record the next start reads is the one closing writes.
+        ZorvaGameHistory::DeleteLastSavedGame(ZorvaSinglePlayerEngine::SaveFolder());
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         ASSERT_EQ(SDL_PushEvent(&quit), 1);
