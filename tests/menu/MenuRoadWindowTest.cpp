@@ -641,8 +641,7 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     // The match starts on the server's time; the entry leaves the shown wallet once.
     ASSERT_TRUE(Until([&] { return UserState::Wallet().value()->balance.coins == before - cost; }, 30))
         << "the entry paid, shown: " << UserState::Wallet().value()->balance.coins;
-    // The match runs on the server's real-time turns and Ikka windows: a whole match takes minutes.
-    PlayToGameOver(std::chrono::minutes(25));
+    PlayToGameOver(std::chrono::minutes(4));
     if (HasFatalFailure()) return;
     const auto totals = match.teamTotalScores();
     const bool won = totals[static_cast<std::size_t>(local % 2)] > totals[static_cast<std::size_t>(1 - local % 2)];
