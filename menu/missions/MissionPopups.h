@@ -7,7 +7,6 @@
 
 #include "api/contracts/MissionContracts.h"
 #include "engine/Graphics.h"
-#include "table/popups/ActiveMissionsReceiver.h"
 #include "ui/views/Popup.h"
 #include "ui/views/TextControls.h"
 #include "ui/widgets/Timers.h"
@@ -39,8 +38,7 @@ private:
     bool _isExpired = false;
 };
 
-// Also what the card table shows during a match (claims disabled there).
-class ActiveMissionSetPopup : public Popup, public IActiveMissionSetPopup {
+class ActiveMissionSetPopup : public Popup {
 public:
     static constexpr const char* kTemplate = "MissionsPopup";
     using Callback = std::function<void()>;
@@ -52,8 +50,7 @@ public:
 
     // `set` is the missions client's held set; it must outlive the popup's use of it.
     void Initialize(API::Contracts::UserMissions& set, Callback onClaimedSetRewards, Callback onExpireAndChooseNewMissions);
-    void InitializeActiveMissions(API::Contracts::UserMissions& set) override { Initialize(set, {}, {}); }
-    void DisableClaimButtons() override;
+    void DisableClaimButtons();
     Core::Task<void> OnClaimSetReward();
 
 protected:
