@@ -115,7 +115,9 @@ TEST_F(Reports, RowsOfComputerPlayersAndReportedPlayersCannotBeReported) {
     Pump();
     Seconds(0.5);
     ASSERT_EQ(Popups<DialogPopup>().size(), 1u);
-    EXPECT_NE(Popups<DialogPopup>()[0]->messageLabel->text().find("[API Error - "), std::string::npos);
+    // The server's own sentence, never the error's type name.
+    EXPECT_NE(Popups<DialogPopup>()[0]->messageLabel->text().find("down"), std::string::npos);
+    EXPECT_EQ(Popups<DialogPopup>()[0]->messageLabel->text().find("[API Error - "), std::string::npos);
     EXPECT_TRUE(Popups<ReportPlayerButtonsPopup>().empty());
     EXPECT_TRUE(rows[1]->reportPlayerButton->interactable());
     EXPECT_FALSE(rows[1]->IsReported());
