@@ -64,7 +64,8 @@ void ZorvaTable::RebuildUIFromGameState() {
     RestoreLocalHandVisibilityFromHandler();
     RestorePreviousRoundCards();
     RefreshHeader(false);
-    RestoreRoundScoreIndicatorVisibility();
+    // A continued game has been under way: its header shows at once, from the bidding on too.
+    if (auto* header = parts_.header.Get()) header->ShowImmediately();
     RefreshDealerIndicators();
     RestoreIkkaHudFromHandler();
 }

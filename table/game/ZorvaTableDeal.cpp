@@ -4,12 +4,17 @@
 
 #include "app/state/GameAssets.h"
 #include "table/widgets/PreviousRoundCards.h"
+#include "table/widgets/ZorvaIkkaHud.h"
 #include "ui/audio/Speakers.h"
 
 namespace Velmo::Frontend {
 
 using namespace Game::Zorva;
 using Game::Common::Card;
+
+namespace {
+constexpr float kStackDepthStep = 0.6f;  // a thin edge for each card of the deal stack
+}  // namespace
 
 // ---- the deal
 
@@ -28,56 +33,40 @@ Engine::Vec3 ZorvaTable::DealOrigin() const {
     return {};
 }
 
-// The stack's cards have the size of the hand facing the local seat.
-Engine::Vec2 ZorvaTable::DealStackCardSize() const {
-    const int count = SeatCount();
-    const int opposite = count < 3 ? 0 : LocalPlayer() ? (LocalSeat() + count / 2) % count : 2;
-    if (const UICardLayout* hand = HandOf(opposite)) return hand->GetCardSize();
-    return {77.4f, 98.22f};
-}
-
-// Each card lies a thin step above and beside the one below it (depth 0 at the bottom).
-void ZorvaTable::Stack(UICard& view, Engine::Vec3 origin, Engine::Vec2 size) {
+void ZorvaTable::Stack(UICard& view, Engine::Vec3 origin) {
     Engine::Node* root = parts_.dealStack.Get();
     if (root) view.node().SetParent(root, true);
     view.node().SetAsLastSibling();
     view.FlipImmediately(false, true);
-    Engine::RectTransform& rt = view.rectTransform();
-    rt.SetSizeDelta(size);
-    rt.SetLocalScale({0.2f, 0.2f, 0.2f});
-    rt.SetLocalEulerAngles({0, 0, 0});
-    rt.SetPosition(origin);
-    const float depth = root ? static_cast<float>(root->children().size() - 1) : 0.f;
-    const Engine::Vec3 at = rt.localPosition();
-    rt.SetLocalPosition({at.x + depth * DealStackOffsetPixels, at.y + depth * DealStackOffsetPixels, at.z});
-    view.node().SetActive(true);
+    const float depth = static_cast<float>(root ? root->children().size() : 0) * kStackDepthStep;
+    view.rectTransform().SetPosition({origin.x, origin.y + depth, origin.z});
+    view.rectTransform().SetLocalEulerAngles({0, 0, 0});
+    view.rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
 }
 
 void ZorvaTable::BuildPhase1Stack(const std::vector<ZorvaDealEntry>& queue, int leftovers) {
     ReturnStackToPool();
     UIDeck& deck = *parts_.deck;
     const Engine::Vec3 origin = DealOrigin();
-    const Engine::Vec2 size = DealStackCardSize();
     for (int i = 0; i < leftovers; ++i) {
         UICard& v = deck.GetCard(std::nullopt);
-        Stack(v, origin, size);
+        Stack(v, origin);
         leftovers_.emplace_back(&v);
     }
     if (const auto pub = game_.publicCard()) {
         UICard& v = deck.GetCard(*pub);
-        Stack(v, origin, size);
+        Stack(v, origin);
         stackPublic_ = &v;
     }
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         UICard& v = ViewFor(it->seat, it->handIndex);
-        Stack(v, origin, size);
+        Stack(v, origin);
         stack_.emplace_back(&v);
     }
 }
 
 bool ZorvaTable::BuildPhase2Stack(int count) {
     const Engine::Vec3 origin = DealOrigin();
-    const Engine::Vec2 size = DealStackCardSize();
     stack_.clear();
     const bool restack = static_cast<int>(leftovers_.size()) == count &&
                          std::all_of(leftovers_.begin(), leftovers_.end(), [](const auto& v) { return v.Get() != nullptr; });
@@ -85,7 +74,7 @@ bool ZorvaTable::BuildPhase2Stack(int count) {
         ReturnStackToPool();
         for (int i = 0; i < count; ++i) leftovers_.emplace_back(&parts_.deck->GetCard(std::nullopt));
     }
-    for (const auto& v : leftovers_) Stack(*v, origin, size);
+    for (const auto& v : leftovers_) Stack(*v, origin);
     // Dealt from the top: the first card to leave is the last stacked.
     stack_ = std::move(leftovers_);
     leftovers_.clear();
@@ -231,7 +220,7 @@ Core::Task<void> ZorvaTable::Deal(bool phase1, int seat) {
         winningProjectPlayerIndex_.reset();
         winningProjectRevealedSeats_.clear();
         declarationsShown_.clear();
-        HideIkkaHud();
+        if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
         co_await ZorvaTableDealer::DealPhase1(*this, seat, game_.playTimers(), animated, token);
     } else {
         co_await ZorvaTableDealer::DealPhase2(*this, seat, game_.playTimers(), animated, token);

@@ -1,6 +1,7 @@
 #include "table/game/ZorvaTable.h"
 
 #include "table/widgets/PreviousRoundCards.h"
+#include "table/widgets/ZorvaIkkaHud.h"
 #include "table/widgets/ZorvaRoundScoreIndicator.h"
 
 namespace Velmo::Frontend {
@@ -11,7 +12,7 @@ void ZorvaTable::OnTeamDidWinHand() {
     TurnMarksOff();
     ClearAllBidStatuses();
     RefreshDealerIndicators();
-    HideIkkaHud();
+    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
     // The last trick shows as the previous trick until its collection is home.
     if (collecting_ == 0)
         if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
@@ -28,7 +29,7 @@ void ZorvaTable::OnHandWillRestart() {
     HideAllDeclaredProjects();
     winningProjectPlayerIndex_.reset();
     winningProjectRevealedSeats_.clear();
-    HideIkkaHud();
+    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
     if (auto* header = parts_.header.Get()) header->HideWinningBid();
 }
 

@@ -14,6 +14,7 @@
 #include "table/game/ZorvaTable.h"
 #include "table/online/OnlineMatchPopups.h"
 #include "table/popups/ZorvaGameOverPopup.h"
+#include "table/widgets/ZorvaRoundScoreIndicator.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -150,6 +151,9 @@ void ZorvaOnlineTable::Start() {
         return;
     }
     table_.RebuildUIFromGameState();
+    // Rejoined while bidding: the header waits for the end of the bidding round, as on a fresh table.
+    if (match_.state() == ZorvaGameState::Bidding)
+        if (ZorvaRoundScoreIndicator* header = table_.parts().header.Get()) header->PrepareForBidPhase();
     match_.ReplayPendingDeclareProjectUiAfterRejoin();
 }
 
