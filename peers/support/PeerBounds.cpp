@@ -1,6 +1,7 @@
 #include "peers/support/PeerBounds.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -235,6 +236,9 @@ std::size_t BoundedServer::OpenConnections() const {
 }
 
 bool BoundedServer::process_and_close_socket(socket_t sock) {
+    // The library accepts without close-on-exec: a program this process starts would hold the
+    // connection open after it is closed here, and its client would wait on it for nothing.
+    ::fcntl(sock, F_SETFD, ::fcntl(sock, F_GETFD) | FD_CLOEXEC);
     auto& c = *connections_;
     c.Reap();
     std::lock_guard lock(c.mutex);

@@ -71,6 +71,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // Nothing of this process (the doubles' connections) is the player's to hold.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -158,6 +160,9 @@ struct FriendlyMatchDuo : ::testing::Test {
             const fs::path keep = fs::path(ZORVA_BINARY_DIR) / "test" / "pictures";
             fs::create_directories(keep, ec);
             for (const char* log : {"A.log", "B.log"}) fs::copy_file(dir / log, keep / (std::string("duo-") + log), fs::copy_options::overwrite_existing, ec);
+            std::ofstream journal(keep / "duo-backend.log");
+            for (const auto& e : backend->Journal())
+                journal << e.method << ' ' << e.path << ' ' << e.status << '\n';
         }
         if (server) server->Stop();
         if (backend) backend->Stop();

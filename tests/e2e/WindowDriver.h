@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +151,17 @@ public:
     bool ClickWhenShown(const std::function<Engine::Node*()>& find, double seconds = TestSupport::kPatience) {
         Engine::Node* node = nullptr;
         TestSupport::Stillness stillness;
-        if (!Until([&] { return (node = find()) && TestSupport::Usable(world(), *node) && stillness.Still(world(), *node); }, seconds))
+        std::string why;
+        const bool ready = Until([&] {
+            if (!(node = find())) return why = "not there", false;
+            if (!(why = TestSupport::WhyNotUsable(world(), *node)).empty()) return false;
+            if (!stillness.Still(world(), *node)) return why = "still moving", false;
+            return true;
+        }, seconds);
+        if (!ready) {
+            std::fprintf(stderr, "[window] gave up on a click: %s\n", why.c_str());
             return false;
+        }
         Click(*node);
         return true;
     }

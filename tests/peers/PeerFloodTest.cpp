@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +22,8 @@
 #include "peers/helpdesk/HelpdeskPeer.h"
 #include "peers/support/PeerBounds.h"
 #include "RawPeerClient.h"
+
+extern char** environ;
 
 namespace {
 
@@ -220,3 +226,26 @@ TEST(PeerFlood, KeptAliveConnectionsServeRequestAfterRequest) {
     }
     EXPECT_EQ(s.server.OpenConnections(), 1u) << "one connection carried them all";
 }
+
+// A program the peer's process starts must not inherit its connections: the child would hold each one
+// open past the server's close, and a client reusing its idle connection would wait for an answer that
+// never comes instead of seeing the close and connecting again.
+TEST(PeerFlood, AnIdleConnectionClosesAtItsTimeOutThoughTheProcessStartedAProgram) {
+    Peers::ConnectionLimits limits;
+    limits.headTimeout = 300ms;
+    HoldingServer s(limits);
+    const int fd = PeersTest::Connect(s.port);
+    ASSERT_GE(fd, 0);
+    const std::string head = "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    ASSERT_TRUE(WaitUntil([&] { return s.server.OpenConnections() == 1; }));
+    pid_t child = 0;
+    char sleeper[] = "sleep", seconds[] = "30";
+    char* argv[] = {sleeper, seconds, nullptr};
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    EXPECT_TRUE(ClosedByPeer(fd, 10s)) << "the connection outlived its idle time-out";
+    ::close(fd);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+

@@ -1,6 +1,8 @@
 #pragma once
 // When a window test's view is ready for a pointer: shown, faded in, topmost at its point, and no
 // longer moving. Conditions to wait on (see Patience.h), never a count of frames.
+#include <string>
+
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Node.h"
@@ -11,17 +13,22 @@
 
 namespace TestSupport {
 
-// A node a pointer can use now: shown, faded in and taking touches through its canvas groups, an
-// interactable control when it is one, and the topmost hit at a point of it.
-inline bool Usable(Engine::World& world, const Engine::Node& node) {
-    if (!node.activeInHierarchy()) return false;
+// Why a pointer cannot use a node now (empty when it can): shown, faded in and taking touches
+// through its canvas groups, an interactable control when it is one, and the topmost hit at a point
+// of it. The reason tells a stalled window test where it stopped.
+inline std::string WhyNotUsable(Engine::World& world, const Engine::Node& node) {
+    if (!node.activeInHierarchy()) return "not shown";
     const Engine::GroupState group = Engine::EffectiveGroupState(node);
-    if (group.alpha < 1 || !group.interactable || !group.blocksRaycasts) return false;
-    if (const auto* control = node.GetComponent<Engine::Selectable>(); control && !control->IsInteractable()) return false;
+    if (group.alpha < 1) return "fading (alpha " + std::to_string(group.alpha) + ")";
+    if (!group.interactable || !group.blocksRaycasts) return "its canvas group takes no touches";
+    if (const auto* control = node.GetComponent<Engine::Selectable>(); control && !control->IsInteractable()) return "not interactable";
     const Engine::Vec2 centre = Engine::Testing::ScreenCenter(node);
     const auto hit = world.eventSystem().Raycast(centre);
-    return hit && (hit.node == &node || hit.node->IsChildOf(node));
+    if (!hit) return "nothing hit at its centre (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")";
+    if (hit.node != &node && !hit.node->IsChildOf(node)) return "covered by \"" + hit.node->name + "\"";
+    return {};
 }
+inline bool Usable(Engine::World& world, const Engine::Node& node) { return WhyNotUsable(world, node).empty(); }
 
 // Whether a node has stayed where it is for a span of game time (seconds of the world's clock, so
 // a loaded machine's slow frames change nothing): a view that has finished moving in.
