@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,7 +28,21 @@ public:
         window_ = Search(DefaultRootWindow(display_), title);
         return window_ != 0;
     }
-    // A left click at a point of the window (pixels from its top-left corner).
+    // The pointer moved to a point of the window (pixels from its top-left corner).
+    bool Move(int x, int y) {
+        if (!window_ && !Find()) return false;
+        XEvent move{};
+        move.xmotion.type = MotionNotify;
+        move.xmotion.window = window_;
+        move.xmotion.root = DefaultRootWindow(display_);
+        move.xmotion.x = x;
+        move.xmotion.y = y;
+        move.xmotion.same_screen = True;
+        XSendEvent(display_, window_, True, PointerMotionMask, &move);
+        XFlush(display_);
+        return true;
+    }
+    // A left click at a point of the window.
     bool Click(int x, int y) {
         if (!window_ && !Find()) return false;
         XEvent move{};
@@ -88,6 +104,24 @@ public:
             }
         XDestroyImage(image);
         return all ? static_cast<double>(near) / all : 0;
+    }
+    // A fingerprint of what the window shows (every fourth pixel of every fourth row), or nothing
+    // when the window cannot be read: equal fingerprints mean an unchanged picture.
+    std::optional<std::uint64_t> Fingerprint() {
+        if (!window_ && !Find()) return std::nullopt;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window_, &attributes);
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+        for (int y = 0; y < attributes.height; y += 4)
+            for (int x = 0; x < attributes.width; x += 4) {
+                hash ^= XGetPixel(image, x, y) & 0xFFFFFF;
+                hash *= 1099511628211ull;
+            }
+        XDestroyImage(image);
+        return hash;
     }
     // What the window manager's close button sends.
     void Close() {

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +88,39 @@ struct OfflineWindowTest : ::testing::Test {
         TestSupport::GameWindow window(display.name);
         return window.Find() && window.Click(x, y);
     }
+    std::optional<std::uint64_t> Picture() {
+        TestSupport::GameWindow window(display.name);
+        return window.Fingerprint();
+    }
+    // A click that the game answers. The picture with the pointer already over the point (a hovered
+    // button lights up) is compared with the settled picture after the click; while they match, the
+    // click came before the view took input and is made again.
+    bool ClickAnswered(int x, int y) {
+        TestSupport::GameWindow window(display.name);
+        if (!window.Move(x, y) || !Settles()) return false;
+        const auto before = Picture();
+        return WaitFor([&] { return window.Click(x, y) && Settles() && Picture() != before; });
+    }
+    // Until the window has stopped changing: one picture for half a second (an entrance or a
+    // dialog's pop-in done).
+    bool Settles() {
+        std::optional<std::uint64_t> last;
+        auto since = std::chrono::steady_clock::now();
+        return WaitFor([&] {
+            const auto now = std::chrono::steady_clock::now();
+            const auto picture = Picture();
+            if (!picture || picture != last) {
+                last = picture;
+                since = now;
+                return false;
+            }
+            return now - since >= std::chrono::milliseconds(500);
+        });
+    }
+    bool ShowsNear(int x, int y, unsigned rgb) {
+        TestSupport::GameWindow window(display.name);
+        return window.Find() && TestSupport::GameWindow::Near(window.PixelAt(x, y), rgb, 12);
+    }
     std::string Log() const { return Slurp(home / log); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
     // Starts the game with its output in `file`, and waits for its first scene.
@@ -94,19 +128,16 @@ struct OfflineWindowTest : ::testing::Test {
         log = file;
         game = Spawn({std::string(ZORVA_BINARY_DIR) + "/app/zorva"}, environment, home / log);
         if (game <= 0) return ::testing::AssertionFailure() << "zorva did not start";
-        if (!WaitFor([&] { return LogHas("Showing the starting scene AuthenticationScene"); }, 60))
+        if (!WaitFor([&] { return LogHas("Showing the starting scene AuthenticationScene"); }) || !Settles())
             return ::testing::AssertionFailure() << Log();
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // the welcome view pops in
         return ::testing::AssertionSuccess();
     }
     // Guest sign-in with nothing answering, then the dialog's Play offline, to the offline menu.
     ::testing::AssertionResult PlayOffline() {
-        if (!Click(640, 447)) return ::testing::AssertionFailure() << "no window for Play as guest";
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        if (!Click(858, 498)) return ::testing::AssertionFailure() << "no window for Play offline";
-        if (!WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }, 60) || LogHas("Offline loading failed"))
+        if (!ClickAnswered(640, 447) || !Settles()) return ::testing::AssertionFailure() << "Play as guest";
+        if (!ClickAnswered(858, 498)) return ::testing::AssertionFailure() << "Play offline";
+        if (!WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }) || LogHas("Offline loading failed") || !Settles())
             return ::testing::AssertionFailure() << Log();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
         return ::testing::AssertionSuccess();
     }
     // The card table's felt covers much of the window.
@@ -128,11 +159,11 @@ struct OfflineWindowTest : ::testing::Test {
 
 TEST_F(OfflineWindowTest, AFreshMachineWithNothingListeningReachesOfflinePlay) {
     ASSERT_TRUE(StartGame("game.log"));
-    ASSERT_TRUE(Click(640, 447)) << "Play as guest";
+    ASSERT_TRUE(ClickAnswered(640, 447)) << "Play as guest";
     // Nothing answers at once (a refused connection); the not-connected dialog's third button.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(Click(858, 498)) << "Play offline";
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }, 60)) << Log();
+    ASSERT_TRUE(Settles()) << "the not-connected dialog";
+    ASSERT_TRUE(ClickAnswered(858, 498)) << "Play offline";
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); })) << Log();
     EXPECT_FALSE(LogHas("Offline loading failed")) << Log();
     EXPECT_TRUE(LogHas("[BakedItems] Copying baked items")) << Log();
     EXPECT_TRUE(std::filesystem::exists(home / "data" / "zorva" / "GameAssets" / "BakedGameAssets" / "_game-items.json"));
@@ -143,16 +174,12 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
     const auto saved = home / "data" / "zorva" / "zorva-last-saved-game.history";
     ASSERT_TRUE(StartGame("first.log"));
     ASSERT_TRUE(PlayOffline());
-    ASSERT_TRUE(Click(1020, 400)) << "Single player";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(ClickAnswered(1020, 400)) << "Single player";
+    ASSERT_TRUE(Settles()) << "the single-player set-up";
     // A fresh profile has no saved game: the set-up offers only a new one.
-    {
-        TestSupport::GameWindow window(display.name);
-        ASSERT_TRUE(window.Find());
-        EXPECT_TRUE(TestSupport::GameWindow::Near(window.PixelAt(480, 520), 0x222b3d, 12)) << std::hex << window.PixelAt(480, 520);
-    }
-    ASSERT_TRUE(Click(640, 430)) << "New game";
-    ASSERT_TRUE(WaitFor([&] { return AtTable(); }, 30)) << Log();
+    EXPECT_TRUE(ShowsNear(480, 520, 0x222b3d)) << "a Continue game button on a fresh profile";
+    ASSERT_TRUE(ClickAnswered(640, 430)) << "New game";
+    ASSERT_TRUE(WaitFor([&] { return AtTable(); })) << Log();
     std::this_thread::sleep_for(std::chrono::seconds(4));  // dealt, the bidding under way
     EXPECT_FALSE(std::filesystem::exists(saved));
 
@@ -161,7 +188,7 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
         ASSERT_TRUE(window.Find());
         window.Close();
     }
-    const auto status = WaitExit(60);
+    const auto status = WaitExit(TestSupport::kPatience);
     ASSERT_TRUE(status.has_value()) << "the game did not end after its window closed\n" << Log();
     EXPECT_EQ(*status, 0) << Log();
     ASSERT_TRUE(std::filesystem::exists(saved)) << "closing the window mid-hand keeps the game";
@@ -170,14 +197,9 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
     // The next start: offline again, and the set-up offers to continue the game left behind.
     ASSERT_TRUE(StartGame("second.log"));
     ASSERT_TRUE(PlayOffline());
-    ASSERT_TRUE(Click(1020, 400)) << "Single player";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    {
-        TestSupport::GameWindow window(display.name);
-        ASSERT_TRUE(window.Find());
-        EXPECT_TRUE(TestSupport::GameWindow::Near(window.PixelAt(480, 520), 0x3a465e, 12))
-            << "no Continue game button: " << std::hex << window.PixelAt(480, 520);
-    }
-    ASSERT_TRUE(Click(640, 520)) << "Continue game";
-    EXPECT_TRUE(WaitFor([&] { return AtTable(); }, 30)) << Log();
+    ASSERT_TRUE(ClickAnswered(1020, 400)) << "Single player";
+    ASSERT_TRUE(Settles()) << "the single-player set-up";
+    ASSERT_TRUE(ShowsNear(480, 520, 0x3a465e)) << "no Continue game button\n" << Log();
+    ASSERT_TRUE(ClickAnswered(640, 520)) << "Continue game";
+    EXPECT_TRUE(WaitFor([&] { return AtTable(); })) << Log();
 }

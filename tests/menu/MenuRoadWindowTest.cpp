@@ -61,6 +61,7 @@
 #include "services/analytics/FlushTimer.h"
 #include "services/net/HttpSender.h"
 #include "support/GameComposition.h"
+#include "support/Settling.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 #include "WindowTestDisplay.h"
@@ -239,17 +240,11 @@ protected:
     }
     void Frame() { ASSERT_TRUE(Step()); }
     // Frames until `done`, with a little real time for the peers' answers.
-    bool Until(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+    bool Until(const std::function<bool()>& done, double seconds = TestSupport::kPatience) {
+        return TestSupport::StepUntil([&] {
             Step();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Step();
+        }, done, seconds);
     }
 
     // A left click at a window pixel (origin top-left), one frame down, one up.
@@ -264,14 +259,20 @@ protected:
         HandSample::ToWindow(Engine::Testing::ScreenCenter(node), kHeight, x, y);
         ClickAt(x, y);
     }
-    // A click on a button once it is shown and settled.
-    bool ClickWhenShown(const std::function<Engine::Node*()> find, double seconds = 30) {
+    // A click on a button once it is shown and settled: usable by a pointer and no longer moving.
+    bool ClickWhenShown(const std::function<Engine::Node*()> find, double seconds = TestSupport::kPatience) {
         Engine::Node* node = nullptr;
-        if (!Until([&] { return (node = find()) && node->activeInHierarchy(); }, seconds)) return false;
-        Frames(30);
-        if (!(node = find())) return false;
+        TestSupport::Stillness stillness;
+        if (!Until([&] { return (node = find()) && TestSupport::Usable(root->world(), *node) && stillness.Still(root->world(), *node); },
+                   seconds))
+            return false;
         Click(*node);
         return true;
+    }
+    // Until a card of the hand has stopped moving (the fan settles after every change).
+    bool Settled(const Engine::Node& card) {
+        TestSupport::Stillness stillness(1.0);
+        return Until([&] { return stillness.Still(root->world(), card); });
     }
 
     Scene* Current() const { return AppState::scene() ? AppState::scene()->currentScene() : nullptr; }
@@ -284,13 +285,20 @@ protected:
     T* Find() const {
         return root->world().FindFirst<T>();
     }
-    // Closes what the main menu may show on arrival (announcements), with their own buttons.
+    // Closes what the main menu shows on arrival (the announcements it fetches), with their own buttons.
     void DismissArrivalPopups() {
-        for (int i = 0; i < 10; ++i) {
-            Frames(40);
+        ASSERT_TRUE(Until([&] {
+            auto& announcements = GameServices::API()->Announcements().UserAnnouncements();
+            return announcements.HasValue() && !announcements.IsFetching();
+        })) << "the main menu's announcements";
+        for (int shown = 0; shown < 10; ++shown) {
+            Step();
             auto* popup = Find<InboxMessagePopup>();
             if (!popup || !popup->node().activeInHierarchy()) return;
-            Click(popup->confirmButton->node());
+            const Engine::Ref<InboxMessagePopup> open(popup);
+            ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* { return open && open->confirmButton ? &open->confirmButton->node() : nullptr; }))
+                << "the announcement's button";
+            ASSERT_TRUE(Until([&] { return !open || !open->node().activeInHierarchy(); })) << "the announcement closed";
         }
     }
 
@@ -298,15 +306,15 @@ protected:
     void SignInAsGuest() {
         // The development addresses, moved to the doubles' free ports before anything is sent, so
         // nothing else on this machine is in the way.
-        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 30))
+        ASSERT_TRUE(Until([&] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }))
             << "the launcher's services";
         GameServices::API()->apiConfigProvider().SetBaseUrl(backend->BaseUrl());
         GameServices::GameClient()->LocalGameServerAddress.tcpPort = matchPort;
         ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
             auto* welcome = Find<WelcomeView>();
             return welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
-        }, 60)) << "the welcome view";
-        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 120)) << "the main menu after loading";
+        })) << "the welcome view";
+        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; })) << "the main menu after loading";
         DismissArrivalPopups();
     }
 
@@ -325,7 +333,7 @@ protected:
             auto* page = Find<MenuSingleplayerView>();
             return page && page->newGameButton ? &page->newGameButton->node() : nullptr;
         })) << "New Game";
-        ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }, 60));
+        ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }));
     }
 
     static ZorvaPlayer* LocalSeat(IZorvaHandler& game) {
@@ -392,11 +400,11 @@ protected:
         const auto project = ZorvaProject::FindValidProject(held, game.bidTracker().currentWinningBid, game.currentTrumpSuit());
         if (!ZorvaProject::IsCommittedDeclaration(project)) return false;
         const auto chosen = hand->GetSelectedCards();
-        Frames(4);  // the fan settles
         for (const Card& card : project->cards) {
             UICard* cardView = hand->GetCard(card);
             if (!cardView) return Refused();
             if (std::find(chosen.begin(), chosen.end(), cardView) != chosen.end()) continue;
+            if (!Settled(cardView->node())) return Refused();
             const auto at = HandSample::PressPoint(root->world(), cardView->node());
             if (!at) return Refused();
             int x = 0, y = 0;
@@ -430,8 +438,7 @@ protected:
             if (!legal && game.IsPlayLegal(card)) legal = &card;
         if (!legal) return false;
         UICard* view = hand->GetCard(*legal);
-        if (!view) return false;
-        Frames(4);  // the fan settles
+        if (!view || !Settled(view->node())) return false;
         const auto at = HandSample::PressPoint(root->world(), view->node());
         if (!at) return false;
         int x = 0, y = 0;
@@ -439,7 +446,7 @@ protected:
         if (!hand->HasCardSelected() || &hand->SelectedCard() != view) {
             HandSample::ToWindow(*at, kHeight, x, y);
             ClickAt(x, y);
-            Frames(4);
+            if (!Settled(view->node())) return false;
         }
         Engine::Node& area = *table->parts().pile->playArea.Get();
         const Engine::Rect r = area.rect().rect();
@@ -448,8 +455,9 @@ protected:
         return true;
     }
 
-    // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile).
-    void PlayToGameOver(std::chrono::seconds limit = std::chrono::minutes(10)) {
+    // The game played by clicks to its game-over popup (its time runs six times as fast meanwhile). A
+    // whole game is many waits long: a loaded machine took ten minutes for three hands.
+    void PlayToGameOver(std::chrono::seconds limit = std::chrono::seconds(static_cast<int>(3 * TestSupport::kPatience))) {
         auto* scene = CurrentAs<ZorvaGameScene>();
         ASSERT_NE(scene, nullptr);
         ASSERT_NE(scene->handler(), nullptr);
@@ -473,8 +481,8 @@ protected:
             const bool live = popup && popup->exitButton && popup->buttonsCanvas && popup->buttonsCanvas->interactable &&
                               popup->buttonsCanvas->alpha >= 1;
             return live ? &popup->exitButton->node() : nullptr;
-        }, 30)) << "the game-over popup's exit";
-        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; }, 60)) << "back on the main menu";
+        })) << "the game-over popup's exit";
+        ASSERT_TRUE(Until([&] { return CurrentAs<MainMenuScene>() != nullptr; })) << "back on the main menu";
         DismissArrivalPopups();
     }
 
@@ -518,24 +526,24 @@ TEST_F(MenuRoad, AGuestPlaysAGameFromTheMenuAndWearsABoughtCardFrontSetInTheNext
     ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
         return store->tabs ? &store->tabs->tabs.at(static_cast<std::size_t>(StoreView::StoreTab::CardFronts)).button->node() : nullptr;
     })) << "the card-front tab";
-    Frames(30);
     StoreCardFrontCell* forSale = nullptr;
-    for (auto* cell : store->cellPool.cardFrontCells.ActiveObjects())
-        if (cell->cellState == StoreCellState::Purchaseable && cell->storeItem.price.gems == 0 && cell->storeItem.price.coins > 0 &&
-            cell->storeItem.price.coins <= before)
-            forSale = cell;
-    ASSERT_NE(forSale, nullptr) << "a card-front set for coins within the balance";
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        forSale = nullptr;
+        for (auto* cell : store->cellPool.cardFrontCells.ActiveObjects())
+            if (cell->cellState == StoreCellState::Purchaseable && cell->storeItem.price.gems == 0 && cell->storeItem.price.coins > 0 &&
+                cell->storeItem.price.coins <= before)
+                forSale = cell;
+        return forSale ? &forSale->node() : nullptr;
+    })) << "a card-front set for coins within the balance";
     const int price = forSale->storeItem.price.coins;
     const int setId = forSale->gameItem.id;
-    Click(forSale->node());
     ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
         auto* dialog = Find<DialogPopup>();
         return dialog && dialog->confirmButton ? &dialog->confirmButton->node() : nullptr;
     })) << "the purchase confirmation";
-    ASSERT_TRUE(Until([&] { return forSale->cellState == StoreCellState::Selectable; }, 30)) << "owned after the purchase";
+    ASSERT_TRUE(Until([&] { return forSale->cellState == StoreCellState::Selectable; })) << "owned after the purchase";
     EXPECT_EQ(CoinsInDouble(), before - price) << "the double's wallet changed by exactly the price";
-    Frames(30);
-    Click(forSale->node());
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* { return &forSale->node(); })) << "the bought set";
     ASSERT_TRUE(Until([&] { return UserState::Profile().value() && UserState::Profile().value()->cardFrontId == setId; }));
     ASSERT_TRUE(Until([&] { return backend->Count("PUT", "/profile/current/update") >= 1; }));
 
@@ -554,7 +562,7 @@ TEST_F(MenuRoad, AGuestPlaysAGameFromTheMenuAndWearsABoughtCardFrontSetInTheNext
         for (UICard* c : scene->node().GetComponentsInChildren<UICard>(false))
             if (c->card && c->card->Suit != CardSuit::Jokers && c->cardSprite) dealt = c;
         return dealt != nullptr;
-    }, 60));
+    }));
     const Card card = *dealt->card;
     EXPECT_EQ(dealt->cardSprite, set->GetCardSprite(static_cast<int>(card.Suit), static_cast<int>(card.Rank)))
         << "a dealt card shows the face of the bought set";
@@ -610,9 +618,9 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     ASSERT_TRUE(Until([&] {
         auto* popup = Find<MatchmakingPopup>();
         return popup && popup->node().activeInHierarchy();
-    }, 10)) << "the matchmaking popup";
+    })) << "the matchmaking popup";
     ZorvaGameScene* scene = nullptr;
-    ASSERT_TRUE(Until([&] { return (scene = CurrentAs<ZorvaGameScene>()) && scene->online() && scene->handler(); }, 30))
+    ASSERT_TRUE(Until([&] { return (scene = CurrentAs<ZorvaGameScene>()) && scene->online() && scene->handler(); }))
         << "the online table after matchmaking";
     IZorvaHandler& match = *scene->handler();
     int computers = 0, local = -1;
@@ -629,19 +637,19 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
         lobby = scene->online()->preStartView();
         return lobby && lobby->startNowButton && lobby->state == ViewState::Visible ? &lobby->startNowButton->node() : nullptr;
-    }, 10)) << "the lobby's start-now button; lobby " << (lobby ? ToString(lobby->state) : "none") << ", game state "
+    })) << "the lobby's start-now button; lobby " << (lobby ? ToString(lobby->state) : "none") << ", game state "
             << static_cast<int>(match.state());
     lobby = scene->online()->preStartView();
     ASSERT_NE(lobby, nullptr) << "the lobby, still up on the frame of the click";
     EXPECT_FALSE(lobby->startNowButton->interactable()) << "start now, once voted";
     EXPECT_FALSE(scene->gameOverPopupShown());
-    ASSERT_TRUE(Until([&] { return scene->online()->preStartView() == nullptr && match.state() != ZorvaGameState::Ready; }, 20))
+    ASSERT_TRUE(Until([&] { return scene->online()->preStartView() == nullptr && match.state() != ZorvaGameState::Ready; }))
         << "the match started by the vote";
 
     // The match starts on the server's time; the entry leaves the shown wallet once.
-    ASSERT_TRUE(Until([&] { return UserState::Wallet().value()->balance.coins == before - cost; }, 30))
+    ASSERT_TRUE(Until([&] { return UserState::Wallet().value()->balance.coins == before - cost; }))
         << "the entry paid, shown: " << UserState::Wallet().value()->balance.coins;
-    PlayToGameOver(std::chrono::minutes(4));
+    PlayToGameOver();
     if (HasFatalFailure()) return;
     const auto totals = match.teamTotalScores();
     const bool won = totals[static_cast<std::size_t>(local % 2)] > totals[static_cast<std::size_t>(1 - local % 2)];
@@ -657,13 +665,13 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
         auto* popup = Find<ZorvaGameOverPopup>();
         counters = popup ? popup->rewardsCounters.Get() : nullptr;
         return counters && counters->coinReward.active;
-    }, 20)) << "the coin counter of the game-over popup";
+    })) << "the coin counter of the game-over popup";
     const int counted = counters->coinReward.currentAmount + counters->coinReward.rewardAmount;
-    ASSERT_TRUE(Until([&] { return ShownNumber(counters->coinReward.currentAmountLabel.Get()) == counted; }, 20))
+    ASSERT_TRUE(Until([&] { return ShownNumber(counters->coinReward.currentAmountLabel.Get()) == counted; }))
         << "the coin counter's end, shown: " << ShownNumber(counters->coinReward.currentAmountLabel.Get());
     EXPECT_EQ(counted, before - cost + (won ? prize : 0)) << (won ? "won" : "lost");
     EXPECT_EQ(UserState::Wallet().value()->balance.coins, counted);
-    ASSERT_TRUE(Until([&] { return CoinsInDouble() != before; }, 20)) << "the back end settles the match";
+    ASSERT_TRUE(Until([&] { return CoinsInDouble() != before; })) << "the back end settles the match";
     EXPECT_EQ(CoinsInDouble(), counted) << "the back end holds what the table showed";
 
     // Back on the menu, its wallet shows the same.
@@ -673,7 +681,7 @@ TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {
     EXPECT_TRUE(Until([&] {
         wallet = Find<WalletPanel>();
         return wallet && wallet->node().activeInHierarchy() && ShownNumber(wallet->coinsLabel.Get()) == counted;
-    }, 20)) << "the menu's wallet, shown: " << (wallet ? ShownNumber(wallet->coinsLabel.Get()) : -1);
+    })) << "the menu's wallet, shown: " << (wallet ? ShownNumber(wallet->coinsLabel.Get()) : -1);
     EXPECT_EQ(UserState::Wallet().value()->balance.coins, CoinsInDouble());
     EXPECT_EQ(dialogSeen, "") << "the road showed an error";
 }
