@@ -44,16 +44,7 @@ public:
     }
     // A left click at a point of the window.
     bool Click(int x, int y) {
-        if (!window_ && !Find()) return false;
-        XEvent move{};
-        move.xmotion.type = MotionNotify;
-        move.xmotion.window = window_;
-        move.xmotion.root = DefaultRootWindow(display_);
-        move.xmotion.x = x;
-        move.xmotion.y = y;
-        move.xmotion.same_screen = True;
-        XSendEvent(display_, window_, True, PointerMotionMask, &move);
-        XFlush(display_);
+        if (!Move(x, y)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         XEvent button{};
         button.xbutton.type = ButtonPress;

@@ -198,8 +198,9 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
     ASSERT_TRUE(StartGame("second.log"));
     ASSERT_TRUE(PlayOffline());
     ASSERT_TRUE(ClickAnswered(1020, 400)) << "Single player";
+    // The set-up reads the saved game before it offers it.
+    ASSERT_TRUE(WaitFor([&] { return ShowsNear(480, 520, 0x3a465e); })) << "no Continue game button\n" << Log();
     ASSERT_TRUE(Settles()) << "the single-player set-up";
-    ASSERT_TRUE(ShowsNear(480, 520, 0x3a465e)) << "no Continue game button\n" << Log();
     ASSERT_TRUE(ClickAnswered(640, 520)) << "Continue game";
     EXPECT_TRUE(WaitFor([&] { return AtTable(); })) << Log();
 }

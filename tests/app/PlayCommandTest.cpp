@@ -133,6 +133,7 @@ struct PlayCommandTest : ::testing::Test {
 
     static int Auth(const std::string& route) {
         httplib::Client backend("127.0.0.1", kBackendPort);
+        backend.set_read_timeout(std::chrono::seconds(120));  // a password hash takes long on a busy machine
         auto answer = backend.Post(route,
                                    R"({"username":"desk_player","email":"desk@zorva.invalid","password":"Secret-123",)"
                                    R"("metadata":{"app":"Zorva","platform":"GoogleAndroid","device":{"uniqueId":"play-test"}}})",

@@ -10,6 +10,7 @@
 #include "menu/friends/FriendsView.h"
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/lobby/InvitePlayerPopup.h"
+#include "support/Patience.h"
 
 using namespace Velmo::Frontend;
 using namespace SocialTest;
@@ -297,28 +298,33 @@ TEST_F(Social, PresenceIsAskedOncePer5SecondsHoweverOftenTheTabIsShown) {
     view = dynamic_cast<FriendsView*>(menu.NavigateToTab(NavTab::Friends));
     ASSERT_NE(view, nullptr);
     Run(1.0);
-    ASSERT_TRUE(WaitFor([&] { return view->friendCells.size() == 2 && answers > 0; }));
-    const auto drain = [&] {
-        for (int i = 0; i < 200; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            shell.loop.Tick(0.0);
-        }
-    };
-    drain();
     // The online friend and the offline one; a user the server did not list reads as offline.
     const auto statusOf = [&](int id) {
         for (auto& cell : view->friendCells)
             if (cell->friendRecord().profile.userId == id) return cell->statusIndicator->currentStatus();
         return PlayerOnlineStatus::InGame;
     };
-    EXPECT_EQ(statusOf(b.id), PlayerOnlineStatus::InMatchmaker);
+    ASSERT_TRUE(WaitFor([&] { return view->friendCells.size() == 2 && answers > 0 && statusOf(b.id) == PlayerOnlineStatus::InMatchmaker; }))
+        << "the online friend shown in the matchmaker";
     EXPECT_EQ(statusOf(c.id), PlayerOnlineStatus::Offline);
     EXPECT_EQ(a.mm().lastPlayerStatusesReceived.GetPlayerStatus(424242), PlayerOnlineStatus::Offline);
+
+    // The answers to polls already made arrive without the clock moving (so no further poll falls
+    // due): waited for until there are `atLeast` since `from`, then a moment more for any extra one.
+    const auto tick = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shell.loop.Tick(0.0);
+    };
+    const auto drain = [&](int from, int atLeast) {
+        const bool reached = TestSupport::StepUntil(tick, [&] { return answers - from >= atLeast; });
+        for (int i = 0; i < 200; ++i) tick();
+        return reached;
+    };
 
     // 20 s on the tab: four more polls, whatever the earlier switches left behind.
     int before = answers;
     Run(20.0);
-    drain();
+    EXPECT_TRUE(drain(before, 4)) << answers - before << " answers";
     EXPECT_EQ(answers - before, 4);
 
     // The same screen disabled and enabled again keeps one loop, and asks nothing while disabled.
@@ -331,11 +337,11 @@ TEST_F(Social, PresenceIsAskedOncePer5SecondsHoweverOftenTheTabIsShown) {
     view->node().SetActive(false);
     before = answers;
     Run(11.0);
-    drain();
+    drain(before, 0);
     EXPECT_EQ(answers, before) << "no poll while disabled";
     view->node().SetActive(true);
     before = answers;
     Run(15.2);
-    drain();
+    EXPECT_TRUE(drain(before, 3)) << answers - before << " answers";
     EXPECT_EQ(answers - before, 3);
 }

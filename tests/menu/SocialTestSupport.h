@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/Patience.h"
 #include "GameClientFakes.h"
 #include "MenuTestSupport.h"
 #include "menu/friends/FriendsUtilities.h"
@@ -111,7 +112,7 @@ struct SocialFixture : MenuTest::MenuFixture {
         Velmo::Frontend::FriendsUtilities::MatchmakerSource() = [who] { return who->client->Matchmaker.get(); };
     }
     // Pumps frames (1/60 s of the manual clock each) until done or `seconds` of real time passed.
-    bool WaitFor(const std::function<bool()>& done, double seconds = 15.0) {
+    bool WaitFor(const std::function<bool()>& done, double seconds = TestSupport::kPatience) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

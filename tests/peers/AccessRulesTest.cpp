@@ -1,17 +1,13 @@
 // Who may use what: a refresh token serves once, the match server's routes take no key at all from
 // anybody when the double was started without one, and a guest is known by a device id.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "peers/backend/BackendServer.h"
 #include "peers/backend/BackendStore.h"
+#include "RawPeerClient.h"
 
 namespace {
 
@@ -24,31 +20,6 @@ TEST(AccessRules, ARefreshTokenIsUsedUpByItsFirstUse) {
     EXPECT_EQ(store.ConsumeRefreshToken(tokens.accessToken.token), std::nullopt) << "an access token is no refresh token";
 }
 
-// One request on a fresh socket, as written (an HTTP client library would drop an empty header); the status.
-int RawStatus(int port, const std::string& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    for (std::size_t sent = 0; sent < request.size();) {
-        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t n; answer.find("\r\n") == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    const auto space = answer.find(' ');
-    return space == std::string::npos ? -1 : std::atoi(answer.c_str() + space + 1);
-}
-
 TEST(AccessRules, WithoutAConfiguredKeyTheMatchServerRoutesRefuseEveryKey) {
     Peers::Backend::BackendServer server;  // no match-server key
     const int port = server.Start(0);
@@ -59,7 +30,8 @@ TEST(AccessRules, WithoutAConfiguredKeyTheMatchServerRoutesRefuseEveryKey) {
             const std::string request = std::string("POST ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                         "X-Match-Server-Key: " + key + "\r\nContent-Type: application/json\r\nContent-Length: " +
                                         std::to_string(body.size()) + "\r\n\r\n" + body;
-            EXPECT_EQ(RawStatus(port, request), 401) << path << " with key '" << key << "'";
+            // Written by hand: an HTTP client library would drop the empty header.
+            EXPECT_EQ(PeersTest::SendRaw(port, request, 0).status, 401) << path << " with key '" << key << "'";
         }
     }
 }
