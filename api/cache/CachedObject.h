@@ -132,8 +132,11 @@ public:
     bool IsFetching() const { return fetching_; }
     std::string TypeName() const override { return RecordTypeName<T>::Get(); }
 
-    // The held value at once when fresh; otherwise a fetch (joined when one is in flight).
+    // The held value at once when fresh; otherwise a fetch (joined when one is in flight). A forced
+    // fetch asked while one is in flight does not take that fetch's answer: the server may have read
+    // it before the change the caller is looking for, so a later request is joined or made.
     Core::Task<std::optional<T>> Fetch(bool forceRefresh) {
+        if (forceRefresh && fetching_) return FetchValueAfter(fetchGeneration_);
         if (forceRefresh || !value_ || IsDirtyOrExpired()) return FetchValue();
         return Core::FromResult(value_);
     }
@@ -268,6 +271,23 @@ private:
         co_return value_;
     }
 
+    // Waits out the fetch of generation `inFlight`, whatever its end, then joins the fetch started
+    // after it or makes one.
+    Core::Task<std::optional<T>> FetchValueAfter(std::uint64_t inFlight) {
+        auto alive = alive_;
+        while (fetching_ && fetchGeneration_ == inFlight) {
+            try {
+                auto running = FetchNow();
+                co_await running;
+            } catch (...) {
+                // That request's failure belongs to its own callers.
+            }
+            if (!*alive) co_return std::nullopt;
+        }
+        auto fetched = FetchValue();
+        co_return co_await fetched;
+    }
+
     Core::Task<APIResult> FetchOutcome() {
         auto alive = alive_;
         if (value_ && !IsDirtyOrExpired()) co_return Contracts::Success{};
@@ -279,8 +299,8 @@ private:
         co_return Contracts::Success{};
     }
 
-    // The fetch proper. A second caller joins the fetch in flight (also a forced one) and shares its
-    // outcome, exception included.
+    // The fetch proper. A second caller joins the fetch in flight and shares its outcome, exception
+    // included.
     Core::Task<Outcome> FetchNow() {
         if (fetching_) {
             auto waiter = std::make_shared<Waiter>();
@@ -290,6 +310,7 @@ private:
         }
         auto alive = alive_;
         fetching_ = true;
+        ++fetchGeneration_;
         Outcome outcome;
         outcome.requested = true;
         std::exception_ptr failure;
@@ -361,6 +382,7 @@ private:
     std::optional<Core::TimeSpan> expiresAfter_;
     bool isDirty_ = false;
     bool fetching_ = false;
+    std::uint64_t fetchGeneration_ = 0;  // counts the requests made
     std::vector<std::shared_ptr<Waiter>> waiters_;
     std::optional<std::int64_t> currentVersion_;
     std::vector<Callback> OnFetched_;

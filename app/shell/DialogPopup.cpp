@@ -4,6 +4,7 @@
 #include "engine/Layout.h"
 #include "media/Sprites.h"
 #include "ui/text/LanguageExtensions.h"
+#include "ui/text/LocalizedLayout.h"
 #include "ui/text/LocalizeLabel.h"
 #include "ui/text/Localizations.h"
 #include "ui/views/ViewTransition.h"
@@ -61,6 +62,11 @@ Engine::Node& BuildDialog(Engine::World& world, Engine::Node* parent) {
     group.childAlignment = Engine::TextAnchor::MiddleCenter;
     group.childForceExpandWidth = false;
     group.childForceExpandHeight = false;
+    // Right-to-left text reads the buttons from the right: confirm stays first in reading order.
+    auto& direction = row.AddComponent<LocalizedLayoutGroupV2>();
+    direction.layoutGroup = Engine::Ref<Engine::HorizontalOrVerticalLayoutGroup>(&group);
+    direction.reverseArrangement = true;
+    direction.dontLocalizeLayout = true;
 
     dialog.confirmButton = Engine::Ref<TextButton>(BuildButton(world, &row, true).GetComponent<TextButton>());
     dialog.cancelButton = Engine::Ref<TextButton>(BuildButton(world, &row, false).GetComponent<TextButton>());

@@ -1,5 +1,6 @@
 #include "menu/friends/FriendsView.h"
 
+#include "api/client/AuthenticationService.h"
 #include "app/shell/LocalizationExtensions.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
@@ -160,8 +161,10 @@ void FriendsView::OnDisable() {
     NavigationRootView::OnDisable();
 }
 
+bool FriendsView::IsLongEnoughToSearch(const std::string& text) { return API::Client::UserValidations::Utf16Length(text) > 2; }
+
 void FriendsView::OnSearchInputChanged(const std::string& text) {
-    if (searchFriendsButton) searchFriendsButton->SetInteractable(text.size() > 2 && !searching_);
+    if (searchFriendsButton) searchFriendsButton->SetInteractable(IsLongEnoughToSearch(text) && !searching_);
     DestroyCells();
 }
 
@@ -185,7 +188,7 @@ Core::Task<void> FriendsView::Search() {
     if (host) host->HideLoading();
     if (!self) co_return;
     searching_ = false;
-    if (searchFriendsButton && searchFriendsInput) searchFriendsButton->SetInteractable(searchFriendsInput->text().size() > 2);
+    if (searchFriendsButton && searchFriendsInput) searchFriendsButton->SetInteractable(IsLongEnoughToSearch(searchFriendsInput->text()));
     if (!result.IsSuccess() || result.Value().empty()) {
         if (!result.IsSuccess()) {
             if (auto* diagnostics = GameServices::Diagnostics()) diagnostics->AddErrorEvent(*result.Error(), true);

@@ -64,6 +64,8 @@ public:
     void CreateFriendCells(const std::vector<API::Contracts::UserFriend>& records);
     Core::Task<void> Search();
     void OnSearchInputChanged(const std::string& text);
+    // A search needs 3 or more characters (UTF-16 code units, as the text field counts them).
+    static bool IsLongEnoughToSearch(const std::string& text);
     void OnSearchSubmitted();
     void OnFriendStateChanged(FriendCell& cell, FriendAction action);
     void ApplyPlayerStatuses(const PlayerStatusCollection& statuses);

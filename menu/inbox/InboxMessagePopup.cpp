@@ -101,14 +101,26 @@ void InboxMessagePopup::MarkAsRead() {
         if (api) Background::Run(api->Messages().MarkDirectMessageAsRead(directMessage->id), "Marking a message read");
     } else if (giftMessage && !giftMessage->isRead) {
         giftMessage->isRead = true;
-        if (api) Background::Run(api->Messages().MarkGiftMessageAsRead(giftMessage->id), "Marking a gift read");
+        if (api) giftRead_ = std::make_shared<Core::Task<API::Contracts::APIResult>>(api->Messages().MarkGiftMessageAsRead(giftMessage->id));
     }
     if (api) api->Messages().Messages().TriggerValueChanged();
 }
 
+namespace {
+// The back end credits a gift when it is read: the wallet is read again after that answer, not beside it.
+Core::Task<void> RefetchWalletAfter(std::shared_ptr<Core::Task<API::Contracts::APIResult>> giftRead) {
+    if (giftRead) {
+        auto result = co_await *giftRead;
+        if (result.IsError()) Core::Log::Warning("Marking a gift read failed: " + (result.Error() ? result.Error()->ToString() : std::string()));
+    }
+    auto refetch = UserState::Wallet().Fetch(true);
+    co_await refetch;
+}
+}  // namespace
+
 void InboxMessagePopup::OnConfirmClicked() {
     MarkAsRead();
-    if (giftMessage && GameServices::API()) Core::FireAndForget(UserState::Wallet().Fetch(true), "wallet refetch after a gift");
+    if (giftMessage && GameServices::API()) Core::FireAndForget(RefetchWalletAfter(std::move(giftRead_)), "wallet refetch after a gift");
     Hide();
 }
 

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "api/contracts/APIError.h"
 #include "api/contracts/SocialContracts.h"
+#include "core/Task.h"
 #include "engine/Graphics.h"
 #include "ui/views/Popup.h"
 #include "ui/views/TextControls.h"
@@ -47,6 +49,8 @@ private:
     void OnImageLoaded(const std::shared_ptr<Engine::Texture>& texture);
     void ShowPicture(bool shown);
     Core::Subscription confirm_;
+    // The gift's read request, which the wallet's refetch waits for.
+    std::shared_ptr<Core::Task<API::Contracts::APIResult>> giftRead_;
 };
 
 }  // namespace Velmo::Frontend

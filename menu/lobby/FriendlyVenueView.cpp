@@ -127,6 +127,7 @@ std::vector<InvitePlayerSlot*> FriendlyVenueView::GetTeamSlots(TeamPreference te
 
 void FriendlyVenueView::OnEnable() {
     NavigationView::OnEnable();
+    if (keptWhileHidden_) return;  // back from the tab's absence: the group's state is still here
     joinedPlayersIdList = std::make_shared<std::vector<std::int32_t>>();
     joinedPlayersIdList->reserve(2);
     auto* mm = FriendsUtilities::Matchmaker();
@@ -138,14 +139,31 @@ void FriendlyVenueView::OnEnable() {
 }
 
 void FriendlyVenueView::OnDisable() {
-    matchmaker_.Clear();
-    if (joinedPlayersIdList) joinedPlayersIdList->clear();
+    if (!keptWhileHidden_) {
+        matchmaker_.Clear();
+        if (joinedPlayersIdList) joinedPlayersIdList->clear();
+    }
     NavigationView::OnDisable();
 }
 
 void FriendlyVenueView::ViewWillHide() {
-    OnLeaveGroup();
+    if (!keptWhileHidden_) OnLeaveGroup();
     NavigationView::ViewWillHide();
+}
+
+void FriendlyVenueView::ViewDidShow() {
+    NavigationView::ViewDidShow();
+    keptWhileHidden_ = false;
+}
+
+void FriendlyVenueView::OnTeardown() {
+    // A lobby kept for the player's return that goes away unseen still leaves its group.
+    if (keptWhileHidden_) {
+        keptWhileHidden_ = false;
+        OnLeaveGroup();
+    }
+    matchmaker_.Clear();
+    NavigationView::OnTeardown();
 }
 
 void FriendlyVenueView::SetStartInteractable(bool on) {

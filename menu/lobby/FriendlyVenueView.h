@@ -77,6 +77,8 @@ public:
     std::vector<InvitePlayerSlot*> GetTeamSlots(TeamPreference teamPreference) const;
     void OnLeaveGroup();
     void OnStartGame();
+    bool HoldsGroup() const override { return venue_.has_value() && !leftGroup_; }
+    void KeepGroupWhileHidden() override { keptWhileHidden_ = true; }
 
     // The matchmaker's group events.
     void OnMatchInviteResultReceived(std::int32_t userId, Multiplayer::Client::InviteResult result);
@@ -91,6 +93,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void ViewWillHide() override;
+    void ViewDidShow() override;
+    void OnTeardown() override;
 
 private:
     void ShowInvitePopup(InvitePlayerSlot& slot, TeamPreference team);
@@ -98,6 +102,7 @@ private:
     std::optional<API::Contracts::Venue> venue_;
     Core::SubscriptionBag matchmaker_;
     bool leftGroup_ = false;
+    bool keptWhileHidden_ = false;
 };
 
 class FriendlyVenuePopup : public Popup {

@@ -19,6 +19,7 @@
 #include "menu/main/MenuStyle.h"
 #include "menu/main/MenuGlyphs.h"
 #include "menu/play/MatchmakingPopup.h"
+#include "menu/play/PlayView.h"
 #include "menu/season/SeasonButton.h"
 #include "menu/season/SeasonPopups.h"
 #include "services/rating/VelmoAppRatingService.h"
@@ -47,6 +48,8 @@ BaseView* MainMenuTabBar::SelectTab(int tabIndex) {
         Core::Log::Info("The screen of tab " + std::to_string(tabIndex) + " is not part of this build");
         return currentView.Get();
     }
+    const bool changes = !IsRestricted(tabIndex) && tabIndex != selectedTabIndex && !isSelectingTab;
+    if (auto* menu = dynamic_cast<MainMenuScene*>(targetView.Get()); menu && changes) menu->BeforeTabChange(selectedTabIndex, tabIndex);
     return AnimatedTabControl::SelectTab(tabIndex);
 }
 
@@ -120,7 +123,7 @@ void MainMenuScene::StartSequence() {
                 const TemplateRef& upgrade = GameAssets::Templates.Authentication.UpgradeGuestAccountPopup;
                 SceneState* host = AppState::scene();
                 if (host && host->currentScene() && upgrade && host->currentScene()->world().HasTemplate(upgrade.name()))
-                    host->currentScene()->ShowPopup(Template<BaseView>(upgrade));
+                    ExplainGuestUpgrade(host->currentScene()->ShowPopup(Template<BaseView>(upgrade)));
             });
         // A guest who upgrades on this menu gets the tab at once: the upgrade fetches the profile again.
         if (bar && UserState::IsGuestAccount())
@@ -164,6 +167,27 @@ BaseView* MainMenuScene::NavigateToTab(NavigationTab tab) {
     return navigationBar ? navigationBar->SelectTab(Index(tab)) : nullptr;
 }
 
+void MainMenuScene::BeforeTabChange(int from, int to) {
+    // A player who goes from the friendly lobby to Friends (to find someone to invite) comes back to
+    // it: the play tab, its pages and the lobby's group are kept until then.
+    if (from != Index(NavTab::Play) || to != Index(NavTab::Friends) || !navigationBar) return;
+    auto* play = dynamic_cast<PlayView*>(navigationBar->currentView.Get());
+    if (!play || !play->HoldsLobby()) return;
+    play->KeepPagesWhileAway();
+    keptPlayTab_ = Engine::Ref<PlayView>(play);
+}
+
+BaseView& MainMenuScene::InstantiateViewFrom(const TemplateRef& tmpl, Engine::Node& parent) {
+    if (PlayView* kept = keptPlayTab_.Get(); kept && tmpl.name() == TabTemplate(NavTab::Play).name()) {
+        keptPlayTab_ = {};
+        if (kept->IsKeptAway()) {
+            kept->node().SetActive(true);
+            return *kept;
+        }
+    }
+    return Scene::InstantiateViewFrom(tmpl, parent);
+}
+
 BaseView* MainMenuScene::CurrentNavigationView() const { return navigationBar ? navigationBar->currentView.Get() : nullptr; }
 
 void MainMenuScene::HideNavigation() {
@@ -173,6 +197,12 @@ void MainMenuScene::HideNavigation() {
 void MainMenuScene::ShowNavigation() {
     if (Engine::Node* bar = navigationBarRoot.Get())
         Engine::Tweens::AnchorPosY(bar->rect(), 0, 0.4).SetDelay(0.4).SetEase(Engine::Ease::OutExpo);
+}
+
+void MainMenuScene::ExplainGuestUpgrade(BaseView& upgradePopup) {
+    // The form alone does not say why it opened instead of the friends: the reason stands above it.
+    Engine::Node& why = MenuStyle::Place(upgradePopup.node(), kGuestUpgradeReason, {0.5f, 0.5f}, {0, 424}, {1400, 88});
+    MenuStyle::KeyText(why, L::Authentication::SignupPanelButtonTooltip(), 36, MenuStyle::kText, true);
 }
 
 int MainMenuScene::PendingFriendRequests(const std::vector<API::Contracts::UserFriend>& friends) {

@@ -17,6 +17,8 @@
 
 namespace Velmo::Frontend {
 
+class PlayView;
+
 // The navigation bar: a tab whose screen is not part of the build keeps its button but opens nothing.
 class MainMenuTabBar final : public AnimatedTabControl {
 public:
@@ -46,6 +48,11 @@ public:
 
     // The friend requests that wait for this user's answer.
     static int PendingFriendRequests(const std::vector<API::Contracts::UserFriend>& friends);
+    // The line above the upgrade form a guest gets instead of the friends tab.
+    static constexpr const char* kGuestUpgradeReason = "GuestUpgradeReason";
+    static void ExplainGuestUpgrade(BaseView& upgradePopup);
+    // Called by the navigation bar before it leaves tab `from` for tab `to`.
+    void BeforeTabChange(int from, int to);
     void OnAnnouncementsDelivered(const std::vector<API::Contracts::UserAnnouncement>& announcements);
     const AnnouncementQueue& Announcements() const { return announcements_; }
     bool IsShowingAnnouncement() const { return static_cast<bool>(shownAnnouncement_); }
@@ -59,6 +66,8 @@ public:
     static void RegisterTemplate(Engine::World& world);
 
 protected:
+    // The kept play tab comes back instead of a new one.
+    BaseView& InstantiateViewFrom(const TemplateRef& tmpl, Engine::Node& parent) override;
     void OnCreate() override;
     void OnStart() override;
     void OnEnable() override;
@@ -70,6 +79,7 @@ private:
     void ShowNextAnnouncement();
     AnnouncementQueue announcements_;
     Engine::Ref<BaseView> shownAnnouncement_;
+    Engine::Ref<PlayView> keptPlayTab_;
     Core::SubscriptionBag matchmaker_;
     bool started_ = false;
 };

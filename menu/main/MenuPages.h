@@ -17,6 +17,11 @@ class IFriendlyVenuePage {
 public:
     virtual ~IFriendlyVenuePage() = default;
     virtual void Initialize(const API::Contracts::Venue& venue) = 0;
+    // The lobby is in a group on the match server (it has not left it).
+    virtual bool HoldsGroup() const = 0;
+    // The next hide is the tab's, and the player comes back: the group, its seats and the group's
+    // events stay with the hidden page.
+    virtual void KeepGroupWhileHidden() = 0;
 };
 
 }  // namespace Velmo::Frontend

@@ -1,6 +1,7 @@
 #include "menu/play/PlayFlow.h"
 
 #include <exception>
+#include <memory>
 
 #include "app/shell/LocalizationExtensions.h"
 #include "app/state/AppState.h"
@@ -59,6 +60,10 @@ Core::Task<void> Run(API::Contracts::Venue venue) {
         co_return;
     }
     Engine::Ref<MatchmakingPopup> popup(&scene->ShowPopup(Template<MatchmakingPopup>(popupTemplate)));
+    // Closed (the player's cancel, or the scope's exit) from the moment its hide starts: a hide asked
+    // while the popup still enters leaves its state reading Visible for a while.
+    auto closed = std::make_shared<bool>(false);
+    Core::Subscription closing = popup->OnWillHide.Subscribe([closed](BaseView&) { *closed = true; });
     if (!client->Matchmaker->IsActive()) {
         const bool connected = co_await client->ConnectAsync(true);
         if (!connected) {
@@ -70,6 +75,9 @@ Core::Task<void> Run(API::Contracts::Venue venue) {
         }
         client = GameServices::GameClient();
         if (!client || !client->Matchmaker) co_return;
+        // The player may have closed the popup (cancel) while the client connected: a search asked
+        // for now would seat a match nobody waits for and take its entry cost.
+        if (*closed || !popup || popup->IsDestroyed()) co_return;
     }
     client->Matchmaker->StartMatchmaking(venue.id);
     if (auto* diagnostics = GameServices::Diagnostics())

@@ -8,11 +8,14 @@
 #include "engine/World.h"
 #include "media/Sprites.h"
 #include "menu/inbox/InboxOrder.h"
+#include "menu/main/MenuPages.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuStyle.h"
 #include "menu/play/SingleplayerView.h"
 #include "menu/play/VenueView.h"
 #include "ui/text/Localizations.h"
+#include "ui/views/NavigationView.h"
+#include "ui/views/ViewTransition.h"
 
 namespace Velmo::Frontend {
 
@@ -70,6 +73,58 @@ void PlayView::OnEnable() {
 void PlayView::OnTeardown() {
     clicks_.Clear();
     NavigationRootView::OnTeardown();
+}
+
+bool PlayView::HoldsLobby() const {
+    if (navViews.empty() || !navViews.back()) return false;
+    auto* lobby = dynamic_cast<IFriendlyVenuePage*>(navViews.back().Get());
+    return lobby && lobby->HoldsGroup();
+}
+
+void PlayView::KeepPagesWhileAway() {
+    keptPages_.clear();
+    for (const auto& page : navViews)
+        if (page) keptPages_.push_back(page);
+    if (keptPages_.empty()) return;
+    destroyAfterHiding = false;
+    for (const auto& page : keptPages_) {
+        page->destroyAfterHiding = false;
+        if (auto* lobby = dynamic_cast<IFriendlyVenuePage*>(page.Get())) lobby->KeepGroupWhileHidden();
+    }
+}
+
+void PlayView::ViewDidShow() {
+    NavigationRootView::ViewDidShow();
+    if (!keptPages_.empty()) RestorePages();
+}
+
+void PlayView::RestorePages() {
+    std::vector<Engine::Ref<NavigationView>> pages;
+    pages.swap(keptPages_);
+    destroyAfterHiding = true;
+    std::erase_if(pages, [](const Engine::Ref<NavigationView>& p) { return !p; });
+    if (pages.empty()) return;
+    // As when they were pushed: each covered view faded and deaf to input, the top page shown.
+    const auto cover = [](BaseView& view) {
+        Engine::CanvasGroup& group = view.Canvas();
+        group.alpha = 0;
+        group.interactable = false;
+        group.blocksRaycasts = false;
+    };
+    cover(*this);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        NavigationView& page = *pages[i];
+        page.destroyAfterHiding = true;
+        page.node().SetActive(true);
+        navViews.push_back(pages[i]);
+        if (i + 1 < pages.size()) {
+            cover(page);
+            page.state = ViewState::Visible;
+        } else {
+            page.viewTransition = std::make_shared<FadeTransition>(0.2f, Engine::Ease::Linear);
+            page.Show();
+        }
+    }
 }
 
 void PlayView::OnUpdateNotificationBadge(const std::vector<API::Contracts::MessagePtr>& messages) {

@@ -29,16 +29,27 @@ public:
     void OnShowInbox();
     void OnGoOnline();
 
+    // The top page is a friendly-match lobby in a group.
+    bool HoldsLobby() const;
+    // The tab is about to hide while the player means to come back to the lobby (they went to
+    // Friends from it): the view and its pages are kept hidden, the lobby keeps its group, and the
+    // next show brings the pages back as they were.
+    void KeepPagesWhileAway();
+    bool IsKeptAway() const { return !keptPages_.empty(); }
+
     static void RegisterTemplate(Engine::World& world);
 
 protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnTeardown() override;
+    void ViewDidShow() override;
 
 private:
+    void RestorePages();
     Core::SubscriptionBag clicks_;
     bool online_ = false;
+    std::vector<Engine::Ref<NavigationView>> keptPages_;
 };
 
 }  // namespace Velmo::Frontend

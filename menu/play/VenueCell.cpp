@@ -131,18 +131,14 @@ void VenueCellActivePanel::SetTopLeaders(const std::vector<API::Contracts::UserL
     ShowContent(0);
     std::size_t shown = 0;
     for (std::size_t i = 0; i < leaderboardCells.size(); ++i) {
-        Engine::Node* row = leaderboardCells[i].root.Get();
-        if (!row) continue;
-        const bool has = i < scores.size();
-        row->SetActive(has);
-        if (!has) continue;
+        LeaderboardCell* cell = leaderboardCells[i].Get();
+        if (!cell) continue;
+        if (i >= scores.size()) {
+            cell->SetHidden();
+            continue;
+        }
+        cell->SetLeaderboardScore(scores[i], static_cast<int>(i), false);
         ++shown;
-        const auto& s = scores[i];
-        if (leaderboardCells[i].rank) leaderboardCells[i].rank->SetText(std::to_string(s.rank));
-        if (leaderboardCells[i].name)
-            LanguageExtensions::SetPreTranslatedText(*leaderboardCells[i].name,
-                                                     TextUtility::EscapeRichText(s.profile ? FrontendExtensions::GetFriendlyUsername(*s.profile) : std::string()));
-        if (leaderboardCells[i].score) leaderboardCells[i].score->SetText(std::to_string(s.score));
     }
     if (shown == 0) ShowContent(1);
 }

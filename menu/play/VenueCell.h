@@ -13,6 +13,7 @@
 #include "engine/Canvas.h"
 #include "engine/Graphics.h"
 #include "engine/Layout.h"
+#include "menu/leaderboards/LeaderboardCell.h"
 #include "ui/views/Element.h"
 #include "ui/views/TextControls.h"
 
@@ -35,17 +36,12 @@ public:
     void SetVenue(const API::Contracts::Venue& venue);
 };
 
-// A leader row of the active panel: rank, name and score.
-struct VenueLeaderRow {
-    Engine::NodeHandle root;
-    Engine::Ref<Engine::TextLabel> rank, name, score;
-};
-
 class VenueCellActivePanel : public VenueCellPanel {
 public:
     Engine::Ref<Engine::TextLabel> rewardLabel, costLabel;
     Engine::Ref<TextButton> playButton, leaderboardButton;
-    std::vector<VenueLeaderRow> leaderboardCells;
+    // The day's leaders: compact leaderboard rows (place, player panel, score).
+    std::vector<Engine::Ref<LeaderboardCell>> leaderboardCells;
     // The leaders list, the no-content note, the loading indicator.
     Engine::NodeHandle leadersObject, noContentObject, loadingObject;
     std::optional<API::Contracts::Venue> venue;

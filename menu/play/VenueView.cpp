@@ -12,6 +12,8 @@
 #include "media/Sprites.h"
 #include "menu/main/MenuPages.h"
 #include "menu/main/MenuStyle.h"
+#include "menu/profile/PlayerPanel.h"
+#include "menu/season/CompetitionStyle.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/text/Localizations.h"
 #include "ui/text/LocalizedLayout.h"
@@ -275,17 +277,36 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Mirrored(leadersCaption);
     KeyText(leadersCaption, L::Venue::LeadersColon(), 26, kMuted, false, Engine::HorizontalAlignment::Left);
     Engine::Node& list = Place(leadersBox, "List", {0.5f, 0}, {0, 4}, {640, 138});
+    const auto& medals = CompetitionStyle::Pictures().medals;
     for (int i = 0; i < 3; ++i) {
         Engine::Node& row = Place(list, "Row" + std::to_string(i), {0.5f, 1}, {0, -static_cast<float>(i) * 46}, {620, 44});
-        Mirrored(row);
-        VenueLeaderRow r;
-        r.root = row.Handle();
-        r.rank = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Rank", {0, 0.5f}, {0, 0}, {70, 44}), 28, kGold, true));
-        r.name = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Name", {0, 0.5f}, {80, 0}, {380, 44}), 28, kText, false,
-                                                      Engine::HorizontalAlignment::Left));
-        r.score = Engine::Ref<Engine::TextLabel>(&Label(Place(row, "Score", {1, 0.5f}, {0, 0}, {150, 44}), 28, kText, true,
-                                                       Engine::HorizontalAlignment::Right));
-        ap.leaderboardCells.push_back(r);
+        auto& leader = row.AddComponent<LeaderboardCell>();
+        // The place: a medal for the first three, else the number.
+        Engine::Node& place = Place(row, "Place", {0, 0.5f}, {0, 0}, {56, 44});
+        Mirrored(place);
+        Engine::Node& medal = world.CreateNode("Medal", &place);
+        medal.rect().StretchToParent();
+        auto& medalImage = medal.AddComponent<Engine::Image>();
+        medalImage.preserveAspect = true;
+        medalImage.raycastTarget = false;
+        leader.rankingImage = Engine::Ref<Engine::Image>(&medalImage);
+        leader.rankingSprites = medals;
+        Engine::Node& number = world.CreateNode("Number", &place);
+        number.rect().StretchToParent();
+        leader.rankingLabel = Engine::Ref<Engine::TextLabel>(&Label(number, 28, kGold, true));
+        // The player: avatar and name through the shared player panel.
+        auto& player = row.AddComponent<PlayerPanel>();
+        auto& avatar = Avatar(row, "Avatar", {0, 0.5f}, {68, 0}, 40);
+        Mirrored(*avatar.node().parent());
+        player.avatar = Engine::Ref<StaticAvatar>(&avatar);
+        Engine::Node& name = Place(row, "Name", {0, 0.5f}, {120, 0}, {340, 44});
+        Mirrored(name);
+        player.playerNameText = Engine::Ref<Engine::TextLabel>(&Label(name, 28, kText, false, Engine::HorizontalAlignment::Left));
+        leader.playerPanel = Engine::Ref<PlayerPanel>(&player);
+        Engine::Node& score = Place(row, "Score", {1, 0.5f}, {0, 0}, {150, 44});
+        Mirrored(score);
+        leader.scoreLabel = Engine::Ref<Engine::TextLabel>(&Label(score, 28, kText, true, Engine::HorizontalAlignment::Right));
+        ap.leaderboardCells.push_back(Engine::Ref<LeaderboardCell>(&leader));
     }
     ap.leadersObject = list.Handle();
     Engine::Node& none = Place(leadersBox, "NoLeaders", {0.5f, 0.5f}, {0, -16}, {620, 120});
@@ -294,9 +315,9 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     Engine::Node& loading = Place(leadersBox, "Loading", {0.5f, 0.5f}, {0, -16}, {620, 80});
     KeyText(loading, L::Misc::LoadingLabel(), 28, kMuted);
     ap.loadingObject = loading.Handle();
-    ap.playButton = Engine::Ref<TextButton>(&Pill(active, "Play", {0.5f, 0}, {-90, 24}, {400, 92}, L::Venue::JoinVenue(), true, 40));
-    ap.leaderboardButton = Engine::Ref<TextButton>(&Pill(active, "Leaderboard", {0.5f, 0}, {210, 24}, {160, 92},
-                                                         L::Venue::VenueLeaderboardsHeader(), false, 24));
+    ap.playButton = Engine::Ref<TextButton>(&Pill(active, "Play", {0.5f, 0}, {-110, 24}, {360, 92}, L::Venue::JoinVenue(), true, 40));
+    ap.leaderboardButton = Engine::Ref<TextButton>(&Pill(active, "Leaderboard", {0.5f, 0}, {210, 24}, {240, 92},
+                                                         L::Season::Leaderboard(), false, 28));
     Mirrored(ap.playButton->node());
     Mirrored(ap.leaderboardButton->node());
     cell.activePanel = Engine::Ref<VenueCellActivePanel>(&ap);

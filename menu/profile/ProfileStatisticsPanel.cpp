@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/state/GameAssets.h"
 #include "core/Log.h"
@@ -15,7 +16,7 @@ using L = Localizations;
 using Game::Zorva::ZorvaBidType;
 using Game::Zorva::ZorvaPlayerStatistics;
 
-int ZorvaStatisticsFigures::GetShareOfTotal(int value, int total) {
+int ZorvaStatisticsFigures::GetShareOfTotal(std::int64_t value, std::int64_t total) {
     if (total == 0) return 0;
     const float share = static_cast<float>(value) * 100.0f / static_cast<float>(total);
     return LabelNumberExtensions::RoundHalfEven(static_cast<double>(share));
@@ -60,19 +61,25 @@ std::optional<ZorvaBidType> ZorvaStatisticsFigures::MostCalledBid(const ZorvaPla
     return calls[best].first;
 }
 
-namespace {
-int BidTotal(const ZorvaPlayerStatistics& s) {
-    return s.hokumBidWins + s.sanBidWins + s.ashkalBidWins + s.hokumBidLosses + s.sanBidLosses + s.ashkalBidLosses;
+std::int64_t ZorvaStatisticsFigures::BidWins(const ZorvaPlayerStatistics& s) {
+    return std::int64_t{s.hokumBidWins} + s.sanBidWins + s.ashkalBidWins;
 }
-}  // namespace
+
+std::int64_t ZorvaStatisticsFigures::BidLosses(const ZorvaPlayerStatistics& s) {
+    return std::int64_t{s.hokumBidLosses} + s.sanBidLosses + s.ashkalBidLosses;
+}
+
+int ZorvaStatisticsFigures::Shown(std::int64_t count) {
+    return static_cast<int>(std::clamp<std::int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 std::array<int, 4> ZorvaStatisticsFigures::WinHeights(const ZorvaPlayerStatistics& s) {
-    const int t = BidTotal(s), w = s.hokumBidWins + s.sanBidWins + s.ashkalBidWins;
+    const std::int64_t w = BidWins(s), t = w + BidLosses(s);
     return {GetShareOfTotal(s.sanBidWins, t), GetShareOfTotal(s.ashkalBidWins, t), GetShareOfTotal(s.hokumBidWins, t), GetShareOfTotal(w, t)};
 }
 
 std::array<int, 4> ZorvaStatisticsFigures::LossHeights(const ZorvaPlayerStatistics& s) {
-    const int t = BidTotal(s), l = s.hokumBidLosses + s.sanBidLosses + s.ashkalBidLosses;
+    const std::int64_t l = BidLosses(s), t = BidWins(s) + l;
     return {GetShareOfTotal(s.sanBidLosses, t), GetShareOfTotal(s.ashkalBidLosses, t), GetShareOfTotal(s.hokumBidLosses, t),
             GetShareOfTotal(l, t)};
 }
@@ -121,12 +128,13 @@ void ZorvaProfileStatisticsPanel::SetStatistics(const std::string& statsJson) {
     const auto read = ZorvaStatisticsFigures::TryReadStatistics(statsJson);
     if (!read || !ZorvaStatisticsFigures::HasRecordedStatistics(*read)) return Clear();
     const ZorvaPlayerStatistics& s = *read;
-    const int w = s.hokumBidWins + s.sanBidWins + s.ashkalBidWins, l = s.hokumBidLosses + s.sanBidLosses + s.ashkalBidLosses;
+    using F = ZorvaStatisticsFigures;
+    const std::int64_t w = F::BidWins(s), l = F::BidLosses(s);
     const std::pair<TextNumberAnimator*, int> counts[] = {
         {gameWinsLabel.Get(), s.totalWins},         {gameLossesLabel.Get(), s.totalLosses},
-        {gameTotalsLabel.Get(), s.totalWins + s.totalLosses},
-        {bidWinsLabel.Get(), w},                    {bidLossesLabel.Get(), l},
-        {bidTotalsLabel.Get(), w + l},              {highestWinStreakLabel.Get(), s.highestWinStreak},
+        {gameTotalsLabel.Get(), F::Shown(std::int64_t{s.totalWins} + s.totalLosses)},
+        {bidWinsLabel.Get(), F::Shown(w)},          {bidLossesLabel.Get(), F::Shown(l)},
+        {bidTotalsLabel.Get(), F::Shown(w + l)},    {highestWinStreakLabel.Get(), s.highestWinStreak},
         {highestScoreInMatchLabel.Get(), s.highestScoreInMatch}, {totalProjectsDeclaredLabel.Get(), s.totalProjectsDeclared},
         {totalKabbootCountLabel.Get(), s.totalKabbootCount}};
     for (const auto& [counter, value] : counts) {
@@ -152,8 +160,8 @@ void ZorvaProfileStatisticsPanel::SetStatistics(const std::string& statsJson) {
     }
     if (statisticsChart) {
         const auto wins = ZorvaStatisticsFigures::WinHeights(s), losses = ZorvaStatisticsFigures::LossHeights(s);
-        const std::vector<int> winCounts{s.sanBidWins, s.ashkalBidWins, s.hokumBidWins, w},
-            lossCounts{s.sanBidLosses, s.ashkalBidLosses, s.hokumBidLosses, l};
+        const std::vector<int> winCounts{s.sanBidWins, s.ashkalBidWins, s.hokumBidWins, F::Shown(w)},
+            lossCounts{s.sanBidLosses, s.ashkalBidLosses, s.hokumBidLosses, F::Shown(l)};
         const std::vector<int> winRow(wins.begin(), wins.end()), lossRow(losses.begin(), losses.end());
         if (statisticsChart->axes.size() > 0 && statisticsChart->axes[0]) statisticsChart->axes[0]->SetChartData(winRow, &winCounts);
         if (statisticsChart->axes.size() > 1 && statisticsChart->axes[1]) statisticsChart->axes[1]->SetChartData(lossRow, &lossCounts);

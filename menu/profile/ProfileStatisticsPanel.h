@@ -2,6 +2,7 @@
 // A player's game statistics as the profile shows them: game and bid counters that count up, the
 // most played suit, the most called bid and a two-row bar chart (bids won, bids lost) per bid type.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,12 @@ public:
 struct ZorvaStatisticsFigures {
     // value x 100 / total in single precision, rounded to the nearest whole number, halves to even;
     // 0 for a total of 0.
-    static int GetShareOfTotal(int value, int total);
+    static int GetShareOfTotal(std::int64_t value, std::int64_t total);
+    // Sums of the back end's 32-bit counts are taken in 64 bits; a counter label shows at most the
+    // greatest 32-bit value.
+    static std::int64_t BidWins(const Game::Zorva::ZorvaPlayerStatistics& s);
+    static std::int64_t BidLosses(const Game::Zorva::ZorvaPlayerStatistics& s);
+    static int Shown(std::int64_t count);
     // None for an empty, blank or unreadable text (the last logs a warning).
     static std::optional<Game::Zorva::ZorvaPlayerStatistics> TryReadStatistics(const std::string& json);
     static bool HasRecordedStatistics(const Game::Zorva::ZorvaPlayerStatistics& s);

@@ -109,6 +109,26 @@ void SeasonRewardCell::OnRewardProductClicked() {
                         .WithArgs(TextUtility::MakeRewardText(rankReward->reward, Language::IsRight2Left(), true, "   "))
                         .Translate());
     panel.ShowAtTransform(b->node(), InfoPanel::DisplayPosition::Over, true);
+    // The bubble leaves the rewards list, whose mask and neighbouring panels would cut it, for the
+    // season view itself, and stays inside that view.
+    if (auto* view = node().GetComponentInParent<SeasonView>()) KeepBubbleInside(panel.node(), view->node());
+}
+
+void SeasonRewardCell::KeepBubbleInside(Engine::Node& bubble, Engine::Node& host) {
+    world().layout().ForceRebuildImmediate(bubble);
+    bubble.SetParent(&host, true);
+    bubble.SetAsLastSibling();
+    Engine::Vec3 b[4], h[4];
+    bubble.rect().GetWorldCorners(b);
+    host.rect().GetWorldCorners(h);
+    const float left = h[0].x + kBubbleMargin, right = h[2].x - kBubbleMargin;
+    float shift = 0;
+    if (b[2].x > right) shift = right - b[2].x;
+    if (b[0].x + shift < left) shift = left - b[0].x;
+    if (shift == 0) return;
+    Engine::Vec3 at = bubble.rect().position();
+    at.x += shift;
+    bubble.rect().SetPosition(at);
 }
 
 // ---- SeasonRewardsPanel

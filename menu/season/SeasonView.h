@@ -35,12 +35,15 @@ public:
     // The score range of a reward: "<lower> - <upper>", each padded, "?" for a rank not in the list.
     static std::string RangeText(const API::Contracts::RankReward& rankReward, const API::Contracts::RankCollection& ranks);
     void OnRewardProductClicked();
+    // The reward's info bubble is kept this far inside the season view's edges.
+    static constexpr float kBubbleMargin = 48;
 
 protected:
     void OnCreate() override;
     void OnTeardown() override;
 
 private:
+    void KeepBubbleInside(Engine::Node& bubble, Engine::Node& host);
     Core::Subscription click_;
 };
 

@@ -174,9 +174,11 @@ Core::Task<void> StoreView::SendProfileUpdate() {
     auto sending = api->Profile().UpdateProfile(request);
     auto result = co_await sending;
     if (result.IsError()) {
+        // The error dialog records the error itself; without one it is recorded here.
         if (SceneState* host = Host(); host && host->currentScene())
             LocalizationExtensions::ShowProfileUpdateError(*host, *result.Error());
-        if (auto* d = Diagnostics()) d->AddErrorEvent(*result.Error());
+        else if (auto* d = Diagnostics())
+            d->AddErrorEvent(*result.Error());
         co_return;
     }
     auto& cache = UserState::Profile();
@@ -234,13 +236,19 @@ Core::Task<bool> StoreView::DoPurchaseItem(VirtualStoreItem storeItem) {
     auto result = co_await buying;
     if (result.IsError()) {
         const auto& error = *result.Error();
+        // The general error dialog records the error itself (all but a validation error); a refusal
+        // of the store is recorded here as its typed error.
+        bool recorded = false;
         if (SceneState* host = Host(); host && host->currentScene()) {
             // A failure without an answer of the store (no connection, a server fault) is not one of
             // its refusals: it gets the general error, not "the item does not exist".
-            if (error.IsBasicAPIError()) LocalizationExtensions::ShowError(*host, error);
+            if (error.IsBasicAPIError()) {
+                LocalizationExtensions::ShowError(*host, error);
+                recorded = error.errorType() != API::Contracts::APIErrorType::ValidationError;  // the dialog skips those
+            }
             else LocalizationExtensions::ShowPurchaseItemError(*host, storeItem, error.errorEnum);
         }
-        if (auto* d = Diagnostics()) d->AddErrorEvent(error);
+        if (auto* d = Diagnostics(); d && !recorded) d->AddErrorEvent(error);
         co_return false;
     }
     api = GameServices::API();
@@ -303,11 +311,17 @@ Core::Task<void> StoreView::DoPurchaseCoins(StoreCoinsCell& cell) {
     auto result = co_await buying;
     if (result.IsError()) {
         const auto& error = *result.Error();
+        // The general error dialog records the error itself (all but a validation error); a refusal
+        // of the store is recorded here as its typed error.
+        bool recorded = false;
         if (SceneState* host = Host(); host && host->currentScene()) {
-            if (error.IsBasicAPIError()) LocalizationExtensions::ShowError(*host, error);
+            if (error.IsBasicAPIError()) {
+                LocalizationExtensions::ShowError(*host, error);
+                recorded = error.errorType() != API::Contracts::APIErrorType::ValidationError;  // the dialog skips those
+            }
             else LocalizationExtensions::ShowPurchaseCoinsError(*host, error.errorEnum);
         }
-        if (auto* d = Diagnostics()) d->AddErrorEvent(error);
+        if (auto* d = Diagnostics(); d && !recorded) d->AddErrorEvent(error);
         co_return;
     }
     auto refetch = UserState::Wallet().Fetch(true);

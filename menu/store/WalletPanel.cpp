@@ -191,8 +191,10 @@ Engine::Node& BuildIndicator(Engine::World& w, Engine::Node* parent, const char*
     return root;
 }
 
-// One currency: highlight, icon, animated number; returns the number's animator.
-TextNumberAnimator& Amount(Kit::B slot, bool gem, Engine::Image*& icon, Engine::CanvasGroup*& highlight) {
+// One currency: highlight, icon, animated number; returns the number's animator. The number keeps
+// `rightInset` clear at the pill's end (the coins' "+" button sits there), whichever side the
+// language aligns it to.
+TextNumberAnimator& Amount(Kit::B slot, bool gem, float rightInset, Engine::Image*& icon, Engine::CanvasGroup*& highlight) {
     Kit::B glow = slot.Child("Highlight").Stretch(-6);
     auto& glowImage = Kit::Image(glow, {.color = Engine::Color{gem ? 0.3f : 0.95f, gem ? 0.79f : 0.76f, gem ? 0.94f : 0.31f, 0.35f},
                                         .raycastTarget = false});
@@ -202,13 +204,16 @@ TextNumberAnimator& Amount(Kit::B slot, bool gem, Engine::Image*& icon, Engine::
     S::Panel(slot.Child("Plate").Stretch(), S::kPanel, 36, false);
     Kit::B iconNode = slot.Child("Icon").Anchor({0, 0.5f}).Pos({44, 0}).Size({gem ? 46.f : 56.f, gem ? 46.f : 56.f});
     icon = &S::CurrencyIcon(iconNode, gem);
-    Kit::B number = slot.Child("Amount").Stretch(86, 4, 24, 4);
+    Kit::B number = slot.Child("Amount").Stretch(86, 4, rightInset, 4);
     auto& label = Kit::Label(number, "0", {.size = 38, .color = S::kText, .align = Engine::HorizontalAlignment::Left, .bold = true,
                                            .wrap = false});
     auto& animator = number.Add<TextNumberAnimator>();
     animator.textField = Engine::Ref<Engine::TextLabel>(&label);
     return animator;
 }
+
+// The coins' "+" button: 60 wide, centred 6 inside the pill's end, and a gap before the number.
+constexpr float kPlusClearance = 60 / 2 + 6 + 10;
 
 Engine::Node& BuildWalletPanel(Engine::World& w, Engine::Node* parent) {
     Kit::B root = Kit::At(w, WalletPanel::kTemplate, parent).Size({560, 76});
@@ -219,7 +224,7 @@ Engine::Node& BuildWalletPanel(Engine::World& w, Engine::Node* parent) {
     Kit::B coins = root.Child("Coins").Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size({300, 72});
     Engine::Image* coinIcon = nullptr;
     Engine::CanvasGroup* coinGlow = nullptr;
-    panel.coinsLabel = Engine::Ref<TextNumberAnimator>(&Amount(coins, false, coinIcon, coinGlow));
+    panel.coinsLabel = Engine::Ref<TextNumberAnimator>(&Amount(coins, false, kPlusClearance, coinIcon, coinGlow));
     panel.coinImage = Engine::Ref<Engine::Image>(coinIcon);
     notify.coinsCanvasGroup = Engine::Ref<Engine::CanvasGroup>(coinGlow);
     Kit::B plus = coins.Child("More").Anchor({1, 0.5f}).Pivot({0.5f, 0.5f}).Pos({-6, 0}).Size({60, 60});
@@ -233,7 +238,7 @@ Engine::Node& BuildWalletPanel(Engine::World& w, Engine::Node* parent) {
     Kit::B gems = root.Child("Gems").Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size({220, 72});
     Engine::Image* gemIcon = nullptr;
     Engine::CanvasGroup* gemGlow = nullptr;
-    panel.gemsLabel = Engine::Ref<TextNumberAnimator>(&Amount(gems, true, gemIcon, gemGlow));
+    panel.gemsLabel = Engine::Ref<TextNumberAnimator>(&Amount(gems, true, 24, gemIcon, gemGlow));
     panel.gemImage = Engine::Ref<Engine::Image>(gemIcon);
     notify.gemsCanvasGroup = Engine::Ref<Engine::CanvasGroup>(gemGlow);
 

@@ -58,6 +58,12 @@ Json Mission(int id, const std::string& en, const std::string& ar, const Json& c
     return Json{{"id", id}, {"name", Text(en, ar)}, {"description", Text(en, ar)}, {"conditionJson", Core::NSJson::Dump(condition)}};
 }
 
+// The number of deeds a mission's text asks for: its condition's count (one when it names none).
+int TargetOf(const Json& mission) {
+    const Json condition = Core::NSJson::Parse(mission.at("conditionJson").get<std::string>());
+    return condition.value("count", 1);
+}
+
 Json MissionSet(int id, const std::string& name, bool paid, int entryCoins, const std::vector<Json>& missions) {
     Json items = Json::array();
     int n = 0;
@@ -68,7 +74,7 @@ Json MissionSet(int id, const std::string& name, bool paid, int entryCoins, cons
                              {"mission", m},
                              {"skipCost", Amount(0, 2)},
                              {"reward", Amount(50 * n, 0)},
-                             {"maxProgress", n + 1}});
+                             {"maxProgress", TargetOf(m)}});
     }
     return Json{{"id", id},
                 {"name", name},
@@ -80,6 +86,10 @@ Json MissionSet(int id, const std::string& name, bool paid, int entryCoins, cons
                 {"reward", RewardOf(paid ? 500 : 150, paid ? 5 : 0, 50)},
                 {"missions", items}};
 }
+
+// The welcome gift comes from the first regular, Layla: seeding an empty double makes the regulars'
+// accounts first, in their order, so hers is account 1.
+constexpr int GiftSenderUserId = 1;
 
 }  // namespace
 
@@ -126,31 +136,44 @@ std::map<std::string, std::vector<Json>> SeedCatalog() {
                               {"message", Text("Night Majlis is in the store.", "مجلس الليل في المتجر.")}, {"imageUrl", nullptr},
                               {"availableFrom", Epoch}, {"availableTo", IsoAfterSeconds(365.0 * 86400)}}};
     const std::vector<Json> missions = {
-        Mission(1, "Win a game", "اربح لعبة", Json{{"conditionTypeName", "WinGames"}, {"count", 1}}),
+        // Each text names the count its target asks for, in whichever set the mission appears.
+        Mission(1, "Win 2 games", "اربح لعبتين", Json{{"conditionTypeName", "WinGames"}, {"count", 2}}),
         Mission(2, "Bid Hokum twice", "زايد حكم مرتين", Json{{"conditionTypeName", "BidHokum"}, {"count", 2}}),
         Mission(3, "Declare a Sira", "أعلن سرا", Json{{"conditionTypeName", "DeclareProject"}, {"project", "Sira"}}),
-        Mission(4, "Win a San hand", "اربح يد صن", Json{{"conditionTypeName", "WinSanHands"}, {"count", 1}})};
+        Mission(4, "Win 2 San hands", "اربح يدين في الصن", Json{{"conditionTypeName", "WinSanHands"}, {"count", 2}}),
+        Mission(5, "Bid Hokum 3 times", "زايد حكم ثلاث مرات", Json{{"conditionTypeName", "BidHokum"}, {"count", 3}})};
     c["mission"] = missions;
-    c["missionSet"] = {MissionSet(1, "Daily warm-up", false, 0, {missions[0], missions[1]}),
+    c["missionSet"] = {MissionSet(1, "Daily warm-up", false, 0, {missions[0], missions[4]}),
                        MissionSet(2, "Card sharp", false, 0, {missions[2], missions[3]}),
-                       MissionSet(3, "High roller", true, 300, {missions[0], missions[2], missions[3]})};
+                       MissionSet(3, "High roller", true, 300, {missions[1], missions[2], missions[3]})};
     return c;
 }
 
 std::vector<Regular> SeedRegulars() {
     // Layla leads; 24 players stand above a reset score of 150 and a few below it. The names keep
     // clear of the accounts the tests register.
-    const std::pair<const char*, int> names[] = {
-        {"Layla", 640}, {"Omar", 420}, {"Noor", 310}, {"Hiba", 300}, {"Kamal", 295}, {"Rania", 288}, {"Yusuf", 280},
-        {"Dalia", 272}, {"Faris", 265}, {"Mira", 258}, {"Tariq", 250}, {"Salma", 242}, {"Ziad", 236}, {"Lubna", 228},
-        {"Bassam", 220}, {"Hind", 212}, {"Adel", 205}, {"Rasha", 198}, {"Nabil", 190}, {"Aya", 184}, {"Jamal", 176},
-        {"Maha", 170}, {"Sultan", 163}, {"Reem", 157}, {"Sami", 150}, {"Waleed", 120}, {"Nawal", 96}, {"Fadi", 64}};
+    struct Named {
+        const char* name;
+        int score;
+        bool woman;
+    };
+    const Named names[] = {
+        {"Layla", 640, true},  {"Omar", 420, false},   {"Noor", 310, true},   {"Hiba", 300, true},    {"Kamal", 295, false},
+        {"Rania", 288, true},  {"Yusuf", 280, false},  {"Dalia", 272, true},  {"Faris", 265, false},  {"Mira", 258, true},
+        {"Tariq", 250, false}, {"Salma", 242, true},   {"Ziad", 236, false},  {"Lubna", 228, true},   {"Bassam", 220, false},
+        {"Hind", 212, true},   {"Adel", 205, false},   {"Rasha", 198, true},  {"Nabil", 190, false},  {"Aya", 184, true},
+        {"Jamal", 176, false}, {"Maha", 170, true},    {"Sultan", 163, false}, {"Reem", 157, true},   {"Sami", 150, false},
+        {"Waleed", 120, false}, {"Nawal", 96, true},   {"Fadi", 64, false}};
+    // The avatars of the art set: the Poet (hijab) and the Navigator (long hair) are women; the
+    // Falcon, Pearl Diver, Merchant and Captain are men.
+    const int womenAvatars[] = {4, 5}, menAvatars[] = {1, 2, 3, 6};
     std::vector<Regular> out;
-    int n = 0;
-    for (const auto& [name, score] : names) {
+    int n = 0, women = 0, men = 0;
+    for (const auto& [name, score, woman] : names) {
         // Last season's board: the same crowd in another order.
         const int last = n % 5 == 4 ? 0 : 900 - ((n * 37) % 29) * 28;
-        out.push_back(Regular{name, score, last, n % 10 + 1});
+        const int avatar = woman ? womenAvatars[women++ % 2] : menAvatars[men++ % 4];
+        out.push_back(Regular{name, score, last, avatar});
         ++n;
     }
     return out;
@@ -184,7 +207,7 @@ std::map<std::string, Json> SeedSettings() {
 std::vector<Json> WelcomeMessages(int userId) {
     return {Json{{"$type", "DirectMessage"}, {"userId", userId}, {"title", Text("Welcome!", "أهلا بك!")},
                  {"message", Text("Enjoy your first games at the Beginners' Café.", "استمتع بألعابك الأولى في مقهى المبتدئين.")}},
-            Json{{"$type", "GiftMessage"}, {"userId", userId}, {"senderUserId", 0}, {"giftPackageId", 1},
+            Json{{"$type", "GiftMessage"}, {"userId", userId}, {"senderUserId", GiftSenderUserId}, {"giftPackageId", 1},
                  {"giftAmount", Amount(250, 0)}}};
 }
 

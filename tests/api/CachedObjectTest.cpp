@@ -79,16 +79,49 @@ protected:
 TEST_F(CachedObjectTest, ConcurrentFetchesShareOneRequest) {
     auto a = object.Fetch(false);
     auto b = object.Fetch(false);
-    auto c = object.Fetch(true);  // a forced fetch joins too
     EXPECT_TRUE(object.IsFetching());
     EXPECT_EQ(query.calls, 1);
     query.Answer(7);
-    for (auto* t : {&a, &b, &c}) EXPECT_EQ(Await(loop, *t)->id, 7);
+    for (auto* t : {&a, &b}) EXPECT_EQ(Await(loop, *t)->id, 7);
     EXPECT_FALSE(object.IsFetching());
     EXPECT_EQ(query.calls, 1);
     auto fresh = object.Fetch(false);
     EXPECT_TRUE(fresh.IsCompleted());
     EXPECT_EQ(query.calls, 1);
+}
+
+// A forced read follows a change on the server; the answer of a request already in flight may predate
+// that change, so the forced callers share one request made after it.
+TEST_F(CachedObjectTest, AForcedFetchDuringOneInFlightGetsALaterAnswer) {
+    auto plain = object.Fetch(false);
+    auto forced = object.Fetch(true);
+    auto alsoForced = object.Fetch(true);
+    EXPECT_EQ(query.calls, 1);
+    query.Answer(20);  // read before the change
+    EXPECT_EQ(Await(loop, plain)->id, 20);
+    EXPECT_FALSE(forced.IsCompleted());
+    EXPECT_EQ(query.calls, 2);
+    auto askedDuringTheSecond = object.Fetch(true);
+    query.Answer(0);
+    EXPECT_EQ(Await(loop, forced)->id, 0);
+    EXPECT_EQ(Await(loop, alsoForced)->id, 0);
+    EXPECT_FALSE(askedDuringTheSecond.IsCompleted());
+    ASSERT_EQ(query.calls, 3);
+    query.Answer(5);
+    EXPECT_EQ(Await(loop, askedDuringTheSecond)->id, 5);
+    EXPECT_EQ(query.calls, 3);
+}
+
+// The earlier request's failure is not the forced caller's: it still gets its own answer.
+TEST_F(CachedObjectTest, AForcedFetchOutlivesTheFailureOfTheRequestItWaitedOut) {
+    auto plain = object.Fetch(false);
+    auto forced = object.Fetch(true);
+    query.Fail();
+    EXPECT_FALSE(Await(loop, plain).has_value());
+    ASSERT_EQ(query.calls, 2);
+    query.Answer(3);
+    EXPECT_EQ(Await(loop, forced)->id, 3);
+    EXPECT_FALSE(object.lastError());
 }
 
 TEST_F(CachedObjectTest, FailedFetchKeepsTheValueAndNotifiesNobody) {

@@ -16,6 +16,7 @@
 
 #include "api/QzCoreAPI.h"
 #include "api/client/EngineHttpClientAdapter.h"
+#include "api/client/NetworkTime.h"
 #include "api/client/Persistence.h"
 #include "app/shell/DialogPopup.h"
 #include "app/state/AppState.h"
@@ -66,6 +67,10 @@ struct Paths {
 
 class EconomyFixture : public ::testing::Test {
 protected:
+    EconomyFixture() = default;
+    // A screen of another size (pictures at several window sizes).
+    explicit EconomyFixture(Kit::ScreenOptions options) : screen(options) {}
+
     Paths paths;
     Kit::ScreenHarness screen;
     Engine::World& world = screen.world;
@@ -99,6 +104,8 @@ protected:
 
     void SetUp() override {
         using namespace Velmo::Frontend;
+        // The server clock is process-wide; a test that sets it must not move the next one's.
+        API::Client::NetworkTime::SetServerOffset({});
         StartBackend();
         API::Client::APIClient::SetHttpClientAdapter(adapter);
         API::Client::PersistenceHandlers::SetPersistentDataFolder(paths.dir / "api");
@@ -156,6 +163,7 @@ protected:
         API::Client::PersistenceHandlers::SetPersistentDataFolder({});
         Preferences::UseStore(nullptr);
         Preferences::ResetToDefaults();
+        API::Client::NetworkTime::SetServerOffset({});
         server.Stop();
     }
 

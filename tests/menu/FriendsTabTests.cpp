@@ -91,10 +91,15 @@ TEST_F(EmptyFriendsTab, AnEmptyListShowsTheNoFriendsContentExceptOnSearch) {
 
 TEST_F(FriendsTab, TheSearchNeedsThreeCharactersAndSendsTheTextAsOnePathSegment) {
     view->SelectTab(FriendsView::SearchTab);
-    Type("ab");
-    EXPECT_FALSE(view->searchFriendsButton->interactable());
-    Type("abc");
-    EXPECT_TRUE(view->searchFriendsButton->interactable());
+    // Characters, not bytes: two Arabic letters are four bytes and still too short.
+    const struct {
+        const char* text;
+        bool searchable;
+    } cases[] = {{"ab", false}, {"abc", true}, {"هل", false}, {"هلا", true}, {"aé", false}};
+    for (const auto& c : cases) {
+        Type(c.text);
+        EXPECT_EQ(view->searchFriendsButton->interactable(), c.searchable) << c.text;
+    }
 
     // Characters that would change the endpoint or the query stay inside the one segment.
     answers["/profile/search/..%2Fx%3Fy%23z%25"] = {200, "[" + Profile(40, "stranger") + "," + Profile(20, "hala") + "]"};

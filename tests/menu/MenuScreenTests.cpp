@@ -12,8 +12,11 @@
 #include "MenuTestSupport.h"
 #include "app/shell/DialogPopup.h"
 #include "menu/inbox/InboxMessagePopup.h"
+#include "menu/leaderboards/LeaderboardCell.h"
+#include "menu/profile/PlayerPanel.h"
 #include "menu/inbox/InboxPopup.h"
 #include "menu/play/MatchmakingPopup.h"
+#include "app/shell/AccountPopups.h"
 #include "menu/play/PlayFlow.h"
 #include "menu/play/PlayView.h"
 #include "menu/play/SingleplayerView.h"
@@ -76,6 +79,8 @@ TEST_F(MenuFixture, ATabWithoutItsScreenKeepsItsButtonAndOpensNothing) {
 }
 
 TEST_F(MenuFixture, TheSeasonTabNeedsSeasonsAndAGuestIsKeptOutOfFriends) {
+    UpgradeGuestAccountPopup::RegisterTemplate(*world);
+    GameAssets::Templates.Authentication.UpgradeGuestAccountPopup = TemplateRef(UpgradeGuestAccountPopup::kTemplate);
     RegisterTab("TestSeasonView");
     RegisterTab("TestFriendsView");
     GameAssets::Templates.MainMenu.SeasonView = TemplateRef("TestSeasonView");
@@ -87,6 +92,17 @@ TEST_F(MenuFixture, TheSeasonTabNeedsSeasonsAndAGuestIsKeptOutOfFriends) {
         EXPECT_TRUE(scene.navigationBar->IsRestricted(static_cast<int>(NavTab::Friends)));
         BaseView* before = scene.CurrentNavigationView();
         EXPECT_EQ(scene.NavigateToTab(NavTab::Friends), before) << "a guest's tap opens the upgrade popup instead";
+        Seconds(0.5);
+        // The form comes with the reason it opened.
+        auto upgrades = Popups<UpgradeGuestAccountPopup>();
+        ASSERT_EQ(upgrades.size(), 1u);
+        Engine::Node* why = upgrades[0]->node().Find(MainMenuScene::kGuestUpgradeReason);
+        ASSERT_NE(why, nullptr);
+        auto* label = why->GetComponent<Engine::TextLabel>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), L::Authentication::SignupPanelButtonTooltip().Translate());
+        upgrades[0]->Hide(false);
+        Seconds(0.5);
     }
     Api().Seasons().Seasons().OverrideValue({API::Contracts::Season{}});
     SetProfile(3);
@@ -302,6 +318,26 @@ TEST_F(MenuFixture, TheBalanceTestShowsTheRightDialog) {
     EXPECT_FALSE(dialogs[0]->cancelButton->node().activeSelf());
 }
 
+// Confirm comes first in reading order: at the left in English, at the right in Arabic.
+TEST_F(MenuFixture, TheDialogsConfirmButtonComesFirstOnTheReadingSide) {
+    SetProfile(3);
+    ShowMenu();
+    SetWallet(50, 0);
+    for (const auto language : {LanguageName::English, LanguageName::Arabic}) {
+        Language::SetLanguage(language);
+        EXPECT_FALSE(PlayFlow::UserHasEnoughBalance({100, 0}));
+        Seconds(0.5);
+        auto dialogs = Popups<DialogPopup>();
+        ASSERT_EQ(dialogs.size(), 1u);
+        const float confirm = dialogs[0]->confirmButton->node().rect().position().x;
+        const float cancel = dialogs[0]->cancelButton->node().rect().position().x;
+        if (language == LanguageName::Arabic) EXPECT_GT(confirm, cancel);
+        else EXPECT_LT(confirm, cancel);
+        dialogs[0]->cancelButton->onClick.Raise();
+        Seconds(0.5);
+    }
+}
+
 namespace {
 
 // A loopback port nobody listens on: bound once, then released.
@@ -365,6 +401,49 @@ TEST_F(VenueScreen, ScoreButtonsPreselectionAndCellOrder) {
     EXPECT_EQ(view.venueList->Cells()[0], first);
     EXPECT_TRUE(view.venueList->Cells()[1]->isLocked) << "venue 3 needs level 10";
     EXPECT_FALSE(view.venueList->Cells()[1]->button->IsInteractable());
+}
+
+// The day's leaders are leaderboard rows with the player panel; a row the server sent without a
+// rank shows its place in the list.
+TEST_F(VenueScreen, TheDaysLeadersAreLeaderboardRowsThatShowTheirPlace) {
+    API::Contracts::VenueLeaderboardOverview overview;
+    auto row = [](int id, const char* name, int avatar, int rank, int score) {
+        API::Contracts::UserLeaderboardScore s;
+        API::Contracts::PublicUserProfile p;
+        p.id = p.userId = id;
+        p.username = name;
+        p.avatarId = avatar;
+        p.level = 9;
+        p.userType = API::Contracts::UserType::User;
+        s.profile = p;
+        s.rank = rank;
+        s.score = score;
+        return s;
+    };
+    overview.daily.topScores = {row(30, "hala", 4, 1, 900), row(31, "omar", 2, 0, 640)};
+    Api().VenueLeaderboards().GetCachedVenueLeaderboardOverview(7, 7, 3).OverrideValue(overview);
+    VenueScoreView& view = Open(true, 6);
+    VenueCell& cell = *view.venueList->Cells()[0];
+    ASSERT_EQ(cell.venue.id, 7);
+    const auto& leaders = cell.activePanel->leaderboardCells;
+    ASSERT_EQ(leaders.size(), 3u);
+    const auto& medals = leaders[0]->rankingSprites;
+    ASSERT_GE(medals.size(), 2u);
+    const char* names[] = {"hala", "omar"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        LeaderboardCell& leader = *leaders[i];
+        EXPECT_TRUE(leader.node().activeSelf());
+        EXPECT_EQ(leader.playerPanel->playerNameText->text(), names[i]);
+        EXPECT_EQ(leader.playerPanel->profile()->avatarId, i == 0 ? 4 : 2);
+        EXPECT_TRUE(leader.rankingImage->node().activeSelf());
+        EXPECT_EQ(leader.rankingImage->sprite(), medals[i]) << "place " << i + 1;
+        EXPECT_NE(leader.rankingLabel->text(), "0");
+    }
+    EXPECT_EQ(leaders[1]->scoreLabel->text(), "640");
+    EXPECT_FALSE(leaders[2]->node().activeSelf());
+    // The board button names the board and fits its caption.
+    EXPECT_EQ(cell.activePanel->leaderboardButton->Text(), L::Season::Leaderboard().Translate());
 }
 
 TEST_F(VenueScreen, FriendlyVenuesGiveTheNotConnectedDialogWithoutTheMatchmaker) {
@@ -577,10 +656,25 @@ TEST_F(Inbox, AGiftIsReadWithTheWalletRefetchedAndTheBadgeDownByOne) {
     auto messages = Popups<InboxMessagePopup>();
     ASSERT_EQ(messages.size(), 1u);
     ASSERT_TRUE(messages[0]->giftMessage);
+    // The back end credits the gift when it reads it: the wallet is read after that answer.
+    auto gate = std::make_shared<Core::TaskCompletionSource<bool>>();
+    transport->SetResponder([this, gate](const API::Client::ScriptedCall& call) -> Core::Task<API::Client::ScriptedAnswer> {
+        if (call.url.find("/gift/read/5") != std::string::npos) {
+            auto& opened = gate->GetTask();
+            co_await opened;
+        }
+        for (const auto& [suffix, answer] : answers)
+            if (call.url.size() >= suffix.size() && call.url.compare(call.url.size() - suffix.size(), suffix.size(), suffix) == 0)
+                co_return answer;
+        co_return API::Client::ScriptedAnswer{500, "{}"};
+    });
     const std::size_t walletBefore = CountCalls("GET", "/wallet/current");
     messages[0]->confirmButton->onClick.Raise();
     Pump();
     EXPECT_EQ(CountCalls("POST", "/messages/user-messages/gift/read/5"), 1u);
+    EXPECT_EQ(CountCalls("GET", "/wallet/current"), walletBefore) << "not while the gift is being read";
+    gate->TrySetResult(true);
+    Pump();
     EXPECT_EQ(CountCalls("GET", "/wallet/current"), walletBefore + 1);
     EXPECT_EQ(play->unreadMessagesNotificationBadge->label->text(), "1");
     EXPECT_EQ(Api().Wallet().Wallet().value()->balance.coins, 1250);

@@ -10,6 +10,7 @@
 
 #include "app/ShellTestSupport.h"
 #include "api/client/APIClient.h"
+#include "api/client/NetworkTime.h"
 #include "api/client/ScriptedHttpClient.h"
 #include "app/shell/DialogPopup.h"
 #include "app/state/AppState.h"
@@ -64,6 +65,7 @@ struct MenuFixture : ::testing::Test {
     explicit MenuFixture(bool offline = false) {
         using namespace Velmo::Frontend;
         Core::Log::SetStderrEnabled(false);
+        API::Client::NetworkTime::SetServerOffset({});
         MenuHooks::Get() = {};
         if (offline) MenuHooks::Get().isOfflineMode = [] { return true; };
         API::Client::APIClient::SetHttpClientAdapter(transport);
@@ -101,6 +103,7 @@ struct MenuFixture : ::testing::Test {
         if (renderer) world->SetRenderer(nullptr);
         Language::SetLanguage(LanguageName::English);
         MenuHooks::Get() = {};
+        API::Client::NetworkTime::SetServerOffset({});
         RotatingAvatar::CatalogAvatars() = nullptr;
         AppState::Reset();
         scope.reset();

@@ -2,6 +2,8 @@
 // skips and claims of the active set, the set reward, and progress from reported matches.
 #include <httplib.h>
 
+#include <map>
+
 #include "EconomyTestSupport.h"
 #include "menu/missions/MissionsButton.h"
 #include "ui/text/Localizations.h"
@@ -76,6 +78,19 @@ TEST_F(MissionsTest, WithoutAnActiveSetTheButtonOpensTheOffers) {
         EXPECT_EQ(panel.selectSetButton->node().activeSelf(), !paid);
     }
     EXPECT_EQ(offers->missionSetPanels[2]->purchasePriceLabel->text(), "Unlock for " + TextUtility::MakeCoinText(300));
+    // Each offered mission's target is the count its text names.
+    const std::map<std::string, int> targets = {
+        {"Win 2 games", 2}, {"Bid Hokum twice", 2}, {"Declare a Sira", 1}, {"Win 2 San hands", 2}, {"Bid Hokum 3 times", 3}};
+    int cells = 0;
+    for (const auto& panel : offers->missionSetPanels)
+        for (const auto& cell : panel->missionCells) {
+            if (!cell || !cell->node().activeInHierarchy()) continue;
+            ++cells;
+            const std::string text = cell->descriptionLabel->text();
+            ASSERT_TRUE(targets.count(text)) << text;
+            EXPECT_EQ(cell->totalProgressLabel->text(), "Target: " + std::to_string(targets.at(text))) << text;
+        }
+    EXPECT_EQ(cells, 7);
     // A second tap closes it.
     Toggle();
     screen.Seconds(0.5);
@@ -183,7 +198,7 @@ TEST_F(MissionsTest, TheShortfallTestReadsAWalletThatIsNotLoadedOnlyAfterLoading
 
 TEST_F(MissionsTest, PlayedMatchesCompleteAMissionThatIsThenClaimedAndTheSetRewardFollows) {
     PickFirstFreeSet();
-    // Set 1: "Win a game" (target 2) and "Bid Hokum twice" (target 3).
+    // Set 1: "Win 2 games" (target 2) and "Bid Hokum 3 times" (target 3).
     ASSERT_EQ(Missions().ActiveMissions()->missions.size(), 2u);
     EXPECT_EQ(ReportMatch(true), 200);
     EXPECT_EQ(ReportMatch(false, 1), 200);

@@ -2,6 +2,8 @@
 // tables, then the panel itself as it reads a profile's text.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MenuTestSupport.h"
 #include "menu/profile/ProfilePopup.h"
 #include "menu/profile/ProfileStatisticsPanel.h"
@@ -26,6 +28,19 @@ TEST(ProfileStatisticsFigures, ChartRowsOfTheWorkedExample) {
     s.hokumBidLosses = 6;
     EXPECT_EQ(F::WinHeights(s), (std::array<int, 4>{12, 0, 0, 12}));
     EXPECT_EQ(F::LossHeights(s), (std::array<int, 4>{12, 0, 75, 88}));
+}
+
+// The back end's counts are 32-bit each; their sums are not.
+TEST(ProfileStatisticsFigures, SharesOfCountsWhoseSumPassesThirtyTwoBits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    ZorvaPlayerStatistics s;
+    s.sanBidWins = kMax;
+    s.hokumBidLosses = kMax;
+    EXPECT_EQ(F::WinHeights(s), (std::array<int, 4>{50, 0, 0, 50}));
+    EXPECT_EQ(F::LossHeights(s), (std::array<int, 4>{0, 0, 50, 50}));
+    EXPECT_EQ(F::BidWins(s) + F::BidLosses(s), 2 * std::int64_t{kMax});
+    EXPECT_EQ(F::Shown(F::BidWins(s) + F::BidLosses(s)), kMax);
+    EXPECT_EQ(F::Shown(12), 12);
 }
 
 TEST(ProfileStatisticsFigures, MostPlayedSuitAndMostCalledBidBreakTiesInOrder) {
@@ -121,6 +136,15 @@ TEST_F(StatisticsPanel, CountsUpAfterTheDelayAndDrawsBothRows) {
     EXPECT_EQ(Shown(0), (std::vector<int>{1, 0, 0, 1}));
     EXPECT_EQ(Shown(1), (std::vector<int>{1, 0, 6, 7}));
     EXPECT_EQ(panel->mostCalledBidLabel->text(), "Hokum");
+}
+
+TEST_F(StatisticsPanel, TotalsBeyondThirtyTwoBitsShowTheLargestCount) {
+    panel->SetStatistics(R"({"totalWins":2147483647,"totalLosses":5,"sanBidWins":2147483647,"hokumBidLosses":2147483647})");
+    Seconds(1.5);
+    EXPECT_EQ(Text(panel->gameTotalsLabel), "2147483647");
+    EXPECT_EQ(Text(panel->bidTotalsLabel), "2147483647");
+    EXPECT_EQ(Bars(0), (std::vector<int>{50, 0, 0, 50}));
+    EXPECT_EQ(Bars(1), (std::vector<int>{0, 0, 50, 50}));
 }
 
 TEST_F(StatisticsPanel, UnreadableOrEmptyStatisticsClearEverything) {

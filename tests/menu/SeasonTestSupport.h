@@ -49,6 +49,7 @@ inline Season MakeSeason(int id, double startFromNowDays, double endFromNowDays,
 
 class SeasonFixture : public EconomyTest::EconomyFixture {
 protected:
+    using EconomyTest::EconomyFixture::EconomyFixture;
     // Whether a new user arrives with an unclaimed score of the ended season.
     virtual bool ReturningPlayer() const { return true; }
 

@@ -11,6 +11,7 @@
 #include "menu/lobby/FriendlyVenueView.h"
 #include "menu/lobby/InvitePlayerPopup.h"
 #include "support/Patience.h"
+#include "menu/play/PlayView.h"
 
 using namespace Velmo::Frontend;
 using namespace SocialTest;
@@ -124,6 +125,72 @@ TEST_F(Social, ALobbyFilledByInvitationEmptiedByADeclineAndLeftByTheLeader) {
     a.mm().SendToServer().InvitePlayer(b.id, 2, TeamPreference::Team1);
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
     EXPECT_EQ(results[0], Multiplayer::Client::InviteResult::InviteSuccessful);
+}
+
+// From the lobby the player goes to Friends to find someone to invite (the invite popup's own
+// button): the lobby, its group and its seats wait on the play tab, which brings them back; leaving
+// the lobby afterwards still leaves the group.
+TEST_F(Social, TheLobbyWaitsOnThePlayTabWhileThePlayerLooksForFriends) {
+    auto& a = NewPlayer("fadia");
+    auto& b = NewPlayer("ghazi");
+    BeFriends(a, b);
+    ASSERT_TRUE(Connect(a));
+    ASSERT_TRUE(Connect(b));
+    ActAs(a);
+    SetProfile(12);
+    LoadFriends();
+    MainMenuScene& menu = ShowMenu();
+    auto* play = dynamic_cast<PlayView*>(menu.CurrentNavigationView());
+    ASSERT_NE(play, nullptr);
+    auto& lobby = play->ShowNavigationView(Template<FriendlyVenueView>(TemplateRef(FriendlyVenueView::kTemplate)));
+    lobby.Initialize(Peers::MatchServer::DefaultVenues()[1]);
+    Seconds(0.5);
+
+    std::vector<std::string> bSaw;
+    Core::SubscriptionBag subs;
+    subs += b.mm().OnMatchInviteReceived.Subscribe(
+        [&](const std::string& from, std::int32_t, std::int32_t, std::int32_t, std::int32_t, TeamPreference) { bSaw.push_back("invite " + from); });
+    subs += b.mm().OnPlayerLeftGroup.Subscribe([&](const GameUser& u) { bSaw.push_back("left " + u.userName()); });
+    lobby.teammateSlot->inviteButton->Press();
+    Seconds(0.5);
+    ASSERT_EQ(Popups<InvitePlayerPopup>().size(), 1u);
+    for (auto* row : Popups<InvitePlayerPopup>()[0]->Rows())
+        if (row->friendRecord().profile.userId == b.id) row->inviteButton->Press();
+    ASSERT_TRUE(WaitFor([&] { return !bSaw.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return lobby.joinedPlayersIdList->size() == 1; }));
+    b.mm().SendToServer().AcceptMatchInvite(a.id, TeamPreference::Team1);
+    ASSERT_TRUE(WaitFor([&] { return !lobby.teammateSlot->IsPending() && !lobby.teammateSlot->IsEmpty(); }));
+
+    // To Friends through the invite popup of an open seat.
+    lobby.opponentSlots[0]->inviteButton->Press();
+    Seconds(0.5);
+    ASSERT_EQ(Popups<InvitePlayerPopup>().size(), 1u);
+    Popups<InvitePlayerPopup>()[0]->addFriendButton->Press();
+    Seconds(1.0);
+    ASSERT_NE(dynamic_cast<FriendsView*>(menu.CurrentNavigationView()), nullptr);
+    Run(1.0);
+    EXPECT_EQ(bSaw, (std::vector<std::string>{"invite fadia"})) << "the group is kept";
+
+    // Back on the play tab: the same lobby with its partner, ready to start.
+    EXPECT_EQ(menu.NavigateToTab(NavTab::Play), play);
+    Seconds(1.0);
+    ASSERT_FALSE(play->navViews.empty());
+    EXPECT_EQ(play->navViews.back().Get(), &lobby);
+    EXPECT_TRUE(lobby.isVisible());
+    EXPECT_TRUE(lobby.node().activeInHierarchy());
+    EXPECT_EQ(lobby.Canvas().alpha, 1.0f);
+    ASSERT_FALSE(lobby.teammateSlot->IsEmpty());
+    EXPECT_EQ(lobby.teammateSlot->profile()->userId, b.id);
+    EXPECT_EQ(*lobby.joinedPlayersIdList, (std::vector<std::int32_t>{b.id}));
+    EXPECT_TRUE(lobby.startGameButton->interactable());
+    EXPECT_FALSE(play->Canvas().blocksRaycasts) << "the covered root stays covered";
+
+    // Leaving the lobby is still leaving the group: the partner is uninvited.
+    lobby.NavigateBack();
+    ASSERT_TRUE(WaitFor([&] { return bSaw.size() >= 2; }));
+    EXPECT_EQ(bSaw[1], "left ghazi");
+    Seconds(0.5);
+    EXPECT_TRUE(play->navViews.empty() || play->navViews.back().Get() != &lobby);
 }
 
 // A seat whose invitation the server holds (the invitee has not answered) turns its spinner, and its

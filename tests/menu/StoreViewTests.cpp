@@ -1,6 +1,7 @@
 // The store against the back-end double: listing order and filters, equipping, buying with the
 // confirmation, the refusals, and the coin offers.
 #include "EconomyTestSupport.h"
+#include "MatchServerSupport.h"
 
 #include <mutex>
 #include "api/client/NetworkTime.h"
@@ -285,14 +286,19 @@ TEST_F(StoreViewTest, ARefusedPurchaseShowsItsDialogAndRecordsTheTypedError) {
         bool ownedInDouble;
         int coins;
         const char* error;
+        bool serverFault = false;
     } cases[] = {
         {"owned elsewhere", 3, true, 5000, "StorePurchaseError.ItemAlreadyOwned"},
         {"too dear", 6, false, 10, "StorePurchaseError.InsufficientCurrency"},
+        {"server fault", 6, false, 5000, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.ownedInDouble) GiveItem(c.gameItem);
         SetBalance(c.coins, 0);
+        if (c.serverFault)
+            server.SetFault("POST", "/store/items/purchase", {500, R"({"errorType":"Unknown","message":"store is down"})"});
+        const std::size_t recordedBefore = Diagnostics("API Error").size();
         StoreView& view = OpenStore(Tab::Avatars);
         StoreItemCell* cell = CellFor(view, c.gameItem);
         ASSERT_NE(cell, nullptr);
@@ -300,11 +306,14 @@ TEST_F(StoreViewTest, ARefusedPurchaseShowsItsDialogAndRecordsTheTypedError) {
         ASSERT_TRUE(screen.Tap(cell->node()));
         screen.Frames(2);
         ConfirmLastDialog();
-        ASSERT_TRUE(FramesUntil([&] {
-            const auto errors = Diagnostics("API Error");
-            return !errors.empty() && errors.back() == c.error;
-        }));
-        screen.Frames(2);
+        ASSERT_TRUE(FramesUntil([&] { return Diagnostics("API Error").size() > recordedBefore; }));
+        for (int i = 0; i < 30; ++i) Frame();
+        const auto errors = Diagnostics("API Error");
+        EXPECT_EQ(errors.size(), recordedBefore + 1) << "recorded once, last: " << errors.back();
+        if (c.error) {
+            EXPECT_EQ(errors.back(), c.error);
+        }
+        server.ClearFaults();
         ASSERT_NE(LastDialog(), nullptr);
         if (c.ownedInDouble) {
             EXPECT_EQ(LastDialog()->messageLabel->text(), LanguageExtensions::Shape("You already own this item."));
@@ -577,11 +586,8 @@ protected:
         sessions = std::make_shared<SessionReads>(server.BaseUrl());
         Peers::MatchServer::MatchServerOptions options;
         options.backend = sessions;
-        matchServer = std::make_unique<Peers::MatchServer::MatchServer>(options);
-        const int port = matchServer->Start(0);
-        ASSERT_GT(port, 0);
-        server.Game().PutSetting("gameServer", Core::Json{{"host", "127.0.0.1"}, {"tcpPort", port}, {"udpPort", 0}});
-        GameServices::API()->GameServer().GameServerAddress().SetDirty(false);
+        matchServer = StartMatchServer(server, options);
+        ASSERT_NE(matchServer, nullptr);
         auto* client = GameServices::GameClient();
         ASSERT_NE(client, nullptr);
         ASSERT_TRUE(Await(client->ConnectAsync(true)));

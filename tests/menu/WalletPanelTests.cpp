@@ -2,6 +2,7 @@
 // manual clock.
 #include "EconomyTestSupport.h"
 #include "menu/store/WalletPanel.h"
+#include "ui/text/Language.h"
 #include "ui/widgets/NumberWidgets.h"
 
 namespace EconomyTest {
@@ -100,6 +101,24 @@ TEST_F(WalletPanelTest, BothCurrenciesChangingRaiseCoinsFirstAndTwoIndicators) {
     EXPECT_EQ(raised, (std::vector<WalletPanel::Currency>{WalletPanel::Currency::Coins, WalletPanel::Currency::Gems}));
     EXPECT_EQ(Indicators("Coins").size(), 1u);
     EXPECT_EQ(Indicators("Gems").size(), 1u);
+}
+
+// The coins' number keeps clear of the "+" button in both languages (Arabic aligns it to the "+" side).
+TEST_F(WalletPanelTest, TheCoinsNumberLeavesTheStoreButtonFree) {
+    const auto horizontal = [](const Engine::Node& node) {
+        Engine::Vec3 c[4];
+        node.rect().GetWorldCorners(c);
+        return std::pair{std::min(c[0].x, c[2].x), std::max(c[0].x, c[2].x)};
+    };
+    for (const auto language : {LanguageName::English, LanguageName::Arabic}) {
+        Language::SetLanguage(language);
+        SetWallet(9999999, 10);
+        screen.Seconds(1.5);
+        const auto number = horizontal(panel->coinsLabel->textField->node());
+        const auto plus = horizontal(panel->coinsButton->node());
+        EXPECT_LE(number.second, plus.first) << (language == LanguageName::Arabic ? "ar" : "en");
+    }
+    Language::SetLanguage(LanguageName::English);
 }
 
 TEST_F(WalletPanelTest, AnEqualWalletChangesNothing) {
