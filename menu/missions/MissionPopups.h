@@ -7,6 +7,7 @@
 
 #include "api/contracts/MissionContracts.h"
 #include "engine/Graphics.h"
+#include "table/popups/ActiveMissionsReceiver.h"
 #include "ui/views/Popup.h"
 #include "ui/views/TextControls.h"
 #include "ui/widgets/Timers.h"
@@ -38,7 +39,8 @@ private:
     bool _isExpired = false;
 };
 
-class ActiveMissionSetPopup : public Popup {
+// Also what the card table shows during a match (claims disabled there).
+class ActiveMissionSetPopup : public Popup, public IActiveMissionSetPopup {
 public:
     static constexpr const char* kTemplate = "MissionsPopup";
     using Callback = std::function<void()>;
@@ -50,7 +52,8 @@ public:
 
     // `set` is the missions client's held set; it must outlive the popup's use of it.
     void Initialize(API::Contracts::UserMissions& set, Callback onClaimedSetRewards, Callback onExpireAndChooseNewMissions);
-    void DisableClaimButtons();
+    void InitializeActiveMissions(API::Contracts::UserMissions& set) override { Initialize(set, {}, {}); }
+    void DisableClaimButtons() override;
     Core::Task<void> OnClaimSetReward();
 
 protected:
