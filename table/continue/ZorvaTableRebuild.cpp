@@ -64,8 +64,7 @@ void ZorvaTable::RebuildUIFromGameState() {
     RestoreLocalHandVisibilityFromHandler();
     RestorePreviousRoundCards();
     RefreshHeader(false);
-    // A continued game has been under way: its header shows at once, from the bidding on too.
-    if (auto* header = parts_.header.Get()) header->ShowImmediately();
+    RestoreRoundScoreIndicatorVisibility();
     RefreshDealerIndicators();
     RestoreIkkaHudFromHandler();
 }

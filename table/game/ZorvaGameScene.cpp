@@ -5,6 +5,7 @@
 #include "app/shell/LocalizationExtensions.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
+#include "app/state/GameServices.h"
 #include "core/Cancellation.h"
 #include "core/Format.h"
 #include "core/Log.h"
@@ -19,6 +20,7 @@
 #include "table/widgets/PreviousRoundCards.h"
 #include "table/widgets/ZorvaIkkaHud.h"
 #include "table/widgets/ZorvaRoundScoreIndicator.h"
+#include "table/popups/ActiveMissionsReceiver.h"
 #include "table/popups/ZorvaGameOverPopup.h"
 #include "table/popups/ZorvaResultStyle.h"
 #include "table/popups/ZorvaRoundOverPopup.h"
@@ -36,28 +38,34 @@ using namespace ZorvaResultStyle;
 
 namespace {
 
-// A hand's summary goes when the next hand (or the game's end) comes. One still fading in goes at
-// once: left to finish its entrance it would stay over the next hand's bid view.
+// A popup that must make way for the table. One still fading in goes at once: left to finish its
+// entrance it would stay over the turn view that follows.
+void HideNow(Popup& popup) {
+    if (popup.state == ViewState::TransitioningIn) popup.Hide(false);
+    else popup.HideIfVisible();
+}
+
+bool Showing(const Popup& popup) { return popup.state == ViewState::Visible || popup.state == ViewState::TransitioningIn; }
+
+// A hand's summary goes when the next hand (or the game's end) comes.
 void HideRoundSummaries(const std::vector<Popup*>& popups) {
     for (Popup* popup : popups)
-        if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) {
-            if (summary->state == ViewState::TransitioningIn) summary->Hide(false);
-            else summary->HideIfVisible();
-        }
+        if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) HideNow(*summary);
 }
 
 const Core::Logger kLog("[ZorvaGameScene] ");
 
 Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,
-                             const char* term) {
-    Kit::B at = root.Child(name).Anchors(anchor, anchor).Pivot(anchor).Pos(pos).Size({220, 88});
+                             const char* term, Engine::Vec2 size = {220, 88}) {
+    Kit::B at = root.Child(name).Anchors(anchor, anchor).Pivot(anchor).Pos(pos).Size(size);
     at.Add<LocalizedLayout>();  // the other bottom corner in Arabic, as the menus' corner buttons
     Engine::Image& plate = Kit::Image(at, {.color = {0, 0, 0, 0.35f}});
-    plate.cornerRadius = 44;
+    plate.cornerRadius = size.y / 2;
     plate.outlineWidth = 1;
     plate.outlineColor = kBorder;
     auto& button = at.Add<Engine::Button>();
-    KeyLabel(at.Child("Text").Stretch(12, 0, 12, 0), group, term,
+    const float inset = size.x > 150 ? 12.f : 6.f;
+    KeyLabel(at.Child("Text").Stretch(inset, 0, inset, 0), group, term,
              {.size = 32, .color = kText, .bold = true, .autoSize = true, .minSize = 20, .maxSize = 32});
     return button;
 }
@@ -86,6 +94,9 @@ Engine::Node& BuildScene(Engine::World& world, Engine::Node* parent) {
     // other in the bottom corner, Back outermost, so the local hand's fan ends clear of them.
     scene.exitButton = CornerButton(root, "Exit", {1, 0}, {-48, 48}, "General", "Back");
     scene.scoresButton = CornerButton(root, "Scores", {1, 0}, {-48, 152}, "Games/Zorva/Results", "ScoresButton");
+    // The other bottom corner, beside the local seat: the audio settings and, above, online, the missions.
+    scene.soundsButton = CornerButton(root, "Sounds", {0, 0}, {48, 48}, "Settings", "Sound", {136, 64});
+    scene.missionsButton = CornerButton(root, "Missions", {0, 0}, {48, 128}, "Missions/Labels", "Title", {136, 64});
     // The capot splash: a gold plate with the word, above everything of the table.
     Kit::B splash = root.Child("KabbootSplash").Size({760, 220});
     Kit::B burst = splash.Child("Image").Stretch();
@@ -126,6 +137,16 @@ void ZorvaGameScene::OnCreate() {
     };
     if (exitButton) clicks_.push_back(exitButton->onClick.Subscribe(call(&ZorvaGameScene::OnLeaveGame)));
     if (scoresButton) clicks_.push_back(scoresButton->onClick.Subscribe(call(&ZorvaGameScene::ShowScoreSheet)));
+    if (soundsButton) {
+        // Without the menu's audio settings (a table on its own) the button is not offered.
+        const TemplateRef& audio = GameAssets::Templates.MainMenu.AudioSettingsPopup;
+        soundsButton->node().SetActive(audio && world().HasTemplate(audio.name()));
+        clicks_.push_back(soundsButton->onClick.Subscribe(call(&ZorvaGameScene::ShowAudioSettings)));
+    }
+    if (missionsButton) {
+        missionsButton->node().SetActive(false);
+        clicks_.push_back(missionsButton->onClick.Subscribe(call(&ZorvaGameScene::OnToggleMissions)));
+    }
 }
 
 void ZorvaGameScene::OnTeardown() {
@@ -220,8 +241,16 @@ void ZorvaGameScene::InitializeSceneElements() {
     online_.reset();
     table_.reset();
     table_ = std::make_unique<ZorvaTable>(*handler_, *this, tableParts, enableAnimations_);
-    voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*handler_, *this);
+    table_->hideUnimportantViewsAndPopups = [this] { HideUnimportantViewsAndPopups(); };
+    voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*handler_, *this, voiceServices);
     voiceCueHandler_->enabled = enableAnimations_;
+    table_->voiceCues = voiceCueHandler_.get();
+    if (missionsButton) {
+        // Online only, and usable once the missions client holds the active missions.
+        missionsButton->node().SetActive(matchScope_ != nullptr);
+        auto* api = GameServices::API();
+        missionsButton->SetInteractable(matchScope_ && api && api->UserMissions().HasActiveMissions());
+    }
 }
 
 void ZorvaGameScene::RegisterGameEvents() {
@@ -245,7 +274,11 @@ void ZorvaGameScene::OnTeamDidWinHand(int winnerTeamIndex) {
 }
 
 Core::Task<void> ZorvaGameScene::HandEnded(int winnerTeamIndex) {
+    // The last trick is seen whole: the summary and the capot splash wait until it is home.
+    const Core::CancellationToken alive = CancellationToken();
+    while (table_ && table_->IsCollectingTrick()) co_await Core::NextFrame(alive);
     if (IsDestroyed() || !handler_) co_return;
+    if (auto* previous = tableParts.previousRound.Get()) previous->Show(false);
     const auto& summaries = handler_->roundSummaries();
     if (!summaries.empty()) {
         const ZorvaRoundSummary summary = summaries.back();
@@ -341,6 +374,36 @@ void ZorvaGameScene::ShowScoreSheet() {
             }
     auto& sheet = ShowPopup(Template<ZorvaScorePopup>(ZorvaScorePopup::kTemplate));
     sheet.Initialize(*handler_, localTeamIndex());
+}
+
+void ZorvaGameScene::ShowAudioSettings() {
+    const TemplateRef& audio = GameAssets::Templates.MainMenu.AudioSettingsPopup;
+    if (!audio || (audioSettings_ && Showing(*audioSettings_))) return;
+    audioSettings_ = &ShowPopup(Template<Popup>(audio));
+}
+
+void ZorvaGameScene::OnToggleMissions() {
+    auto* api = GameServices::API();
+    const TemplateRef& popup = GameAssets::Templates.MainMenu.MissionsPopup;
+    if (!matchScope_ || !api || !api->UserMissions().HasActiveMissions() || !popup) return;
+    if (missions_ && Showing(*missions_)) return;
+    Popup& shown = ShowPopup(Template<Popup>(popup));
+    missions_ = &shown;
+    auto* missions = dynamic_cast<IActiveMissionSetPopup*>(&shown);
+    if (!missions) {
+        kLog.Warning("The missions popup cannot show the active missions");
+        shown.Hide();
+        return;
+    }
+    missions->InitializeActiveMissions(*api->UserMissions().EditActiveMissions());
+    missions->DisableClaimButtons();
+}
+
+void ZorvaGameScene::HideUnimportantViewsAndPopups() {
+    for (Popup* popup : ActivePopups()) {
+        const bool unimportant = popup->node().GetComponent<ZorvaScorePopup>() || popup == audioSettings_.Get() || popup == missions_.Get();
+        if (unimportant) HideNow(*popup);
+    }
 }
 
 // ---- leaving

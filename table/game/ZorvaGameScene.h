@@ -31,13 +31,15 @@ public:
     static constexpr const char* kTemplate = "ZorvaGameScene";
     static void RegisterTemplate(Engine::World& world);
 
-    // Builder-set parts.
-    Engine::Ref<Engine::Button> exitButton, scoresButton;
+    // Builder-set parts. The missions button serves online matches only.
+    Engine::Ref<Engine::Button> exitButton, soundsButton, scoresButton, missionsButton;
     Engine::NodeHandle kabbootSplash;
     Template<ZorvaRoundOverPopup> roundOverPopupTemplate;
     float kabbootSplashDuration = 2;
     // The table's widgets: seats with their hands, pile, card pool, header, previous trick, Ikka.
     ZorvaTableParts tableParts;
+    // Where the voice lines find the seats' voice sets (tests give their own before initialising).
+    ZorvaVoiceServices voiceServices = ZorvaVoiceServices::Defaults();
 
     // A new game; the engine is built for the table (computer seats, timers from the options).
     void InitializeSinglePlayerGame(const Game::Zorva::ZorvaOptions& options, std::int32_t seed);
@@ -63,6 +65,11 @@ public:
 
     // The exit button: asks first once a hand is dealt.
     void OnLeaveGame();
+    // The missions button: the user's active missions, to look at (nothing is claimed at the table).
+    void OnToggleMissions();
+    // The score sheet, the audio settings and the missions go before a turn view opens, so that
+    // they never cover a turn whose clock runs.
+    void HideUnimportantViewsAndPopups();
     // Disposes the engine (saving an unfinished game; a failed write is logged and the leave still
     // completes) and shows the main menu.
     void LeaveGameImmediately() override;
@@ -96,6 +103,7 @@ private:
     void HideKabbootSplash();
     Core::Task<void> GameOver(int winnerTeamIndex);
     void ShowScoreSheet();
+    void ShowAudioSettings();
     void DisposeGame();
     static double RealTime();
 
@@ -114,6 +122,7 @@ private:
     int kabbootSplashRequestId_ = 0;
     Engine::Sequence kabbootSplashSequence_;
     Engine::Vec2 kabbootSplashBasePosition_{};
+    Engine::Ref<Popup> audioSettings_, missions_;
     bool leaving_ = false;
 };
 

@@ -35,12 +35,7 @@ ZorvaTable::ZorvaTable(IZorvaHandler& game, View& view, ZorvaTableParts parts, b
             local->SetPlayingEnabled(false);
         }
     }
-    if (auto* header = parts_.header.Get()) {
-        header->Initialize(game_.options().winningScore);
-        header->SetLocalTeam(LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
-        header->PrepareForBidPhase();
-        header->Refresh(&game_, LocalPlayer() ? LocalPlayer()->teamIndex() : 0);
-    }
+    SetupRoundScoreIndicator();
     if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
     if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
     // Declared combinations and the previous trick show the table's mini cards.
@@ -157,6 +152,7 @@ void ZorvaTable::Subscribe() {
     events_ += game_.OnPlayerDidSkipDouble.Subscribe([this](ZorvaPlayer& p) { OnDidSkipDouble(p); });
     events_ += game_.OnDeclareProjectsPhaseStarted.Subscribe([this] {
         TurnMarksOff();
+        HideUnimportantViewsAndPopups();
         HideAllDeclaredProjects();
         TryCollapseBidIndicatorsWhenPlayBegins();
         SyncTrumpSuitToHandLayouts(game_.currentTrumpSuit(), true);
@@ -175,9 +171,8 @@ void ZorvaTable::Subscribe() {
     events_ += game_.OnPlayerWillPlayCard.Subscribe([this](ZorvaPlayer& p) { OnWillPlay(p); });
     events_ += game_.OnPlayerDidPlayCard.Subscribe([this](ZorvaPlayer& p, const Card& c) { OnDidPlay(p, c); });
     events_ += game_.OnPlayerShouldAnnounceIkka.Subscribe([this](ZorvaPlayer& p, const Card&) { OnShouldAnnounceIkka(p); });
-    events_ += game_.OnPlayerDidAnnounceIkka.Subscribe([this](ZorvaPlayer& p, bool announced, const Card&) {
-        OnDidAnnounceIkka(p, announced);
-    });
+    events_ += game_.OnPlayerDidAnnounceIkka.Subscribe(
+        [this](ZorvaPlayer& p, bool announced, const Card& led) { OnDidAnnounceIkka(p, announced, led); });
     events_ += game_.OnTrickWillEnd.Subscribe([this](ZorvaPlayer&) { TurnMarksOff(); });
     events_ += game_.OnTrickDidEnd.Subscribe([this](ZorvaPlayer& winner) { OnTrickDidEnd(winner); });
     events_ += game_.OnTotalScoresChanged.Subscribe([this](const std::array<int, 2>&) { RefreshHeader(false); });
@@ -191,6 +186,10 @@ void ZorvaTable::ShowTurnView(View& turnView) {
     turnView.SetScene(scene ? scene : view_.scene());
     turnView.node().SetAsLastSibling();
     turnView.Show();
+}
+
+void ZorvaTable::HideUnimportantViewsAndPopups() {
+    if (hideUnimportantViewsAndPopups) hideUnimportantViewsAndPopups();
 }
 
 void ZorvaTable::HideTurnViews() {
@@ -219,6 +218,40 @@ void ZorvaTable::RefreshHeader(bool bidJustFinalized) {
     header->RefreshWinningBid(&game_, bidJustFinalized);
 }
 
+// ---- the score header
+
+// Online (a match client, or an engine that runs a match) the header slides in.
+bool ZorvaTable::UsesHeaderIntro() const { return !engine_ || game_.IsMultiplayerMatch(); }
+
+void ZorvaTable::SetupRoundScoreIndicator() {
+    auto* header = parts_.header.Get();
+    if (!header) return;
+    const int team = LocalPlayer() ? LocalPlayer()->teamIndex() : 0;
+    header->Initialize(game_.options().winningScore);
+    header->SetLocalTeam(team);
+    header->Refresh(&game_, team);
+    roundScoreIndicatorRevealed_ = !UsesHeaderIntro();
+    if (roundScoreIndicatorRevealed_) header->ShowImmediately();
+    else header->PrepareForBidPhase();
+}
+
+void ZorvaTable::TryRevealRoundScoreIndicatorOnce() {
+    auto* header = parts_.header.Get();
+    if (roundScoreIndicatorRevealed_ || !header) return;
+    roundScoreIndicatorRevealed_ = true;
+    RefreshHeader(false);
+    if (UsesHeaderIntro() && animated_) header->PlayIntroAnimation();
+    else header->ShowImmediately();
+}
+
+// A table rebuilt during a bidding round that has not shown its header waits for the round's end.
+void ZorvaTable::RestoreRoundScoreIndicatorVisibility() {
+    auto* header = parts_.header.Get();
+    if (!header || (!roundScoreIndicatorRevealed_ && game_.state() == ZorvaGameState::Bidding)) return;
+    roundScoreIndicatorRevealed_ = true;
+    header->ShowImmediately();
+}
+
 void ZorvaTable::SyncTrumpSuitToHandLayouts(std::optional<CardSuit> suit, bool resort) {
     for (int s = 0; s < SeatCount(); ++s)
         if (auto* hand = dynamic_cast<ZorvaUICardLayout*>(HandOf(s))) hand->SetTrumpSuit(suit, resort && hand->IsDisplayedFaceUp());
@@ -231,18 +264,18 @@ void ZorvaTable::EnableTurnTimerFor(const ZorvaPlayer& player, double seconds, b
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (!seat) return;
     // A turn counts down only where it can run out: online, or with the engine's time-outs on.
-    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || (engine_ && engine_->IsAutoPlayEnabled())))
+    if (!player.isAI() && seconds > 0 && (game_.IsMultiplayerMatch() || (engine_ && engine_->IsAutoPlayEnabled()))) {
         seat->EnablePlayerTurn(static_cast<float>(seconds), true);
-    else
+        if (game_.IsMultiplayerMatch()) playTurnDeadline_ = Core::Loop::Current().Clock().Time() + seconds;
+    } else
         seat->EnablePlayerTurn();
 }
 
 void ZorvaTable::EnableIkkaTurnTimer(const ZorvaPlayer& player) {
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (!seat) return;
-    // Online the server keeps the turn's clock; the Ikka window is the configured one there.
-    const double window = engine_ ? engine_->GetIkkaTimeoutSeconds() : game_.playTimers().ikkaTimer;
-    if (player.isAI() || window <= 0) seat->EnablePlayerTurn();
+    const double window = IkkaWindowSeconds();
+    if (player.isAI() || LocalSuppressed(player) || window <= 0) seat->EnablePlayerTurn();
     else seat->EnablePlayerTurn(static_cast<float>(window), false);
 }
 

@@ -25,6 +25,8 @@
 
 namespace Velmo::Frontend {
 
+class ZorvaVoiceCueHandler;
+
 // The table's parts as the scene's builder sets them.
 struct ZorvaTableParts {
     Engine::Ref<ZorvaUIPlayerHandler> players;
@@ -49,6 +51,11 @@ public:
     // Online, the table learns of the local seat's idle time-out from the match (the engine
     // answers itself otherwise): a timed-out seat's prompts only restore its hand.
     std::function<bool()> localTimedOut;
+    // The scene's popups that must not cover a turn (score sheet, audio settings, missions): hidden
+    // before a turn view of the local seat opens and before its play turn.
+    std::function<void()> hideUnimportantViewsAndPopups;
+    // The game's voice lines (the scene's): the seats speak their declarations.
+    ZorvaVoiceCueHandler* voiceCues = nullptr;
     // The local hand turned face up with its interaction visuals reset (time-out enter and return).
     void RestoreLocalHand();
     // Closes the local seat's turn views and stops its hand accepting plays.
@@ -68,10 +75,17 @@ public:
     const std::vector<int>& winningProjectRevealedSeats() const { return winningProjectRevealedSeats_; }
     const std::vector<int>& openingProjectShownSeats() const { return declarationsShown_; }
     bool handBidIndicatorsCollapsed() const { return handBidIndicatorsCollapsed_; }
+    // The local seat led a Hokum trick and its Ikka question is still open.
+    bool awaitingIkkaResolutionForLocal() const { return awaitingIkkaResolutionForLocal_; }
+    // The score header has been shown in this game: at once on the device, online from the end of
+    // the first bidding round (or the rebuild of a hand past its bidding).
+    bool roundScoreIndicatorRevealed() const { return roundScoreIndicatorRevealed_; }
     // The strongest declaration over seats 0 to 3 (the earlier seat on equal strength).
     std::optional<int> InferWinningProjectPlayerIndex() const;
 
     const ZorvaTableParts& parts() const { return parts_; }
+    // A trick's cards are still highlighted on the pile or on their way to the winner.
+    bool IsCollectingTrick() const { return collecting_ > 0; }
     ZorvaUIPlayer* Seat(int seatIndex) const;
     // The turn view up for the local seat, if any.
     ZorvaBidView* bidView() const { return bidView_.Get(); }
@@ -80,6 +94,8 @@ public:
     ZorvaDeclareProjectView* declareView() const { return declareView_.Get(); }
     // Views of the deal stack not yet dealt.
     int StackCount() const;
+    // The step of each card of the deal stack over the one below, on both axes.
+    static constexpr float DealStackOffsetPixels = 0.4f;
 
     // The card faces: the catalogue's first card-front set, then the profile's selection. Without
     // any set the faces stay blank (logged once).
@@ -114,8 +130,10 @@ private:
     UICardLayout* HandOf(int seat) const;
     UICard& ViewFor(int seat, int handIndex);
     Engine::Vec3 DealOrigin() const;
-    void Stack(UICard& view, Engine::Vec3 origin);
+    Engine::Vec2 DealStackCardSize() const;
+    void Stack(UICard& view, Engine::Vec3 origin, Engine::Vec2 size);
     void ShowTurnView(View& turnView);
+    void HideUnimportantViewsAndPopups();
 
     Core::Task<void> Deal(bool phase1, int seat);
     void OnBidPhaseStarted();
@@ -135,7 +153,14 @@ private:
     void OnDidPlay(ZorvaPlayer& player, const Card& card);
     void PlayCardFromPlayer(ZorvaPlayer& player, const Card& card);
     void OnShouldAnnounceIkka(ZorvaPlayer& player);
-    void OnDidAnnounceIkka(ZorvaPlayer& player, bool announced);
+    void OnDidAnnounceIkka(ZorvaPlayer& player, bool announced, const Card& led);
+    // The seat's turn UI is held back: the local seat in the idle time-out.
+    bool LocalSuppressed(const ZorvaPlayer& player) const;
+    // The Ikka window: the game's Ikka timer (the default one without); online no longer than
+    // what is left of the turn.
+    double IkkaWindowSeconds() const;
+    void ClearLocalIkkaAwaitingState();
+    void HideIkkaHud();
     void OnTrickDidEnd(ZorvaPlayer& winner);
     Core::Task<void> CollectTrick(int winnerSeat);
     void OnTeamDidWinHand();
@@ -146,6 +171,10 @@ private:
     void TurnMarksOff();
     void HideTurnViews();
     void RefreshHeader(bool bidJustFinalized);
+    bool UsesHeaderIntro() const;
+    void SetupRoundScoreIndicator();
+    void TryRevealRoundScoreIndicatorOnce();
+    void RestoreRoundScoreIndicatorVisibility();
     bool OnLocalCardPlayed(UICard& view);
 
     // Bubbles of the bids, doubling and the Ikka.
@@ -200,6 +229,9 @@ private:
     std::optional<int> winningProjectPlayerIndex_;
     std::vector<int> winningProjectRevealedSeats_;
     bool handBidIndicatorsCollapsed_ = false;
+    bool roundScoreIndicatorRevealed_ = false;
+    bool awaitingIkkaResolutionForLocal_ = false;
+    double playTurnDeadline_ = 0;  // the engine time the local online turn runs out
     bool localHandFaceUp_ = false;  // the face the local hand is turned to (a flip may be under way)
     std::array<Core::TimerId, 4> projectHideTimers_{};
 };

@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "table/scene/TableTemplates.h"
 #include "table/turns/ZorvaTurnViews.h"
-#include "table/widgets/ZorvaIkkaHud.h"
+#include "table/voice/ZorvaVoiceCueHandler.h"
 #include "table/widgets/ZorvaRoundScoreIndicator.h"
 #include "ui/views/View.h"
 
@@ -24,21 +24,17 @@ const Core::Logger kLog("[ZorvaTable] ");
 void ZorvaTable::OnBidPhaseStarted() {
     HideTurnViews();
     TurnMarksOff();
-    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    HideIkkaHud();
     ClearAllBidStatuses();
     handBidIndicatorsCollapsed_ = false;
     HideAllDeclaredProjects();
     winningProjectRevealedSeats_.clear();
-    if (auto* header = parts_.header.Get()) {
-        // The last hand's contract leaves; the header itself stays (it slides in on the first hand).
-        header->HideWinningBid();
-        if (animated_) header->PlayIntroAnimation();
-        else header->ShowImmediately();
-    }
+    if (auto* header = parts_.header.Get()) header->HideWinningBid();  // the last hand's contract leaves
     RefreshDealerIndicators();
 }
 
 void ZorvaTable::OnBidPhaseEnded(bool firstPhase) {
+    TryRevealRoundScoreIndicatorOnce();
     RefreshHeader(true);
     ShowWinningBidderIndicator();
     SyncTrumpSuitToHandLayouts(game_.currentTrumpSuit(), true);
@@ -48,6 +44,7 @@ void ZorvaTable::OnBidPhaseEnded(bool firstPhase) {
 void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
     EnableTurnTimerFor(player, game_.playTimers().autoBidTimer, true);
     if (player.isLocal()) RevealLocalHand(animated_);
+    HideUnimportantViewsAndPopups();
     HideTurnViews();
     ZorvaBidView& view = view_.InstantiateView(Template<ZorvaBidView>(ZorvaTurnViewTemplates::BidView), *parts_.turnViews.Get());
     bidView_ = &view;
@@ -72,6 +69,7 @@ void ZorvaTable::OnShouldPickSuit(ZorvaPlayer& player) {
         EnableTurnTimerFor(player, game_.playTimers().autoMiscActTimer, true);
     }
     if (player.isLocal()) RevealLocalHand(animated_);
+    HideUnimportantViewsAndPopups();
     HideTurnViews();
     ZorvaChooseSuitView& view =
         view_.InstantiateView(Template<ZorvaChooseSuitView>(ZorvaTurnViewTemplates::ChooseSuitView), *parts_.turnViews.Get());
@@ -105,6 +103,7 @@ void ZorvaTable::OnShouldDouble(ZorvaPlayer& player) {
     // A second prompt while the view is up opens no second view.
     if (ZorvaDoublingView* open = doublingView_.Get(); open && open->state != ViewState::Hidden && open->state != ViewState::TransitioningOut)
         return;
+    HideUnimportantViewsAndPopups();
     HideTurnViews();
     ZorvaDoublingView& view =
         view_.InstantiateView(Template<ZorvaDoublingView>(ZorvaTurnViewTemplates::DoublingView), *parts_.turnViews.Get());
@@ -162,6 +161,7 @@ void ZorvaTable::OnShouldDeclare(ZorvaPlayer& player) {
         return;
     }
     EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, false);
+    HideUnimportantViewsAndPopups();
     HideTurnViews();
     hand->isMultiSelectionEnabled = true;
     RevealLocalHand(animated_);
@@ -191,6 +191,7 @@ void ZorvaTable::OnDidDeclare(ZorvaPlayer& player, const ZorvaProject* first, co
     if (firstCommitted && !secondCommitted && first->type == Game::Zorva::ProjectType::Zorva)
         if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
             seat->ShowDeclaredProject(first, true);
+            if (voiceCues) Core::FireAndForget(voiceCues->TriggerDeclaredProjectVoiceCues(player, first, second), "declaration lines");
             ScheduleProjectDisplayHide(player.seatingIndex);
         }
     if (!game_.roundTricks().empty()) return;

@@ -4,17 +4,12 @@
 
 #include "app/state/GameAssets.h"
 #include "table/widgets/PreviousRoundCards.h"
-#include "table/widgets/ZorvaIkkaHud.h"
 #include "ui/audio/Speakers.h"
 
 namespace Velmo::Frontend {
 
 using namespace Game::Zorva;
 using Game::Common::Card;
-
-namespace {
-constexpr float kStackDepthStep = 0.6f;  // a thin edge for each card of the deal stack
-}  // namespace
 
 // ---- the deal
 
@@ -33,40 +28,56 @@ Engine::Vec3 ZorvaTable::DealOrigin() const {
     return {};
 }
 
-void ZorvaTable::Stack(UICard& view, Engine::Vec3 origin) {
+// The stack's cards have the size of the hand facing the local seat.
+Engine::Vec2 ZorvaTable::DealStackCardSize() const {
+    const int count = SeatCount();
+    const int opposite = count < 3 ? 0 : LocalPlayer() ? (LocalSeat() + count / 2) % count : 2;
+    if (const UICardLayout* hand = HandOf(opposite)) return hand->GetCardSize();
+    return {77.4f, 98.22f};
+}
+
+// Each card lies a thin step above and beside the one below it (depth 0 at the bottom).
+void ZorvaTable::Stack(UICard& view, Engine::Vec3 origin, Engine::Vec2 size) {
     Engine::Node* root = parts_.dealStack.Get();
     if (root) view.node().SetParent(root, true);
     view.node().SetAsLastSibling();
     view.FlipImmediately(false, true);
-    const float depth = static_cast<float>(root ? root->children().size() : 0) * kStackDepthStep;
-    view.rectTransform().SetPosition({origin.x, origin.y + depth, origin.z});
-    view.rectTransform().SetLocalEulerAngles({0, 0, 0});
-    view.rectTransform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    Engine::RectTransform& rt = view.rectTransform();
+    rt.SetSizeDelta(size);
+    rt.SetLocalScale({0.2f, 0.2f, 0.2f});
+    rt.SetLocalEulerAngles({0, 0, 0});
+    rt.SetPosition(origin);
+    const float depth = root ? static_cast<float>(root->children().size() - 1) : 0.f;
+    const Engine::Vec3 at = rt.localPosition();
+    rt.SetLocalPosition({at.x + depth * DealStackOffsetPixels, at.y + depth * DealStackOffsetPixels, at.z});
+    view.node().SetActive(true);
 }
 
 void ZorvaTable::BuildPhase1Stack(const std::vector<ZorvaDealEntry>& queue, int leftovers) {
     ReturnStackToPool();
     UIDeck& deck = *parts_.deck;
     const Engine::Vec3 origin = DealOrigin();
+    const Engine::Vec2 size = DealStackCardSize();
     for (int i = 0; i < leftovers; ++i) {
         UICard& v = deck.GetCard(std::nullopt);
-        Stack(v, origin);
+        Stack(v, origin, size);
         leftovers_.emplace_back(&v);
     }
     if (const auto pub = game_.publicCard()) {
         UICard& v = deck.GetCard(*pub);
-        Stack(v, origin);
+        Stack(v, origin, size);
         stackPublic_ = &v;
     }
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         UICard& v = ViewFor(it->seat, it->handIndex);
-        Stack(v, origin);
+        Stack(v, origin, size);
         stack_.emplace_back(&v);
     }
 }
 
 bool ZorvaTable::BuildPhase2Stack(int count) {
     const Engine::Vec3 origin = DealOrigin();
+    const Engine::Vec2 size = DealStackCardSize();
     stack_.clear();
     const bool restack = static_cast<int>(leftovers_.size()) == count &&
                          std::all_of(leftovers_.begin(), leftovers_.end(), [](const auto& v) { return v.Get() != nullptr; });
@@ -74,7 +85,7 @@ bool ZorvaTable::BuildPhase2Stack(int count) {
         ReturnStackToPool();
         for (int i = 0; i < count; ++i) leftovers_.emplace_back(&parts_.deck->GetCard(std::nullopt));
     }
-    for (const auto& v : leftovers_) Stack(*v, origin);
+    for (const auto& v : leftovers_) Stack(*v, origin, size);
     // Dealt from the top: the first card to leave is the last stacked.
     stack_ = std::move(leftovers_);
     leftovers_.clear();
@@ -220,7 +231,7 @@ Core::Task<void> ZorvaTable::Deal(bool phase1, int seat) {
         winningProjectPlayerIndex_.reset();
         winningProjectRevealedSeats_.clear();
         declarationsShown_.clear();
-        if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+        HideIkkaHud();
         co_await ZorvaTableDealer::DealPhase1(*this, seat, game_.playTimers(), animated, token);
     } else {
         co_await ZorvaTableDealer::DealPhase2(*this, seat, game_.playTimers(), animated, token);

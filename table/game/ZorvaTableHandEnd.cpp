@@ -1,7 +1,6 @@
 #include "table/game/ZorvaTable.h"
 
 #include "table/widgets/PreviousRoundCards.h"
-#include "table/widgets/ZorvaIkkaHud.h"
 #include "table/widgets/ZorvaRoundScoreIndicator.h"
 
 namespace Velmo::Frontend {
@@ -12,7 +11,7 @@ void ZorvaTable::OnTeamDidWinHand() {
     TurnMarksOff();
     ClearAllBidStatuses();
     RefreshDealerIndicators();
-    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    HideIkkaHud();
     // The last trick shows as the previous trick until its collection is home.
     if (collecting_ == 0)
         if (auto* previous = parts_.previousRound.Get()) previous->Show(false);
@@ -29,7 +28,7 @@ void ZorvaTable::OnHandWillRestart() {
     HideAllDeclaredProjects();
     winningProjectPlayerIndex_.reset();
     winningProjectRevealedSeats_.clear();
-    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
+    HideIkkaHud();
     if (auto* header = parts_.header.Get()) header->HideWinningBid();
 }
 

@@ -5,6 +5,8 @@
 #include "app/state/GameAssets.h"
 #include "core/Format.h"
 #include "core/Log.h"
+#include "core/Loop.h"
+#include "table/voice/ZorvaVoiceCueHandler.h"
 #include "table/widgets/PreviousRoundCards.h"
 #include "table/widgets/ZorvaIkkaHud.h"
 #include "ui/audio/Speakers.h"
@@ -50,6 +52,7 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
         if (seat) seat->DisablePlayerTurn();
         return;
     }
+    ClearLocalIkkaAwaitingState();
     SyncIkkaHud();
     EnableTurnTimerFor(player, game_.playTimers().autoPlayTimer, true);
     UICardLayout* hand = HandOf(player.seatingIndex);
@@ -72,8 +75,10 @@ void ZorvaTable::EnableLocalPlayTurn(const CardBundle& playable) {
 void ZorvaTable::EnablePlayTurn(int seatIndex, const CardBundle& playable) {
     UICardLayout* hand = HandOf(seatIndex);
     if (!hand) return;
-    if (seatIndex == LocalSeat()) RevealLocalHand(animated_);
-    else if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
+    if (seatIndex == LocalSeat()) {
+        HideUnimportantViewsAndPopups();
+        RevealLocalHand(animated_);
+    } else if (!hand->IsDisplayedFaceUp()) hand->FlipCards(true, animated_);
     hand->isMultiSelectionEnabled = false;
     hand->EnsureCardsRegisteredForEvents();
     hand->SetPlayingEnabled(true);
@@ -102,6 +107,7 @@ void ZorvaTable::RestoreLocalHand() {
 }
 
 void ZorvaTable::CloseLocalTurnViewsForTimeout() {
+    HideUnimportantViewsAndPopups();
     HideTurnViews();
     if (ZorvaUIPlayer* seat = Seat(LocalSeat())) seat->DisablePlayerTurn();
     if (UICardLayout* hand = HandOf(LocalSeat())) hand->SetPlayingEnabled(false);
@@ -146,6 +152,9 @@ void ZorvaTable::OnDidPlay(ZorvaPlayer& player, const Card& card) {
             shown.SetEnabledForPlaying(false);
         }
     }
+    // The local lead of a Hokum trick opens the Ikka question.
+    if (player.isLocal())
+        awaitingIkkaResolutionForLocal_ = game_.bidTracker().currentWinningBid == ZorvaBidType::Hokum && pile && !pile->HasPlays();
     if (seat) seat->DisablePlayerTurn();
     PlayCardFromPlayer(player, card);
     if (player.isLocal())
@@ -175,6 +184,7 @@ void ZorvaTable::PlayCardFromPlayer(ZorvaPlayer& player, const Card& card) {
         std::find(declarationsShown_.begin(), declarationsShown_.end(), player.seatingIndex) == declarationsShown_.end()) {
         declarationsShown_.push_back(player.seatingIndex);
         if (!player.projects.empty()) seat->ShowDeclaredProjects(&player, false);
+        if (voiceCues) Core::FireAndForget(voiceCues->TriggerDeclaredProjectVoiceCues(player), "declaration lines");
     }
     if (animated_ && GameAssets::SFX && !GameAssets::SFX->cardPlay.empty()) {
         const auto& clips = GameAssets::SFX->cardPlay;
@@ -184,31 +194,42 @@ void ZorvaTable::PlayCardFromPlayer(ZorvaPlayer& player, const Card& card) {
     TryRevealWinningProjectForPlayer(player);
 }
 
+bool ZorvaTable::LocalSuppressed(const ZorvaPlayer& player) const { return player.isLocal() && localTimedOut && localTimedOut(); }
+
+double ZorvaTable::IkkaWindowSeconds() const {
+    const double configured = game_.playTimers().ikkaTimer;
+    const double seconds = configured > 0 ? configured : ZorvaPlayTimers::Shared().ikkaTimer;
+    if (!game_.IsMultiplayerMatch()) return seconds;
+    return std::min(seconds, std::max(0.0, playTurnDeadline_ - Core::Loop::Current().Clock().Time()));
+}
+
 void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
     if (!player.isLocal()) return;
     SyncIkkaHud();
     ZorvaIkkaHud* ikka = parts_.ikka.Get();
-    if (!ikka) {
+    // A seat in the idle time-out, or a table without the button, announces at once.
+    if (!ikka || LocalSuppressed(player)) {
         game_.AnnounceIkka(player);
         return;
     }
     ZorvaPlayer* leader = &player;
+    HideUnimportantViewsAndPopups();
     EnableIkkaTurnTimer(player);
-    ikka->SetVisible(true);
     ikka->EndOffer();
-    const double ikkaSeconds = engine_                            ? engine_->GetIkkaTimeoutSeconds()
-                               : game_.playTimers().ikkaTimer > 0 ? game_.playTimers().ikkaTimer
-                                                                  : ZorvaPlayTimers::Shared().ikkaTimer;
-    ikka->BeginOffer(static_cast<float>(ikkaSeconds), [this, leader] { game_.AnnounceIkka(*leader); },
+    ikka->BeginOffer(static_cast<float>(IkkaWindowSeconds()), [this, leader] { game_.AnnounceIkka(*leader); },
                      [this, leader] { game_.SkipIkka(*leader); });
 }
 
-void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced) {
+void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced, const Card& led) {
     const ZorvaTrick* trick = game_.currentTrick();
     const bool silent = announced && trick && trick->isSilentIkka;
+    if (!announced) kLog.Info(Core::Format("player {0} skipped Ikka", player.seatingIndex));
+    else if (silent) kLog.Info(Core::Format("player {0} silent Ikka on {1}", player.seatingIndex, led.ToString()));
+    else kLog.Info(Core::Format("player {0} announced Ikka on {1}", player.seatingIndex, led.ToString()));
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     ZorvaIkkaHud* ikka = parts_.ikka.Get();
     if (seat) seat->DisablePlayerTurn();
+    if (player.isLocal()) awaitingIkkaResolutionForLocal_ = false;
     if (!announced || silent) {
         if (player.isLocal() && ikka) ikka->EndOffer();
         return;
@@ -219,14 +240,27 @@ void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced) {
             if (ZorvaUIPlayer* s = ref.Get()) s->ShowBidStatus(Language::Translate("Games/Zorva", "IkkaLabel"));
         });
     }
-    if (!ikka || !player.isLocal()) return;
-    ikka->EndOffer();
-    if (game_.state() == ZorvaGameState::Playing) ikka->MarkCalled();
+    // The button shows the call while the trick is played; the offer itself is not ended here, so
+    // an announcement that comes while the trick ends leaves it to its window.
+    if (ikka && player.isLocal() && game_.state() == ZorvaGameState::Playing) ikka->MarkCalled();
+}
+
+void ZorvaTable::ClearLocalIkkaAwaitingState() {
+    if (!awaitingIkkaResolutionForLocal_) return;
+    awaitingIkkaResolutionForLocal_ = false;
+    if (ZorvaUIPlayer* seat = Seat(LocalSeat())) seat->DisablePlayerTurn();
+    if (auto* ikka = parts_.ikka.Get()) ikka->EndOffer();
+}
+
+void ZorvaTable::HideIkkaHud() {
+    awaitingIkkaResolutionForLocal_ = false;
+    if (auto* ikka = parts_.ikka.Get()) ikka->SetVisible(false);
 }
 
 void ZorvaTable::OnTrickDidEnd(ZorvaPlayer& winner) {
     TurnMarksOff();
     ClearIkkaIndicatorFromCurrentTrick();
+    awaitingIkkaResolutionForLocal_ = false;
     if (auto* ikka = parts_.ikka.Get(); ikka && ikka->state != ZorvaIkkaHud::HudState::Hidden) ikka->ResetToIdle();
     if (game_.roundTricks().empty()) HideAllDeclaredProjects();
     ZorvaUIPile* pile = parts_.pile.Get();

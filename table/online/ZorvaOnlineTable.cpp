@@ -14,7 +14,6 @@
 #include "table/game/ZorvaTable.h"
 #include "table/online/OnlineMatchPopups.h"
 #include "table/popups/ZorvaGameOverPopup.h"
-#include "table/widgets/ZorvaRoundScoreIndicator.h"
 #include "ui/views/SceneState.h"
 
 namespace Velmo::Frontend {
@@ -151,9 +150,6 @@ void ZorvaOnlineTable::Start() {
         return;
     }
     table_.RebuildUIFromGameState();
-    // Rejoined while bidding: the header waits for the end of the bidding round, as on a fresh table.
-    if (match_.state() == ZorvaGameState::Bidding)
-        if (ZorvaRoundScoreIndicator* header = table_.parts().header.Get()) header->PrepareForBidPhase();
     match_.ReplayPendingDeclareProjectUiAfterRejoin();
 }
 

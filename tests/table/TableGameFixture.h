@@ -125,7 +125,7 @@ inline ZorvaOptions BriskOptions(int winningScore = 152) {
     t.delayAIBid = 0.05f;
     t.delayAIPlay = 0.05f;
     t.delayEndTrick = 0.1f;
-    t.postRoundDelay = 0.4f;
+    t.postRoundDelay = 1.6f;  // a hand's summary comes after its last trick is collected
     t.capotDisplayTimer = 0.3f;
     t.projectDisplayTimer = 0.2f;
     t.delayQuickRestartHand = 0.1f;
@@ -169,6 +169,15 @@ struct TableFixture : Kit::ScreenTest {
     }
 
     std::filesystem::path saveFolder() const { return ZorvaSinglePlayerEngine::SaveFolder(); }
+    // Runs frames of 1/20 s until `done` or the limit of virtual seconds.
+    template <class Done>
+    bool RunUntil(Done done, double maxSeconds) {
+        for (double t = 0; t < maxSeconds; t += 1.0 / 20) {
+            if (done()) return true;
+            world.AdvanceTime(1.0 / 20, 1.0 / 20);
+        }
+        return done();
+    }
     Scene* current() const { return host->currentScene(); }
 
     template <class T>

@@ -3,6 +3,7 @@
 #include "TableGameFixture.h"
 
 #include <fstream>
+#include <set>
 
 #include "core/Log.h"
 #include "rules/zorva/ZorvaGameHistory.h"
@@ -20,15 +21,6 @@ struct TableLifeCycle : TableFixture {
         answers = std::make_unique<LocalAnswers>(*scene.game());
         return scene;
     }
-    // Runs frames until `done` or the limit of virtual seconds.
-    template <class Done>
-    bool RunUntil(Done done, double maxSeconds) {
-        for (double t = 0; t < maxSeconds; t += 1.0 / 20) {
-            if (done()) return true;
-            world.AdvanceTime(1.0 / 20, 1.0 / 20);
-        }
-        return done();
-    }
 };
 
 struct GameCase {
@@ -43,26 +35,22 @@ TEST_P(WholeGame, ReachesTheGameOverPopupWithASummaryAfterEveryHand) {
     const GameCase c = GetParam();
     ZorvaGameScene& scene = NewTable(BriskOptions(), c.seed, c.animations);
     Engine::NodeHandle table = scene.node().Handle();
-    int summariesShown = 0;
-    std::vector<int> summaryRounds;
-    Core::SubscriptionBag watch;
-    watch += scene.game()->OnTeamDidWinHand.Subscribe([&](int) {
-        // One frame later the summary of exactly this hand is up (no capot splash in between).
-        const std::size_t hands = scene.game()->roundSummaries().size();
-        const bool capot = hands && scene.game()->roundSummaries().back().isCapot;
-        Core::Loop::Current().NextFrame([&, hands, capot] {
-            if (capot) return;
-            auto shown = Popups<ZorvaRoundOverPopup>();
-            ASSERT_FALSE(shown.empty());
-            ASSERT_TRUE(shown.back()->summary());
-            EXPECT_EQ(shown.back()->summary()->roundIndex, scene.game()->roundSummaries()[hands - 1].roundIndex);
-            ++summariesShown;
-        });
-    });
-    ASSERT_TRUE(RunUntil([&] { return scene.gameOverPopupShown(); }, 3600)) << "seed " << c.seed;
+    // Each hand's summary comes once its last trick is home (after the capot splash of a capot), and
+    // it is the summary of that very hand.
+    std::set<int> summariesShown;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (ZorvaRoundOverPopup* shown : Popups<ZorvaRoundOverPopup>())
+                if (shown->summary()) summariesShown.insert(shown->summary()->roundIndex);
+            return scene.gameOverPopupShown();
+        },
+        3600))
+        << "seed " << c.seed;
     ASSERT_TRUE(table);
     EXPECT_TRUE(scene.game()->IsGameOver());
-    EXPECT_GT(summariesShown, 0);
+    std::set<int> hands;
+    for (const ZorvaRoundSummary& s : scene.game()->roundSummaries()) hands.insert(s.roundIndex);
+    EXPECT_EQ(summariesShown, hands);
     auto overs = Popups<ZorvaGameOverPopup>(&scene);
     ASSERT_EQ(overs.size(), 1u);
     EXPECT_TRUE(Popups<ZorvaRoundOverPopup>(&scene).empty()) << "the last summary makes way for the game-over popup";
@@ -88,6 +76,7 @@ TEST_F(TableLifeCycle, TheGameOverPopupWaitsForTheLastSummaryButNotPastItsDeadli
     ZorvaOptions options = BriskOptions();
     options.playTimers->postRoundDelay = 1.0f;
     options.playTimers->postGameOverDelay = 0.f;
+    options.playTimers->capotDisplayTimer = 1.0f;  // the deadline comes after the last collection and hold
     ZorvaGameScene& scene = NewTable(options, 5);
     double endedAt = -1, lastSummaryAt = -1, popupAt = -1;
     Core::SubscriptionBag watch;
@@ -104,7 +93,7 @@ TEST_F(TableLifeCycle, TheGameOverPopupWaitsForTheLastSummaryButNotPastItsDeadli
     ASSERT_GE(lastSummaryAt, 0);
     const double frame = 1.0 / 20;
     EXPECT_GE(popupAt + frame, lastSummaryAt + 1.0) << "the last summary stays up for the post-round delay";
-    EXPECT_LE(popupAt, endedAt + 1.0 + 0.3 + 1.0 + frame);
+    EXPECT_LE(popupAt, endedAt + 1.0 + 1.0 + 1.0 + frame);
 }
 
 TEST_F(TableLifeCycle, LeavingADealtGameAsksFirstAndConfirmingSavesIt) {
