@@ -32,9 +32,7 @@
 #ifdef ZORVA_WITH_MENU
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
-#include "menu/season/CompetitionStyle.h"
 #include "menu/settings/RatingDialogs.h"
-#include "menu/store/EconomyTemplates.h"
 #include "menu/support/SupportPlayer.h"
 #ifdef ZORVA_WITH_TABLE
 #include "table/game/ZorvaSinglePlayer.h"
@@ -173,8 +171,7 @@ int main() {
     // The rating prompt's counters in the stored settings, its popups on the menu; the support agents.
     MenuRatingDialogs::ConfigureRatingPrompt();
     SupportPlayer::AgentIds() = settings.helpDeskAgentIds;
-    EconomyTemplates::RegisterCurrencySprites(game->sprites(), game->paths().assets / "Static");
-    CompetitionStyle::RegisterArt(game->sprites(), game->paths().assets / "Static");
+    MenuTemplates::RegisterArt(game->sprites(), game->paths().assets / "Static");
 #ifdef ZORVA_WITH_TABLE_GAME
     MenuHooks::Get().singleplayerGame = std::make_shared<TableSingleplayerGame>();
     UIPlayer::OpenProfile() = &SocialTemplates::OpenSeatProfile;

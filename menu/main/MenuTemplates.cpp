@@ -15,6 +15,7 @@
 #include "menu/support/SupportTemplates.h"
 #include "menu/store/EconomyTemplates.h"
 #include "menu/friends/SocialTemplates.h"
+#include "menu/season/CompetitionStyle.h"
 #include "menu/season/SeasonView.h"
 
 namespace Velmo::Frontend::MenuTemplates {
@@ -57,6 +58,12 @@ void Fill(TemplateAssetsConfig& templates) {
     templates.MainMenu = EconomyTemplates::WithEconomyTemplates(templates.MainMenu);
     SocialTemplates::Fill(templates);
     templates.MainMenu = SeasonTemplates::WithSeasonTemplates(templates.MainMenu);
+}
+
+void RegisterArt(Media::SpriteLibrary& sprites, const std::filesystem::path& staticFolder) {
+    EconomyTemplates::RegisterCurrencySprites(sprites, staticFolder);
+    CompetitionStyle::RegisterArt(sprites, staticFolder);
+    SettingsTemplates::RegisterArt(sprites, staticFolder);
 }
 
 }  // namespace Velmo::Frontend::MenuTemplates

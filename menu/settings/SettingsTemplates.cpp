@@ -1,5 +1,10 @@
 #include "menu/settings/SettingsTemplates.h"
 
+#include <cctype>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "app/state/GameAssets.h"
 #include "media/Sprites.h"
 #include "menu/settings/MoreGamesView.h"
@@ -15,6 +20,17 @@ namespace {
 using namespace ScreenParts;
 using Engine::HorizontalAlignment;
 using Engine::Vec2;
+
+// The other games' emblems by lower-case name, once the art set's folder is known.
+std::map<std::string, std::shared_ptr<Engine::Sprite>>& Emblems() {
+    static std::map<std::string, std::shared_ptr<Engine::Sprite>> emblems;
+    return emblems;
+}
+
+std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
 
 // A volume slider 0..1 with its caption key at the start.
 Engine::Slider& VolumeRow(Kit::B panel, const std::string& name, const std::string& term, float y) {
@@ -192,7 +208,11 @@ Engine::Node& BuildMoreGames(Engine::World& w, Engine::Node* parent) {
     KeyLabel(Kit::At(root, "Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -48}).Size({-400, 88}), "MoreGames",
              "MoreGames", {.size = 56, .color = kText, .bold = true, .wrap = false});
 
-    Kit::B games = Kit::At(root, "Games").Anchor({0.5f, 0.5f}).Pos({0, 90}).Size({1500, 300});
+    // Below the title, one centred column: the tiles, "Follow us" with its links, then support. It
+    // fits the menu's tab area (820 canvas units high) as well as the whole screen.
+    Kit::B body = Kit::At(root, "Body").Stretch(0, 160, 0, 0);
+    Kit::B column = Kit::At(body, "Column").Anchor({0.5f, 0.5f}).Size({1500, 622});
+    Kit::B games = Kit::At(column, "Games").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Size({1500, 300});
     Kit::Row(games, {.spacing = 32, .alignment = Engine::TextAnchor::MiddleCenter});
     const struct {
         API::Contracts::App app;
@@ -209,10 +229,14 @@ Engine::Node& BuildMoreGames(Engine::World& w, Engine::Node* parent) {
         Kit::B entry = games.Child(e.name).Size({260, 300});
         Kit::Prefer(entry, {260, 300});
         Plate(entry, {260, 300}, kCell, 16);
-        Kit::Image(entry.Child("Icon").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({180, 180}),
-                   {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(180, 180, 40, e.color)), .raycastTarget = false});
-        Kit::Label(entry.Child("Letter").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({180, 180}),
-                   std::string(1, e.name[0]), {.size = 110, .color = kOnGold, .bold = true});
+        Kit::B icon = entry.Child("Icon").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({180, 180});
+        const auto emblem = Emblems().find(Lower(e.name));
+        if (emblem != Emblems().end() && emblem->second) {
+            Kit::Image(icon, {.sprite = emblem->second, .raycastTarget = false});
+        } else {
+            Kit::Image(icon, {.sprite = Media::MakeSprite(Media::Shapes::RoundedRect(180, 180, 40, e.color)), .raycastTarget = false});
+            Kit::Label(icon.Child("Letter").Stretch(), std::string(1, e.name[0]), {.size = 110, .color = kOnGold, .bold = true});
+        }
         Kit::Label(entry.Child("Name").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 24}).Size({240, 60}), e.name,
                    {.size = 36, .color = kText, .bold = true, .wrap = false});
         auto& button = entry.Add<Engine::Button>();
@@ -222,7 +246,7 @@ Engine::Node& BuildMoreGames(Engine::World& w, Engine::Node* parent) {
         view.appEntries.push_back({e.app, entry.node().Handle()});
     }
 
-    Kit::B socials = Kit::At(root, "Socials").Anchor({0.5f, 0.5f}).Pos({0, -170}).Size({900, 100});
+    Kit::B socials = Kit::At(column, "Socials").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -390}).Size({900, 96});
     Kit::Row(socials, {.spacing = 40, .alignment = Engine::TextAnchor::MiddleCenter});
     const struct {
         const char* name;
@@ -238,10 +262,10 @@ Engine::Node& BuildMoreGames(Engine::World& w, Engine::Node* parent) {
             if (self) ((*self).*open)();
         });
     }
-    KeyLabel(Kit::At(root, "SocialsTitle").Anchor({0.5f, 0.5f}).Pos({0, -90}).Size({900, 50}), "MoreGames", "Socials",
+    KeyLabel(Kit::At(column, "SocialsTitle").Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -336}).Size({900, 46}), "MoreGames", "Socials",
              {.size = 30, .color = kMuted, .wrap = false});
 
-    Kit::B support = Kit::At(root, "SupportArea").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 96}).Size({520, 100});
+    Kit::B support = Kit::At(column, "SupportArea").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Size({520, 100});
     TextButton& tickets = Pill(support, "Support", {520, 100}, true, 36);
     BindKey(*tickets.TextComponent(), "Support", "ContactSupport");
     view.supportButton = Engine::Ref<Engine::Button>(&tickets);
@@ -255,6 +279,12 @@ void Register(Engine::World& world) {
     world.RegisterTemplate(kAudioSettingsPopup, BuildAudioSettings);
     world.RegisterTemplate(kRatingPopup, BuildRatingPopup);
     world.RegisterTemplate(kMoreGamesView, BuildMoreGames);
+}
+
+void RegisterArt(Media::SpriteLibrary& sprites, const std::filesystem::path& staticFolder) {
+    Emblems().clear();
+    for (const char* game : {"wemba", "dova", "yorlum", "zorva", "plessa"})
+        if (auto emblem = sprites.Load(staticFolder, std::string("more-games-") + game)) Emblems()[game] = emblem;
 }
 
 void Fill(TemplateAssetsConfig& templates) {

@@ -24,6 +24,7 @@
 #include "app/shell/DialogPopup.h"
 #include "app/shell/ReconnectingPopup.h"
 #include "app/shell/SignInViews.h"
+#include "app/shell/StandInVideoOverlay.h"
 #include "app/shell/ZorvaGameLauncher.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
@@ -139,7 +140,9 @@ protected:
     std::unique_ptr<Peers::Backend::BackendServer> backend;
     std::unique_ptr<Peers::MatchServer::MatchServer> matchServer;
     NullSender analytics;
-    Services::SimulatedAdsSdk ads{Services::SimulatedAdsSdk::Options{0.0, false, true, {}}};
+    // The stand-in ads SDK; by default it loads no video, so nothing waits for one.
+    virtual Services::SimulatedAdsSdk::Options AdsOptions() const { return {0.0, false, true, {}}; }
+    std::unique_ptr<Services::SimulatedAdsSdk> ads;
     Uint32 window = 0;
     int matchPort = 0;
     // The length of one frame; the game at the table runs on longer ones (and faster time), so a
@@ -187,7 +190,8 @@ protected:
 
         TestSupport::GameCompositionOptions game;
         game.analyticsSender = &analytics;
-        game.adsSdk = &ads;
+        ads = std::make_unique<Services::SimulatedAdsSdk>(AdsOptions());
+        game.adsSdk = ads.get();
         game.deviceId = "device-menu-road";
         game.adKey = "road-key";
         game.analyticsKey = "phc_road";
@@ -566,6 +570,44 @@ TEST_F(MenuRoad, AGuestPlaysAGameFromTheMenuAndWearsABoughtCardFrontSetInTheNext
     const Card card = *dealt->card;
     EXPECT_EQ(dealt->cardSprite, set->GetCardSprite(static_cast<int>(card.Suit), static_cast<int>(card.Rank)))
         << "a dealt card shows the face of the bought set";
+}
+
+// The stand-in SDK as the game ships it: videos that load by themselves and play for a few seconds.
+struct MenuRoadWithVideos : MenuRoad {
+    Services::SimulatedAdsSdk::Options AdsOptions() const override { return {3.0, true, false, {}}; }
+    // The advert's card fan, white, where the window shows it.
+    bool AdvertDrawn() const {
+        const Media::Frame& frame = root->window()->frame();
+        if (frame.width == 0) return false;
+        const std::uint8_t* p = frame.At(frame.width / 2, frame.height * 29 / 100);
+        return p[0] > 230 && p[1] > 230 && p[2] > 230;
+    }
+};
+
+// "New game" with a video loaded: the window shows the video in the frame after the click, and
+// the game is dealt once the video has played.
+TEST_F(MenuRoadWithVideos, NewGameShowsTheVideoInTheNextFrameAndDealsWhenItHasPlayed) {
+    SignInAsGuest();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        PlayView* play = Play();
+        return play && play->singleplayerButton ? &play->singleplayerButton->node() : nullptr;
+    })) << "the single-player card";
+    ASSERT_TRUE(Until([] { return GameServices::AdsService() && GameServices::AdsService()->IsVideoAdAvailable(); }))
+        << "a video loaded";
+    auto* overlay = Find<StandInVideoOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(ClickWhenShown([&]() -> Engine::Node* {
+        auto* page = Find<MenuSingleplayerView>();
+        return page && page->newGameButton && !AdvertDrawn() ? &page->newGameButton->node() : nullptr;
+    })) << "New Game";
+    Frame();
+    EXPECT_TRUE(overlay->IsShown());
+    EXPECT_TRUE(AdvertDrawn()) << "the video in the window";
+    EXPECT_EQ(CurrentAs<ZorvaGameScene>(), nullptr) << "dealt while the video plays";
+    ASSERT_TRUE(Until([&] { return CurrentAs<ZorvaGameScene>() != nullptr && CurrentAs<ZorvaGameScene>()->game(); }))
+        << "the deal after the video";
+    EXPECT_FALSE(overlay->IsShown());
 }
 
 TEST_F(MenuRoad, AGuestMatchmakesIntoARankedVenueAndPlaysTheMatchToTheEnd) {

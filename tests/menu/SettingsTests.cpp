@@ -1,3 +1,6 @@
+#include <functional>
+#include <optional>
+
 #include "SupportScreenFixture.h"
 #include "app/state/Preferences.h"
 #include "io/Settings.h"
@@ -156,6 +159,49 @@ TEST_F(SettingsTest, SignOutSignsOut) {
     ASSERT_TRUE(screen.Tap(popup.signOutButton->node()));
     screen.Frames(1);
     EXPECT_EQ(logOuts, 1);
+}
+
+// In the main menu the page is the tab's area (820 canvas units between the top bar and the tab
+// bar); there as on the whole screen its parts stand apart, top to bottom, inside the page.
+TEST_F(SettingsTest, TheMoreGamesPartsStandApartInTheMenusTabAreaAndOnTheWholeScreen) {
+    auto box = [](const Engine::Node& n) {
+        Engine::Vec3 c[4];
+        n.rect().GetWorldCorners(c);
+        return std::pair{std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y)};
+    };
+    std::function<const Engine::Node*(const Engine::Node&, const std::string&)> named =
+        [&](const Engine::Node& n, const std::string& name) -> const Engine::Node* {
+        for (const Engine::Node* c : n.children()) {
+            if (c->name == name) return c;
+            if (const Engine::Node* deeper = named(*c, name)) return deeper;
+        }
+        return nullptr;
+    };
+    for (float height : {1080.0f, 820.0f}) {
+        SCOPED_TRACE(height);
+        Engine::Node& area = world.CreateNode("TabArea", &scene->node());
+        area.rect().SetAnchors({0.5f, 0}, {0.5f, 0});
+        area.rect().SetPivot({0.5f, 0});
+        area.rect().SetSizeDelta({1920, height});
+        auto& view = Template<MoreGamesView>(SettingsTemplates::kMoreGamesView).Instantiate(world, &area);
+        view.Show();
+        screen.Seconds(0.5);
+        const auto page = box(area);
+        std::optional<std::pair<float, float>> above;
+        for (const char* part : {"Title", "Games", "SocialsTitle", "Socials", "SupportArea"}) {
+            const Engine::Node* node = named(view.node(), part);
+            ASSERT_NE(node, nullptr) << part;
+            const auto b = box(*node);
+            EXPECT_GE(b.first, page.first) << part << " leaves the page";
+            EXPECT_LE(b.second, page.second) << part << " leaves the page";
+            if (above) {
+                EXPECT_LT(b.second, above->first) << part << " reaches the part above it";
+            }
+            above = b;
+        }
+        area.DestroyImmediate();
+        screen.Frames(1);
+    }
 }
 
 TEST_F(SettingsTest, SwitchingToArabicMirrorsTheOpenScreensAndTheProfileFollowsOnlyASuccess) {

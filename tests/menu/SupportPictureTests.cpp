@@ -35,6 +35,21 @@ TEST_P(PictureTest, TicketList) {
     screen.SavePicture(Kit::PicturePath("support-tickets-" + Suffix()));
 }
 
+// The page as the main menu shows it: in the tab's area between the top bar and the tab bar.
+TEST_P(PictureTest, MoreGamesInTheMenusTabAreaInThreeSizes) {
+    Engine::Node& area = world.CreateNode("ViewContent", &scene->node());
+    area.rect().StretchToParent();
+    area.rect().SetOffsetMin({0, 150});
+    area.rect().SetOffsetMax({0, -110});
+    Template<MoreGamesView>(SettingsTemplates::kMoreGamesView).Instantiate(world, &area).Show();
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+        world.screen().SetSize(w, h);
+        screen.Seconds(0.5);
+        screen.SavePicture(Kit::PicturePath("support-more-games-tab-" + std::to_string(w) + "-" + Suffix()));
+    }
+    world.screen().SetSize(1920, 1080);
+}
+
 TEST_P(PictureTest, ConversationWithAnImage) {
     Texture2DLoader& loader = scene->node().AddComponent<Texture2DLoader>();
     auto& page = Template<SupportChatView>(SupportTemplates::kChatView).Instantiate(world, &scene->node());

@@ -90,6 +90,7 @@ struct SupportFixture : ::testing::Test {
         GameAssets::Templates.Shared.DialogPopup = TemplateRef(DialogPopup::kTemplate);
         SupportTemplates::Register(world);
         SettingsTemplates::Register(world);
+        SettingsTemplates::RegisterArt(screen.root.sprites(), std::filesystem::path(ZORVA_BINARY_DIR) / "assets" / "Static");
         SupportTemplates::Fill(GameAssets::Templates);
         SettingsTemplates::Fill(GameAssets::Templates);
         world.RegisterTemplate("PlainScene", [](Engine::World& w, Engine::Node* parent) -> Engine::Node& {

@@ -19,8 +19,6 @@
 #include "kit/ClientRoot.h"
 #include "menu/main/MenuHooks.h"
 #include "menu/main/MenuTemplates.h"
-#include "menu/season/CompetitionStyle.h"
-#include "menu/store/EconomyTemplates.h"
 #include "services/analytics/FlushTimer.h"
 #include "table/online/ZorvaOnlineTable.h"
 
@@ -60,8 +58,7 @@ inline Velmo::Frontend::ZorvaGameLauncher& ComposeGame(Kit::ClientRoot& root, co
     launcher.UseShellTemplates(world);
     MenuTemplates::Register(world);
     MenuTemplates::Fill(launcher.templates);
-    EconomyTemplates::RegisterCurrencySprites(root.sprites(), root.paths().assets / "Static");
-    CompetitionStyle::RegisterArt(root.sprites(), root.paths().assets / "Static");
+    MenuTemplates::RegisterArt(root.sprites(), root.paths().assets / "Static");
     // A match the menu's matchmaking finds is played on the same table.
     ZorvaOnlineTable::RegisterTemplates(world, launcher.templates.Game);
     return launcher;

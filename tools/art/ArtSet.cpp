@@ -9,6 +9,7 @@
 #include "media/FontLibrary.h"
 #include "tools/art/AvatarArt.h"
 #include "tools/art/CardArt.h"
+#include "tools/art/GameEmblemArt.h"
 #include "tools/art/IconArt.h"
 #include "tools/art/MiniCardArt.h"
 #include "tools/art/SeasonArt.h"
@@ -133,6 +134,13 @@ void AddMiniCards(ArtSet& set) {
             set.assets.push_back({"Static/MiniCards/" + MiniCardName(suit, rank) + ".png", DrawMiniCard(suit, rank, text).EncodePng()});
 }
 
+// The tiles of the "More games" screen, loaded by name.
+void AddGameEmblems(ArtSet& set) {
+    const TextPainter text(Media::FontLibrary::Shared());
+    for (int game = 0; game < GameEmblemCount; ++game)
+        set.assets.push_back({"Static/" + GameEmblemName(game) + ".png", DrawGameEmblem(game, text).EncodePng()});
+}
+
 void AddSounds(ArtSet& set) {
     Core::Json manifest = Core::Json::object();
     for (const auto& clip : SynthesizeSounds()) {
@@ -173,6 +181,7 @@ ArtSet BuildArtSet() {
     set.assets.push_back({"GameAssets/_game-items-index.json", Bytes(Core::NSJson::Dump(index))});
     AddStaticAssets(set);
     AddMiniCards(set);
+    AddGameEmblems(set);
     AddSounds(set);
     return set;
 }
