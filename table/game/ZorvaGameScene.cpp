@@ -274,15 +274,17 @@ void ZorvaGameScene::OnTeamDidWinHand(int winnerTeamIndex) {
 }
 
 Core::Task<void> ZorvaGameScene::HandEnded(int winnerTeamIndex) {
+    // Taken before the wait: a next hand (or the game's end) that comes while the last trick is
+    // still on its way moves the id on, and this hand's summary is then not shown over it.
+    const int requestId = ++kabbootSplashRequestId_;
     // The last trick is seen whole: the summary and the capot splash wait until it is home.
     const Core::CancellationToken alive = CancellationToken();
     while (table_ && table_->IsCollectingTrick()) co_await Core::NextFrame(alive);
     if (IsDestroyed() || !handler_) co_return;
     if (auto* previous = tableParts.previousRound.Get()) previous->Show(false);
     const auto& summaries = handler_->roundSummaries();
-    if (!summaries.empty()) {
+    if (!summaries.empty() && requestId == kabbootSplashRequestId_) {
         const ZorvaRoundSummary summary = summaries.back();
-        const int requestId = ++kabbootSplashRequestId_;
         if (summary.isCapot) co_await PlayKabbootSplashAsync(requestId);
         if (requestId != kabbootSplashRequestId_ || !handler_) co_return;
         ZorvaRoundOverPopup& popup = ShowPopup(roundOverPopupTemplate);

@@ -34,3 +34,25 @@ TEST_F(SinglePlayerTable, TheHandSummaryWaitsForTheLastTricksCollection) {
     EXPECT_EQ(coveredWhileCollecting, 0);
     EXPECT_EQ(summaries.size(), 3u) << "each hand's summary after its last trick";
 }
+
+// A next hand that starts while the last trick is still flying home (a pause after the hand shorter
+// than the collection) takes the table at once: the ended hand's summary does not come up over the
+// new deal and its bidding, where it would hide the bid buttons for the whole turn.
+TEST_F(SinglePlayerTable, ASummaryDueAfterTheNextHandBeganIsNotShownOverIt) {
+    ZorvaOptions options = BriskOptions();
+    options.playTimers->postRoundDelay = 0.05f;
+    ZorvaGameScene& scene = NewTable(options, 7, true);
+    ZorvaGameCore& game = *scene.game();
+    bool nextHandBegan = false;
+    int coveredBidding = 0;
+    Core::SubscriptionBag watch;
+    watch += game.OnTeamDidWinHand.Subscribe([&](int) { nextHandBegan = false; });
+    watch += game.OnBidPhase1Started.Subscribe([&] { nextHandBegan = true; });
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (nextHandBegan && !ShowingPopups<ZorvaRoundOverPopup>(scene).empty()) ++coveredBidding;
+            return game.roundSummaries().size() >= 3;
+        },
+        600));
+    EXPECT_EQ(coveredBidding, 0) << "frames of a new hand under the last one's summary";
+}
