@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -126,19 +127,20 @@ TEST(Loop, CurrentFollowsTheInnermostScope) {
 
 TEST(Loop, EndingIsRaisedOnceAsTheLoopGoesWhileItIsStillCurrent) {
     Core::Subscription kept, dropped;
-    std::vector<Loop*> seen;
+    // Addresses, not pointers: the loop is gone when they are compared.
+    std::vector<std::uintptr_t> seen;
     int droppedCalls = 0;
     Loop outer;
     LoopScope outerScope(outer);
     auto loop = std::make_unique<Loop>();
-    Loop* ending = loop.get();
-    kept = loop->Ending().Subscribe([&] { seen.push_back(&Loop::Current()); });
+    const auto ending = reinterpret_cast<std::uintptr_t>(loop.get());
+    kept = loop->Ending().Subscribe([&] { seen.push_back(reinterpret_cast<std::uintptr_t>(&Loop::Current())); });
     dropped = loop->Ending().Subscribe([&] { ++droppedCalls; });
     dropped.Unsubscribe();
     loop->AdvanceFrames(3);
     EXPECT_TRUE(seen.empty());
     loop.reset();
-    EXPECT_EQ(seen, (std::vector<Loop*>{ending}));
+    EXPECT_EQ(seen, (std::vector<std::uintptr_t>{ending}));
     EXPECT_EQ(droppedCalls, 0);
     EXPECT_EQ(&Loop::Current(), &outer);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "api/contracts/ItemConfigContracts.h"
 #include "api/contracts/ProfileContracts.h"
@@ -209,14 +210,14 @@ TEST(ArtSet, SpeakingAvatarsHaveEveryLineInTheirOwnVoice) {
         ASSERT_TRUE(zip);
         TestSupport::TempDir temp;
         Io::Zip::ExtractFromMemory(zip->bytes, temp.Path());
-        std::set<std::vector<std::uint8_t>> clips;
+        std::set<std::string> clips;
         for (const auto& [cue, file] : config->voiceCuesFiles) {
             named.insert(cue);
             const auto bytes = Io::Files::ReadAllBytes(temp / file);
             const double seconds = static_cast<double>(bytes.size() - 44) / 2 / Art::SampleRate;
             EXPECT_GT(seconds, 0.15) << cue;
             EXPECT_LT(seconds, 1.2) << cue;
-            clips.insert(bytes);
+            clips.insert(std::string(bytes.begin(), bytes.end()));
         }
         EXPECT_EQ(named, cues);
         EXPECT_EQ(clips.size(), config->voiceCuesFiles.size()) << "every line sounds different";
