@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <system_error>
+#include <utility>
 
 #include "core/Log.h"
 #include "menu/support/SupportChatView.h"
@@ -21,14 +22,17 @@ namespace Velmo::Frontend {
 namespace {
 
 // The file's birth time where the file system records one, else its last change.
-std::int64_t CreationTime(const std::string& path) {
+// When the file was made (its birth time, else its last change), and its last change: files made
+// within one tick of the file system's clock share a birth time, and are then told apart by the change.
+std::pair<std::int64_t, std::int64_t> FileTimes(const std::string& path) {
     struct statx sx {};
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
-        if (sx.stx_mask & STATX_BTIME) return sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec;
-        return sx.stx_mtime.tv_sec * 1000000000LL + sx.stx_mtime.tv_nsec;
-    }
-    return 0;
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return {0, 0};
+    const std::int64_t modified = sx.stx_mtime.tv_sec * 1000000000LL + sx.stx_mtime.tv_nsec;
+    if (sx.stx_mask & STATX_BTIME) return {sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec, modified};
+    return {modified, modified};
 }
+
+std::int64_t CreationTime(const std::string& path) { return FileTimes(path).first; }
 
 std::string DayMonthYear(const std::tm& tm) {
     return fmt::format("{:02}/{:02}/{:04}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
@@ -126,11 +130,11 @@ Core::Task<void> SupportTicketsView::Load() {
 std::optional<std::vector<std::string>> SupportTicketsView::ListScreenshots(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
-    std::vector<std::pair<std::int64_t, std::string>> found;
+    std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         const std::string path = entry.path().string();
-        found.emplace_back(CreationTime(path), path);
+        found.emplace_back(FileTimes(path), path);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> out;

@@ -382,7 +382,7 @@ TEST_F(MoreGamesTest, ThisGameIsHiddenAndEveryLinkReachesTheOpenerOnlyAsHttps) {
             screen.Frames(1);
         }
     for (const char* social : {"X", "Instagram", "YouTube"}) {
-        ASSERT_TRUE(screen.Tap(*view.node().Find(std::string("Socials/") + social)));
+        ASSERT_TRUE(screen.Tap(*view.node().Find(std::string("Body/Column/Socials/") + social)));
         screen.Frames(1);
     }
     ASSERT_EQ(opened.size(), 7u);
