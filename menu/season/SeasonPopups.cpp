@@ -145,10 +145,21 @@ Core::Task<void> ClaimSeasonRewardPopup::OnClaimReward() {
     if (TextButton* claim = self->claimRewardButton.Get()) claim->SetText(L::General::OK().Translate());
 }
 
+namespace {
+// Stale from now on, and read again by a forced fetch: a read already under way may have been answered
+// before the claim, and sharing it would keep the value from before the reward.
+template <class T>
+Core::Task<void> ReadAfterClaim(API::Client::CachedObject<T>& object) {
+    object.SetDirty(false);
+    auto read = object.Fetch(true);
+    co_await read;
+}
+}  // namespace
+
 void ClaimSeasonRewardPopup::RefetchAfterClaim() {
-    UserState::Profile().SetDirty(true);
-    if (reward.currency && !reward.currency->IsEmpty()) UserState::Wallet().SetDirty(true);
-    if (reward.gameItemId) UserState::UserItems().SetDirty(true);
+    Core::FireAndForget(ReadAfterClaim(UserState::Profile()), "season reward: profile");
+    if (reward.currency && !reward.currency->IsEmpty()) Core::FireAndForget(ReadAfterClaim(UserState::Wallet()), "season reward: wallet");
+    if (reward.gameItemId) Core::FireAndForget(ReadAfterClaim(UserState::UserItems()), "season reward: items");
 }
 
 Engine::Sequence ClaimSeasonRewardPopup::PlayChestAnimation() {
