@@ -1,5 +1,6 @@
 // What the builder's widgets do once built: where a stretched child lies, what a toggle and a field
-// start with and accept, how a one-column grid lays out; and the root's seeded random source.
+// start with and accept, how a group's toggles exclude each other, how a one-column grid lays out;
+// and the root's seeded random source.
 #include <gtest/gtest.h>
 
 #include "kit/ScreenTest.h"
@@ -44,6 +45,20 @@ TEST_F(KitBuilderTest, AToggleStartsAsItsSpecSaysAndAClickFlipsIt) {
         EXPECT_EQ(parts.toggle.isOn(), !on);
         parts.node.parent()->SetActive(false);
     }
+}
+
+TEST_F(KitBuilderTest, TogglesOfOneGroupKeepExactlyOneOn) {
+    Kit::B box = Kit::At(world, "Choices", &canvas).Size({800, 200});
+    auto& group = box.Add<ToggleGroup>();
+    auto left = Kit::Toggle(box, {.name = "Left", .size = {80, 80}, .pos = {-200, 0}, .isOn = true, .group = &group});
+    auto right = Kit::Toggle(box, {.name = "Right", .size = {80, 80}, .pos = {200, 0}, .group = &group});
+    screen.Frames(1);
+    ASSERT_TRUE(screen.Tap(right.node));
+    EXPECT_TRUE(right.toggle.isOn());
+    EXPECT_FALSE(left.toggle.isOn());
+    ASSERT_TRUE(screen.Tap(right.node));  // the only one on stays on
+    EXPECT_TRUE(right.toggle.isOn());
+    EXPECT_FALSE(left.toggle.isOn());
 }
 
 TEST_F(KitBuilderTest, AFieldTakesNoMoreCharactersThanItsLimit) {

@@ -129,6 +129,25 @@ TEST_F(KitTest, AScrollViewWithACellPoolReusesCells) {
     EXPECT_GT(scroll.content.rect().anchoredPosition().y, before + 50);
 }
 
+TEST_F(KitTest, AReleasedCellLeavesTheListAndATakenOneJoinsItsEnd) {
+    Kit::B panel = Kit::At(world, "Panel", &canvas).Size({600, 900});
+    Kit::ScrollParts scroll = Kit::ScrollView(panel, {.layout = {.spacing = 10}});
+    Kit::CellPool<Row> pool(scroll.content, BuildRow);
+    Row* first = &pool.Get();
+    Row* second = &pool.Get();
+    Row* third = &pool.Get();
+    pool.Release(*second);
+    EXPECT_FALSE(second->node().activeSelf());  // no longer shown
+    EXPECT_EQ(pool.Active(), (std::vector<Row*>{first, third}));
+    Row& again = pool.Get();
+    ASSERT_EQ(&again, second);  // the pooled cell is reused
+    EXPECT_EQ(pool.Active(), (std::vector<Row*>{first, third, second}));
+    screen.Frames(1);
+    // On screen the reused cell follows the cells taken before it, as the list's order says.
+    EXPECT_GT(first->rectTransform().position().y, third->rectTransform().position().y);
+    EXPECT_GT(third->rectTransform().position().y, again.rectTransform().position().y);
+}
+
 TEST_F(KitTest, TheHarnessMeasuresTextWithTheWindowsFontsAndPinsTheRandomSource) {
     Node& n = Kit::At(world, "L", &canvas).Size({800, 100});
     auto& label = Kit::Label(n, "Hello table", {.size = 60});

@@ -403,6 +403,21 @@ TEST_F(VenueScreen, ScoreButtonsPreselectionAndCellOrder) {
     EXPECT_FALSE(view.venueList->Cells()[1]->button->IsInteractable());
 }
 
+// A venue opens at its own minimum level: at level 5 venue 2 (level 5) is playable like the level-0
+// venues beside it, venue 3 (level 10) is not.
+TEST_F(VenueScreen, AVenueOpensAtItsOwnMinimumLevel) {
+    VenueScoreView& view = Open(true, 5);
+    ASSERT_EQ(CellIds(view), (std::vector<int>{7, 8, 2}));
+    for (VenueCell* cell : view.venueList->Cells()) {
+        EXPECT_FALSE(cell->isLocked) << "venue " << cell->venue.id;
+        EXPECT_TRUE(cell->button->IsInteractable()) << "venue " << cell->venue.id;
+    }
+    view.scoreLimitSelector->ScoreButtons()[0]->onClick.Raise();
+    ASSERT_EQ(CellIds(view), (std::vector<int>{1, 3}));
+    EXPECT_FALSE(view.venueList->Cells()[0]->isLocked);
+    EXPECT_TRUE(view.venueList->Cells()[1]->isLocked);
+}
+
 // The day's leaders are leaderboard rows with the player panel; a row the server sent without a
 // rank shows its place in the list.
 TEST_F(VenueScreen, TheDaysLeadersAreLeaderboardRowsThatShowTheirPlace) {

@@ -1,6 +1,7 @@
 // The back-end double's money and names over loopback HTTP: the entry check the match server reads
 // with the session, settlements that never take a wallet below zero, results naming a venue the
-// double does not know, and user names with control characters.
+// double does not know, the gems of a level reached, and user names with control characters or
+// taken by another player.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -78,6 +79,24 @@ protected:
         if (!res) return Core::Json();
         return Core::Json{{"http", res->status}, {"answer", res->status == 200 ? Core::Json::parse(res->body) : Core::Json()}};
     }
+    std::int64_t Gems(std::int32_t user) {
+        return backend.Game().Transaction([&](sqlite3* db) {
+            Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
+            Statement s(db, "SELECT gems FROM wallets WHERE user_id = ?1");
+            s.Bind(1, std::int64_t{user});
+            return s.Step() ? s.Int(0) : std::int64_t{-1};
+        });
+    }
+    void SetXp(std::int32_t user, std::int64_t xp) {
+        backend.Game().Transaction([&](sqlite3* db) {
+            Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
+            Statement s(db, "UPDATE profiles SET xp = ?1 WHERE user_id = ?2");
+            s.Bind(1, xp).Bind(2, std::int64_t{user});
+            s.Step();
+            return 0;
+        });
+    }
+
     int Post(const std::string& path, const std::string& body, const std::string& token = {}) {
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -143,6 +162,36 @@ TEST_F(BackendMoneyTest, TheSessionReadForAVenueAnswersItsEntry) {
     const auto expired = Session(g, CostlyVenue)["answer"];
     EXPECT_EQ(expired.value("status", std::string()), "Expired");
     EXPECT_EQ(expired.value("entry", std::string()), "Affordable");
+}
+
+// A level's gems are paid by the match that reaches it, never again by a later match that starts on
+// its threshold: a win gives 40 experience and a loss 10, level 2 starts at 100 and level 3 at 250,
+// each worth 2 gems.
+TEST_F(BackendMoneyTest, ALevelsGemsArePaidOnlyByTheMatchThatReachesIt) {
+    const auto g = NewGuest("level-device");
+    const struct {
+        std::int64_t xp;
+        bool won;
+        std::int64_t gemsGained;
+    } cases[] = {{60, true, 2}, {100, true, 0}, {90, false, 2}, {100, false, 0}, {230, true, 2}, {250, true, 0}, {140, true, 0}};
+    std::int64_t match = 100;
+    for (const auto& c : cases) {
+        SetXp(g.id, c.xp);
+        const auto before = Gems(g.id);
+        ASSERT_EQ(Result(++match, FreeVenue, g.id, c.won), 200);
+        EXPECT_EQ(Gems(g.id) - before, c.gemsGained) << "from " << c.xp << (c.won ? " with a win" : " with a loss");
+    }
+}
+
+// A paid rename to a name another player holds is refused and spends nothing.
+TEST_F(BackendMoneyTest, ARenameToATakenNameSpendsNothing) {
+    ASSERT_EQ(Post("/auth/register-email", R"({"email":"holder@example.com","password":"secret-1","username":"Gwendolyn"})"), 200);
+    const auto g = NewGuest("taken-name-device");
+    const auto gems = Gems(g.id);
+    EXPECT_NE(Post("/wallet/spend/change-username", R"({"newUsername":"Gwendolyn"})", g.token), 200);
+    EXPECT_EQ(Gems(g.id), gems);
+    EXPECT_EQ(Post("/wallet/spend/change-username", R"({"newUsername":"Gwendolyn2"})", g.token), 200);
+    EXPECT_EQ(Gems(g.id), gems - 10);
 }
 
 // "IdorAlice\u0000evil" would show as "IdorAlice": a name with a control character is refused

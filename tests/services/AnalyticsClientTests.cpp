@@ -203,6 +203,18 @@ TEST_F(PostHogClientTest, QuittingSendsTheLastBatchesAndStopsEverything) {
     EXPECT_EQ(sender.sent.size(), 1u);
 }
 
+TEST_F(PostHogClientTest, QuittingDuringALongFlushSendsTheBatchesItHadNotReachedYet) {
+    std::thread producer([&] { CaptureMany(250); });
+    producer.join();
+    loop.DrainPosted();  // one flush took all 250: the first hundred are in flight, unanswered
+    ASSERT_EQ(sender.pending.size(), 1u);
+    quit.Raise();
+    std::vector<std::size_t> sizes;
+    for (const auto& request : sender.blocking)
+        sizes.push_back(nlohmann::ordered_json::parse(std::string(request.body.begin(), request.body.end()))["batch"].size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 50}));
+}
+
 TEST(PostHogClientTimer, TheThreadTimerTicksOffTheMainThread) {
     Core::Loop loop;
     Core::LoopScope scope(loop);
