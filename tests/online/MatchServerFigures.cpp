@@ -19,22 +19,13 @@
 
 #include "RawSocket.h"
 #include "online/transport/TcpMessaging.h"
+#include "ProcessCounts.h"
 #include "peers/matchserver/OffThreadRunner.h"
 
 namespace {
 
-std::size_t MemoryMaps() {
-    std::ifstream maps("/proc/self/maps");
-    std::size_t n = 0;
-    for (std::string line; std::getline(maps, line);) ++n;
-    return n;
-}
-
-std::size_t Threads() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
+using OnlineTest::MemoryMaps;
+using OnlineTest::Threads;
 
 void RunnerFigures(int calls) {
     std::mutex mutex;

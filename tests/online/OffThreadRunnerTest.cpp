@@ -11,24 +11,15 @@
 #include <string>
 #include <thread>
 
+#include "ProcessCounts.h"
 #include "peers/matchserver/OffThreadRunner.h"
 
 using Peers::MatchServer::OffThreadRunner;
 
 namespace {
 
-std::size_t MemoryMaps() {
-    std::ifstream maps("/proc/self/maps");
-    std::size_t n = 0;
-    for (std::string line; std::getline(maps, line);) ++n;
-    return n;
-}
-
-std::size_t Threads() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
+using OnlineTest::MemoryMaps;
+using OnlineTest::Threads;
 
 // What the server thread would run: the test thread drains it.
 struct PostedWork {
