@@ -48,7 +48,8 @@ Core::Task<void> CopyOneFile(std::string entry) {
     if (!bytes) throw Io::FileError("The shipped file 'GameAssets/" + relative + "' is missing or unreadable.");
     const FileIO target("GameAssets/" + std::string(BakedFolderName) + "/" + relative);
     target.EnsureDirectoryExists(FileIO::Source::PersistentPath);
-    co_await target.WriteBytes(std::move(*bytes), FileIO::Source::PersistentPath);
+    // Flushed all at once before the marker: one flush of the file system instead of two per file.
+    co_await target.WriteBytes(std::move(*bytes), FileIO::Source::PersistentPath, Io::Files::Flush::Deferred);
 }
 
 Core::Task<bool> CopyShippedItems() {
@@ -75,6 +76,8 @@ Core::Task<bool> CopyShippedItems() {
     for (const auto& entry : index->files) copies.push_back(CopyOneFile(entry));
     co_await Core::WhenAll(std::move(copies));
     std::filesystem::create_directories(root);
+    // Every copied file is on disk before the marker says the copy is whole.
+    co_await Io::Files::FlushFileSystemAsync(root);
     Io::Files::WriteAllText(marker, "");
     co_return true;
 }

@@ -64,12 +64,12 @@ Core::Task<std::optional<std::string>> FileIO::TryReadText(Source source, Method
     co_return std::string(bytes->begin(), bytes->end());
 }
 
-Core::Task<void> FileIO::WriteBytes(std::vector<std::uint8_t> data, Source source) const {
+Core::Task<void> FileIO::WriteBytes(std::vector<std::uint8_t> data, Source source, Io::Files::Flush flush) const {
     const auto path = GetFullPath(source);
     std::error_code ec;
     if (!std::filesystem::is_directory(path.parent_path(), ec))
         throw Io::FileError("Could not find a part of the path '" + path.string() + "'");
-    co_await Io::Files::WriteAllBytesAsync(path, std::move(data));
+    co_await Io::Files::WriteAllBytesAsync(path, std::move(data), flush);
 }
 
 Core::Task<void> FileIO::WriteText(std::string fileContents, Source source) const {

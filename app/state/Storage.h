@@ -15,6 +15,7 @@
 #include "core/NSJson.h"
 #include "core/Task.h"
 #include "engine/Graphics.h"
+#include "io/Files.h"
 #include "media/Audio.h"
 #include "services/diagnostics/DiagnosticsDatabase.h"
 
@@ -43,7 +44,9 @@ public:
     Core::Task<std::optional<std::vector<std::uint8_t>>> TryReadBytes(Source source, Method method) const;
     // Replaces the file; fails (Io::FileError) when its folder is missing or the disk refuses.
     Core::Task<void> WriteText(std::string fileContents, Source source) const;
-    Core::Task<void> WriteBytes(std::vector<std::uint8_t> data, Source source) const;
+    // `flush` Deferred leaves the flush to disk to one Io::Files::FlushFileSystemAsync after a batch.
+    Core::Task<void> WriteBytes(std::vector<std::uint8_t> data, Source source,
+                                Io::Files::Flush flush = Io::Files::Flush::Durable) const;
     // Creates the folder of the full path with its parents.
     void EnsureDirectoryExists(Source source) const;
     // A missing file is no error.

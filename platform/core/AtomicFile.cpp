@@ -28,7 +28,7 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 void WriteFileAtomic(const fs::path& path, const fs::path& temporary, std::span<const std::uint8_t> bytes, unsigned mode,
-                     const std::function<void(const fs::path&)>& beforeRename) {
+                     const std::function<void(const fs::path&)>& beforeRename, Flush flush) {
     ::unlink(temporary.c_str());  // a stale one may carry other permissions
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) Fail("Cannot create", temporary, errno);
@@ -46,7 +46,7 @@ void WriteFileAtomic(const fs::path& path, const fs::path& temporary, std::span<
         if (n < 0) abandon("Cannot write");
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) abandon("Cannot flush");
+    if (flush == Flush::Durable && ::fsync(fd) != 0) abandon("Cannot flush");
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) abandon("Cannot flush");
@@ -56,7 +56,18 @@ void WriteFileAtomic(const fs::path& path, const fs::path& temporary, std::span<
         ::unlink(temporary.c_str());
         Fail("Cannot replace", path, saved);
     }
-    SyncFolder(path.parent_path());
+    if (flush == Flush::Durable) SyncFolder(path.parent_path());
+}
+
+void FlushFileSystem(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail("Cannot open", folder, errno);
+    if (::syncfs(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        Fail("Cannot flush", folder, saved);
+    }
+    ::close(fd);
 }
 
 }  // namespace Core

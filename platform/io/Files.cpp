@@ -34,10 +34,26 @@ std::chrono::system_clock::time_point FromTimespec(std::int64_t seconds, std::ui
 }  // namespace
 
 std::vector<std::uint8_t> ReadAllBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) ThrowErrno("Cannot open", path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) ThrowErrno("Cannot read", path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno("Cannot open", path);
+    struct stat st {};
+    std::vector<std::uint8_t> bytes;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // Read to the end rather than to the size seen: a file may grow or shrink while it is read.
+    std::uint8_t chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            ThrowErrno("Cannot read", path);
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -69,14 +85,14 @@ void SetBeforeRenameHookForTests(std::function<void(const fs::path&)> hook) {
     beforeRename = std::move(hook);
 }
 
-void WriteAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode) {
+void WriteAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode, Flush flush) {
     std::function<void(const fs::path&)> hook;
     {
         std::lock_guard lock(hookMutex);
         hook = beforeRename;
     }
     try {
-        Core::WriteFileAtomic(path, TemporaryPathFor(path), bytes, mode, hook);
+        Core::WriteFileAtomic(path, TemporaryPathFor(path), bytes, mode, hook, flush);
     } catch (const Core::FileWriteError& e) {
         throw FileError(e.what());
     }
@@ -116,8 +132,22 @@ Core::Task<std::string> ReadAllTextAsync(fs::path path, BackgroundWorker& worker
 }
 
 Core::Task<void> WriteAllBytesAsync(fs::path path, std::vector<std::uint8_t> bytes, BackgroundWorker& worker) {
-    return RunOnWorker<void>(worker, [path = std::move(path), bytes = std::move(bytes)] {
-        WriteAtomic(path, std::span<const std::uint8_t>(bytes));
+    return WriteAllBytesAsync(std::move(path), std::move(bytes), Flush::Durable, worker);
+}
+
+Core::Task<void> WriteAllBytesAsync(fs::path path, std::vector<std::uint8_t> bytes, Flush flush, BackgroundWorker& worker) {
+    return RunOnWorker<void>(worker, [path = std::move(path), bytes = std::move(bytes), flush] {
+        WriteAtomic(path, std::span<const std::uint8_t>(bytes), 0644, flush);
+    });
+}
+
+Core::Task<void> FlushFileSystemAsync(fs::path folder, BackgroundWorker& worker) {
+    return RunOnWorker<void>(worker, [folder = std::move(folder)] {
+        try {
+            Core::FlushFileSystem(folder);
+        } catch (const Core::FileWriteError& e) {
+            throw FileError(e.what());
+        }
     });
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/Task.h"
 #include "io/BackgroundWorker.h"
 
@@ -27,9 +28,13 @@ std::string ReadAllText(const std::filesystem::path& path);                  // 
 void WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteAllText(const std::filesystem::path& path, std::string_view text);
 
-// Writes a temporary file beside `path`, flushes it to disk, then renames it over `path`, so a
-// reader sees either the old or the new content. `mode` is the new file's permission bits.
-void WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+using Flush = Core::Flush;
+
+// Writes a temporary file beside `path`, flushes it to disk (unless `flush` defers that to a later
+// FlushFileSystem), then renames it over `path`, so a reader sees either the old or the new content.
+// `mode` is the new file's permission bits.
+void WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, unsigned mode = 0644,
+                 Flush flush = Flush::Durable);
 void WriteAtomic(const std::filesystem::path& path, std::string_view text, unsigned mode = 0644);
 // The temporary name WriteAtomic uses for `path`.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
@@ -44,6 +49,11 @@ Core::Task<std::vector<std::uint8_t>> ReadAllBytesAsync(std::filesystem::path pa
 Core::Task<std::string> ReadAllTextAsync(std::filesystem::path path, BackgroundWorker& worker = BackgroundWorker::Shared());
 Core::Task<void> WriteAllBytesAsync(std::filesystem::path path, std::vector<std::uint8_t> bytes,
                                     BackgroundWorker& worker = BackgroundWorker::Shared());
+Core::Task<void> WriteAllBytesAsync(std::filesystem::path path, std::vector<std::uint8_t> bytes, Flush flush,
+                                    BackgroundWorker& worker = BackgroundWorker::Shared());
+// Flushes every written file of the file system that holds `folder`: one flush for a batch of
+// deferred writes, before whatever marks the batch complete.
+Core::Task<void> FlushFileSystemAsync(std::filesystem::path folder, BackgroundWorker& worker = BackgroundWorker::Shared());
 
 struct DirectoryEntry {
     std::string name;

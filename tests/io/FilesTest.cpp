@@ -8,21 +8,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
-    IoTest::TempDir dir;
-    const auto file = dir / "a.bin";
-    Io::Files::WriteAtomic(file, std::string_view("first"));
-    Io::Files::WriteAtomic(file, std::string_view("second"), 0600);
-    EXPECT_EQ(Io::Files::ReadAllText(file), "second");
-    EXPECT_FALSE(fs::exists(Io::Files::TemporaryPathFor(file)));
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+// A deferred flush changes when the bytes reach the disk, never what a reader sees.
+TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryWhenEverItFlushes) {
+    for (const auto flush : {Io::Files::Flush::Durable, Io::Files::Flush::Deferred}) {
+        SCOPED_TRACE(flush == Io::Files::Flush::Durable ? "durable" : "deferred");
+        IoTest::TempDir dir;
+        const auto file = dir / "a.bin";
+        const auto bytes = [](std::string_view text) {
+            return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        };
+        Io::Files::WriteAtomic(file, bytes("first"), 0644, flush);
+        Io::Files::WriteAtomic(file, bytes("second"), 0600, flush);
+        EXPECT_EQ(Io::Files::ReadAllText(file), "second");
+        EXPECT_FALSE(fs::exists(Io::Files::TemporaryPathFor(file)));
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    Io::Files::SetBeforeRenameHookForTests([](const fs::path&) { throw Io::FileError("interrupted"); });
-    EXPECT_THROW(Io::Files::WriteAtomic(file, std::string_view("third")), Io::FileError);
-    Io::Files::SetBeforeRenameHookForTests({});
-    EXPECT_EQ(Io::Files::ReadAllText(file), "second");
+        Io::Files::SetBeforeRenameHookForTests([](const fs::path&) { throw Io::FileError("interrupted"); });
+        EXPECT_THROW(Io::Files::WriteAtomic(file, bytes("third"), 0644, flush), Io::FileError);
+        Io::Files::SetBeforeRenameHookForTests({});
+        EXPECT_EQ(Io::Files::ReadAllText(file), "second");
+    }
+}
+
+TEST(Files, FlushingTheFileSystemOfAMissingFolderFails) {
+    IoTest::TempDir dir;
+    Core::Loop loop;
+    Core::LoopScope scope(loop);
+    Io::BackgroundWorker worker;
+    auto present = Io::Files::FlushFileSystemAsync(dir.Path(), worker);
+    auto missing = Io::Files::FlushFileSystemAsync(dir / "none", worker);
+    worker.WaitIdle();
+    loop.DrainPosted();
+    ASSERT_TRUE(present.IsCompleted());
+    present.Get();
+    ASSERT_TRUE(missing.IsFaulted());
+    EXPECT_THROW(missing.Get(), Io::FileError);
 }
 
 TEST(Files, MissingFileThrowsFileError) {
