@@ -40,7 +40,7 @@ Engine::Ref<TextButton> EnvironmentButton(Engine::World& world, Engine::Node& pa
     return Engine::Ref<TextButton>(&button);
 }
 
-Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildDeveloperPopup(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = world.CreateNode(DeveloperPopup::kTemplate, parent);
     root.rect().StretchToParent();
     auto& popup = root.AddComponent<DeveloperPopup>();
@@ -91,7 +91,7 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void DeveloperPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildPopup); }
+void DeveloperPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildDeveloperPopup); }
 
 std::string DeveloperPopup::GetEnvironmentDisplayName(APIEnvironment env) {
     return env == APIEnvironment::LocalHosted ? "Local Hosted" : Core::EnumNameOrNumber(env);

@@ -21,7 +21,7 @@ namespace {
 using namespace ShellStyle;
 using L = Localizations;
 
-Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildDownloadingContentPopup(Engine::World& world, Engine::Node* parent) {
     Kit::B root = Kit::At(world, DownloadingContentPopup::kTemplate, parent).Stretch();
     auto& popup = root.Add<DownloadingContentPopup>();
     Kit::B panel = root.Child("Panel").Size({900, 460});
@@ -55,7 +55,7 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void DownloadingContentPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildPopup); }
+void DownloadingContentPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildDownloadingContentPopup); }
 
 void DownloadingContentPopup::OnCreate() {
     Popup::OnCreate();

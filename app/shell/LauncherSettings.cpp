@@ -18,7 +18,7 @@ using nlohmann::json;
     throw std::runtime_error("The launcher settings " + origin + ": " + what);
 }
 
-std::string Text(const json& j, const char* key, const std::string& origin, bool required = true) {
+std::string JsonText(const json& j, const char* key, const std::string& origin, bool required = true) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) {
         if (required) Fail(origin, std::string("\"") + key + "\" is missing");
@@ -61,29 +61,29 @@ LauncherSettings LauncherSettings::Parse(const std::string& text, const std::str
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) Fail(origin, "is not a JSON object");
     LauncherSettings s;
-    s.displayName = Text(j, "applicationName", origin);
+    s.displayName = JsonText(j, "applicationName", origin);
     s.appInfo.app = API::Contracts::App::Zorva;
-    s.appInfo.appVersion = Text(j, "version", origin);
+    s.appInfo.appVersion = JsonText(j, "version", origin);
     // The update check reads the version as one number.
     if (!std::regex_match(s.appInfo.appVersion, std::regex(R"(\d+\.\d+)")))
         Fail(origin, "\"version\" must read as one major.minor number, not \"" + s.appInfo.appVersion + "\"");
-    s.appInfo.androidVersion = Text(j, "build", origin);
+    s.appInfo.androidVersion = JsonText(j, "build", origin);
     s.appInfo.isDevelopmentBuild = Flag(j, "developmentBuild", origin);
-    const std::string environment = Text(j, "environment", origin);
+    const std::string environment = JsonText(j, "environment", origin);
     auto env = Core::EnumFromName<API::Contracts::APIEnvironment>(environment);
     if (!env || Core::EnumNameOrNumber(*env) != environment) Fail(origin, "\"environment\" names no environment: " + environment);
     s.apiEnvironment = *env;
     s.apiLogging = Flag(j, "requestLogging", origin);
 
     const json& analytics = Object(j, "analytics", origin);
-    s.analyticsServiceConfig.apiKey = Text(analytics, "projectKey", origin, false);
-    s.analyticsClient.apiUrl = Text(analytics, "url", origin, false);
+    s.analyticsServiceConfig.apiKey = JsonText(analytics, "projectKey", origin, false);
+    s.analyticsClient.apiUrl = JsonText(analytics, "url", origin, false);
     const json& ads = Object(j, "ads", origin);
-    s.adServiceConfig.AppKeyAndroid = Text(ads, "appKeyAndroid", origin, false);
+    s.adServiceConfig.AppKeyAndroid = JsonText(ads, "appKeyAndroid", origin, false);
     s.adServiceConfig.enableLogging = Flag(ads, "logging", origin);
     const json& helpDesk = Object(j, "helpDesk", origin);
-    s.helpDesk.ApiUrl = Text(helpDesk, "url", origin, false);
-    s.helpDesk.GuestMailDomain = Text(helpDesk, "guestMailDomain", origin, false);
+    s.helpDesk.ApiUrl = JsonText(helpDesk, "url", origin, false);
+    s.helpDesk.GuestMailDomain = JsonText(helpDesk, "guestMailDomain", origin, false);
     if (auto ids = helpDesk.find("agentIds"); ids != helpDesk.end()) {
         if (!ids->is_array()) Fail(origin, "\"agentIds\" must be a list of help-desk user ids");
         for (const json& id : *ids) {
@@ -91,8 +91,8 @@ LauncherSettings LauncherSettings::Parse(const std::string& text, const std::str
             s.helpDeskAgentIds.push_back(id.get<std::int64_t>());
         }
     }
-    s.privacyPolicyUrl = Text(j, "privacyPolicyUrl", origin);
-    s.termsOfServiceUrl = Text(j, "termsOfServiceUrl", origin);
+    s.privacyPolicyUrl = JsonText(j, "privacyPolicyUrl", origin);
+    s.termsOfServiceUrl = JsonText(j, "termsOfServiceUrl", origin);
     return s;
 }
 

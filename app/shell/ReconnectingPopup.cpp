@@ -22,7 +22,7 @@ ReconnectingPopup* Resolve(const Engine::NodeHandle& self, const std::shared_ptr
     return n ? n->GetComponent<ReconnectingPopup>() : nullptr;
 }
 
-Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildReconnectingPopup(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = world.CreateNode(ReconnectingPopup::kTemplate, parent);
     root.rect().StretchToParent();
     auto& popup = root.AddComponent<ReconnectingPopup>();
@@ -71,7 +71,7 @@ Engine::Node& BuildPopup(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void ReconnectingPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildPopup); }
+void ReconnectingPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildReconnectingPopup); }
 
 void ReconnectingPopup::OnCreate() {
     viewTransition = std::make_shared<PopUpTransition>(0.3f, Engine::Ease::OutBack, Engine::Ease::Linear);

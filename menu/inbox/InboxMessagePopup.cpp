@@ -126,7 +126,7 @@ void InboxMessagePopup::OnConfirmClicked() {
 
 namespace {
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildInboxMessagePopup(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
     Engine::Node& root = FullScreen(world, parent, InboxMessagePopup::kTemplate);
     auto& popup = root.AddComponent<InboxMessagePopup>();
@@ -152,6 +152,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void InboxMessagePopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void InboxMessagePopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildInboxMessagePopup); }
 
 }  // namespace Velmo::Frontend

@@ -263,7 +263,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     return root;
 }
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildInboxPopup(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
     Engine::Node& root = FullScreen(world, parent, InboxPopup::kTemplate);
     auto& popup = root.AddComponent<InboxPopup>();
@@ -292,7 +292,7 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 }  // namespace
 
 void InboxPopup::RegisterTemplate(Engine::World& world) {
-    world.RegisterTemplate(kTemplate, Build);
+    world.RegisterTemplate(kTemplate, BuildInboxPopup);
     InboxMessagePopup::RegisterTemplate(world);
 }
 

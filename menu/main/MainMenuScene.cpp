@@ -291,7 +291,7 @@ namespace {
 
 using namespace MenuStyle;
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildMainMenuScene(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = FullScreen(world, parent, MainMenuScene::kTemplate);
     auto& background = root.AddComponent<Engine::Image>();
     background.SetSprite(GameAssets::GameSpecificAssets.gameBackground
@@ -374,6 +374,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void MainMenuScene::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void MainMenuScene::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildMainMenuScene); }
 
 }  // namespace Velmo::Frontend

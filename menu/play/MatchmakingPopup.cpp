@@ -66,7 +66,7 @@ void MatchmakingPopup::OnTeardown() {
 
 namespace {
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildMatchmakingPopup(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
     Engine::Node& root = FullScreen(world, parent, MatchmakingPopup::kTemplate);
     auto& popup = root.AddComponent<MatchmakingPopup>();
@@ -103,6 +103,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void MatchmakingPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void MatchmakingPopup::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildMatchmakingPopup); }
 
 }  // namespace Velmo::Frontend

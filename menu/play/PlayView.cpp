@@ -197,7 +197,7 @@ TextButton& Card(Engine::Node& parent, const std::string& name, Engine::Vec2 pos
     return button;
 }
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildPlayView(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = FullScreen(world, parent, PlayView::kTemplate);
     auto& view = root.AddComponent<PlayView>();
     Engine::Node& cards = Place(root, "Cards", {0.5f, 0.5f}, {0, -50}, {1700, 540});
@@ -222,6 +222,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void PlayView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void PlayView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildPlayView); }
 
 }  // namespace Velmo::Frontend

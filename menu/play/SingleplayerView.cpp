@@ -136,7 +136,7 @@ void MenuSingleplayerView::ContinueGame() {
 
 namespace {
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildSingleplayerView(Engine::World& world, Engine::Node* parent) {
     using namespace MenuStyle;
     Engine::Node& root = FullScreen(world, parent, MenuSingleplayerView::kTemplate);
     auto& view = root.AddComponent<MenuSingleplayerView>();
@@ -164,6 +164,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void MenuSingleplayerView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void MenuSingleplayerView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildSingleplayerView); }
 
 }  // namespace Velmo::Frontend

@@ -339,7 +339,7 @@ Engine::Node& BuildCell(Engine::World& world, Engine::Node* parent) {
     return root;
 }
 
-Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
+Engine::Node& BuildVenueView(Engine::World& world, Engine::Node* parent) {
     Engine::Node& root = FullScreen(world, parent, VenueScoreView::kTemplate);
     auto& view = root.AddComponent<VenueScoreView>();
     view.backButton = Engine::Ref<Engine::Button>(&Pill(root, "Back", {0, 1}, {56, -40}, {200, 88}, L::General::Back(), false));
@@ -408,6 +408,6 @@ Engine::Node& Build(Engine::World& world, Engine::Node* parent) {
 
 }  // namespace
 
-void VenueScoreView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, Build); }
+void VenueScoreView::RegisterTemplate(Engine::World& world) { world.RegisterTemplate(kTemplate, BuildVenueView); }
 
 }  // namespace Velmo::Frontend

@@ -25,7 +25,7 @@ namespace {
 Engine::Ref<Engine::TextLabel> LabelRef(Engine::TextLabel& label) { return Engine::Ref<Engine::TextLabel>(&label); }
 
 // A bar that shows progress (not dragged), filling from the reading side.
-Engine::Slider& Bar(Kit::B on, Engine::Color fill, float height) {
+Engine::Slider& SeasonBar(Kit::B on, Engine::Color fill, float height) {
     const float width = 0;
     (void)width;
     Kit::Image(on.Child("Track").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, height}),
@@ -110,7 +110,7 @@ Engine::Node& BuildSeasonButton(Engine::World& w, Engine::Node* parent) {
     panel.rankLabel = LabelRef(S::Text(S::Mirrored(active.Child("Rank").Anchor({0, 1}).Pivot({0, 1}).Pos({104, -10}).Size({200, 44})), 32,
                                        S::kText, true, HorizontalAlignment::Left));
     Kit::B bar = S::Mirrored(active.Child("Bar").Anchor({0, 0}).Pivot({0, 0}).Pos({104, 18}).Size({160, 26}));
-    panel.rankSlider = Engine::Ref<Engine::Slider>(&Bar(bar, S::kGold, 14));
+    panel.rankSlider = Engine::Ref<Engine::Slider>(&SeasonBar(bar, S::kGold, 14));
     season.activeSeasonPanel = Engine::Ref<ActiveSeasonPanel>(&panel);
 
     Kit::B inactive = root.Child("Inactive").Stretch();
@@ -207,7 +207,7 @@ Engine::Node& BuildSeasonView(Engine::World& w, Engine::Node* parent) {
     cell.rankLabel = LabelRef(S::Text(middle.Child("Rank").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 50}), 38, S::kText, true,
                                       HorizontalAlignment::Left));
     Kit::B bar = middle.Child("Bar").Anchors({0, 0.5f}, {1, 0.5f}).Pos({0, -8}).Size({0, 30});
-    cell.progressSlider = Engine::Ref<Engine::Slider>(&Bar(bar, S::kGold, 18));
+    cell.progressSlider = Engine::Ref<Engine::Slider>(&SeasonBar(bar, S::kGold, 18));
     cell.currentProgressLabel = LabelRef(S::Text(S::Mirrored(middle.Child("Current").Anchor({0, 0}).Pivot({0, 0}).Size({200, 36})), 28,
                                                  S::kGold, true, HorizontalAlignment::Left));
     cell.maxProgressLabel = LabelRef(S::Text(S::Mirrored(middle.Child("Max").Anchor({1, 0}).Pivot({1, 0}).Size({200, 36})), 28, S::kMuted,

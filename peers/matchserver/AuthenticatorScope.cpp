@@ -10,7 +10,7 @@ namespace Ids = Multiplayer::Shared::SignalIds;
 using NetworkScopes::DisconnectReason;
 
 namespace {
-const Core::Logger logger("[MatchServer] ");
+const Core::Logger kAuthenticatorScopeLog("[MatchServer] ");
 }
 
 AuthenticatorScope::AuthenticatorScope(std::string acceptedAppVersion, std::shared_ptr<IBackendDirectory> backend, OffThreadRunner& runner)
@@ -43,7 +43,7 @@ void AuthenticatorScope::Authenticate(std::int32_t userID, const std::string& ac
     // The clock goes out as a local value: the client reads it as a wall-clock reading.
     ReplyToPeer().SetServerTime(NetworkScopes::DateTime::LocalFromUtc(Core::UtcNow()));
     if (appVersion != acceptedAppVersion_) {
-        logger.Info("Refused client version '" + appVersion + "'.");
+        kAuthenticatorScopeLog.Info("Refused client version '" + appVersion + "'.");
         peer->DisconnectWithMessage(static_cast<std::uint8_t>(DisconnectReason::IncompatibleVersion));
         return;
     }
@@ -72,7 +72,7 @@ void AuthenticatorScope::Conclude(const std::shared_ptr<MatchPeer>& peer, std::i
             peer->DisconnectWithMessage(static_cast<std::uint8_t>(DisconnectReason::ConnectionLost));
             return;
         case TokenState::Invalid:
-            logger.Info("Refused a login for user " + std::to_string(userID) + ": invalid credentials.");
+            kAuthenticatorScopeLog.Info("Refused a login for user " + std::to_string(userID) + ": invalid credentials.");
             peer->DisconnectWithMessage(static_cast<std::uint8_t>(DisconnectReason::InvalidCredentials));
             return;
         case TokenState::Expired:

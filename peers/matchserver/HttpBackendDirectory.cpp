@@ -9,7 +9,7 @@
 namespace Peers::MatchServer {
 
 namespace {
-const Core::Logger logger("[MatchServer] ");
+const Core::Logger kHttpBackendDirectoryLog("[MatchServer] ");
 
 std::unique_ptr<httplib::Client> MakeClient(const std::string& baseUrl, double timeout) {
     auto client = std::make_unique<httplib::Client>(baseUrl);
@@ -33,7 +33,7 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
     Core::Json body = {{"userId", userId}, {"accessToken", accessToken}};
     auto res = client->Post("/match-server/session", body.dump(), "application/json");
     if (!res || res->status != 200) {
-        logger.Warning("The back end did not check a session (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
+        kHttpBackendDirectoryLog.Warning("The back end did not check a session (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
         info.state = TokenState::Unavailable;
         return info;
     }
@@ -48,7 +48,7 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
                                                       j.value("avatarId", 0), j.value("level", 1), j.value("rankScore", 0));
         }
     } catch (const std::exception& e) {
-        logger.Warning(std::string("Unreadable session answer: ") + e.what());
+        kHttpBackendDirectoryLog.Warning(std::string("Unreadable session answer: ") + e.what());
         info.state = TokenState::Unavailable;
         return info;
     }
@@ -57,7 +57,7 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
     httplib::Headers headers = {{"Authorization", "Bearer " + accessToken}};
     auto friends = client->Get("/friends/list", headers);
     if (!friends || friends->status != 200) {
-        logger.Info("No friends list for user " + std::to_string(userId) + ".");
+        kHttpBackendDirectoryLog.Info("No friends list for user " + std::to_string(userId) + ".");
         return info;
     }
     try {
@@ -69,7 +69,7 @@ SessionInfo HttpBackendDirectory::CheckSession(std::int32_t userId, const std::s
             }
         }
     } catch (const std::exception& e) {
-        logger.Warning(std::string("Unreadable friends list: ") + e.what());
+        kHttpBackendDirectoryLog.Warning(std::string("Unreadable friends list: ") + e.what());
     }
     return info;
 }
@@ -79,7 +79,7 @@ EntryState HttpBackendDirectory::CheckEntry(std::int32_t userId, const std::stri
     const Core::Json body = {{"userId", userId}, {"accessToken", accessToken}, {"venueId", venueId}};
     auto res = client->Post("/match-server/session", body.dump(), "application/json");
     if (!res || res->status != 200) {
-        logger.Warning("The back end did not check an entry (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
+        kHttpBackendDirectoryLog.Warning("The back end did not check an entry (" + (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
         return EntryState::Unavailable;
     }
     try {
@@ -89,14 +89,14 @@ EntryState HttpBackendDirectory::CheckEntry(std::int32_t userId, const std::stri
         if (entry == "UnknownVenue") return EntryState::UnknownVenue;
         return EntryState::NoSession;
     } catch (const std::exception& e) {
-        logger.Warning(std::string("Unreadable entry answer: ") + e.what());
+        kHttpBackendDirectoryLog.Warning(std::string("Unreadable entry answer: ") + e.what());
         return EntryState::Unavailable;
     }
 }
 
 void HttpBackendDirectory::ReportMatchResult(const MatchResultReport& report) {
     if (serverKey_.empty()) {
-        logger.Info("No server key: match " + std::to_string(report.matchId) + " is not reported.");
+        kHttpBackendDirectoryLog.Info("No server key: match " + std::to_string(report.matchId) + " is not reported.");
         return;
     }
     Core::Json players = Core::Json::array();
@@ -109,7 +109,7 @@ void HttpBackendDirectory::ReportMatchResult(const MatchResultReport& report) {
     httplib::Headers headers = {{"X-Match-Server-Key", serverKey_}};
     auto res = client->Post("/match-server/match-result", headers, body.dump(), "application/json");
     if (!res || res->status != 200)
-        logger.Warning("The back end did not take the result of match " + std::to_string(report.matchId) + " (" +
+        kHttpBackendDirectoryLog.Warning("The back end did not take the result of match " + std::to_string(report.matchId) + " (" +
                        (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
 }
 
@@ -125,7 +125,7 @@ std::vector<MissionAdvance> HttpBackendDirectory::ReportMatchProgress(const Matc
     httplib::Headers headers = {{"X-Match-Server-Key", serverKey_}};
     auto res = client->Post("/match-server/match-progress", headers, body.dump(), "application/json");
     if (!res || res->status != 200) {
-        logger.Warning("The back end did not take the progress of match " + std::to_string(report.matchId) + " (" +
+        kHttpBackendDirectoryLog.Warning("The back end did not take the progress of match " + std::to_string(report.matchId) + " (" +
                        (res ? std::to_string(res->status) : httplib::to_string(res.error())) + ").");
         return advances;
     }
@@ -135,7 +135,7 @@ std::vector<MissionAdvance> HttpBackendDirectory::ReportMatchProgress(const Matc
             if (a.is_object() && a.value("userId", Core::Json()).is_number_integer() && a.value("userMissionId", Core::Json()).is_number_integer())
                 advances.push_back({a.at("userId").get<std::int32_t>(), a.at("userMissionId").get<std::int32_t>()});
     } catch (const std::exception& e) {
-        logger.Warning(std::string("Unreadable match progress answer: ") + e.what());
+        kHttpBackendDirectoryLog.Warning(std::string("Unreadable match progress answer: ") + e.what());
         advances.clear();
     }
     return advances;

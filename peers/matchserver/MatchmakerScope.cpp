@@ -16,7 +16,7 @@ using Multiplayer::Shared::PlayerStatusCollection;
 using NetworkScopes::SignalReader;
 
 namespace {
-const Core::Logger logger("[MatchServer] ");
+const Core::Logger kMatchmakerScopeLog("[MatchServer] ");
 constexpr int SeatsPerTeam = 2;
 constexpr int TableSize = 4;
 }  // namespace
@@ -72,7 +72,7 @@ void MatchmakerScope::RegisterIncomingSignalInvocations(NetworkScopes::ISignalIn
 void MatchmakerScope::TakeOverSessionOf(std::int32_t userId, const PeerPtr& newPeer) {
     auto old = SessionOf(userId);
     if (!old || old == newPeer) return;
-    logger.Info("User " + std::to_string(userId) + " logged in from another connection.");
+    kMatchmakerScopeLog.Info("User " + std::to_string(userId) + " logged in from another connection.");
     // Leaving the scope (through the disconnect) clears the old connection's queue and group.
     old->DisconnectWithMessage(static_cast<std::uint8_t>(NetworkScopes::DisconnectReason::LoginFromAnotherDevice));
 }
@@ -237,7 +237,7 @@ void MatchmakerScope::FinishStart(const PeerPtr& sender, std::int32_t venueID, E
         std::any_of(members.begin(), members.end(), [&](const Member& m) { return !checked.count(UserOf(m.peer)); }))
         return CheckEntries(sender, venueID, members);
     if (result == MatchmakingResult::Success && entry != EntryState::Affordable) {
-        logger.Info("User " + std::to_string(UserOf(sender)) + " cannot enter venue " + std::to_string(venueID) + " (entry state " +
+        kMatchmakerScopeLog.Info("User " + std::to_string(UserOf(sender)) + " cannot enter venue " + std::to_string(venueID) + " (entry state " +
                     std::to_string(static_cast<int>(entry)) + ").");
         result = entry == EntryState::Unavailable ? MatchmakingResult::ConnectionError : MatchmakingResult::VenueValidationFailed;
     }
@@ -350,10 +350,10 @@ void MatchmakerScope::FormMatch(const Venue& venue, std::vector<Member> humans) 
         try {
             match = factory_->CreateMatch(request, *this);
         } catch (const std::exception& e) {
-            logger.Exception(e);
+            kMatchmakerScopeLog.Exception(e);
         }
     } else {
-        logger.Error("No match runner is installed: the table cannot be played.");
+        kMatchmakerScopeLog.Error("No match runner is installed: the table cannot be played.");
     }
     if (!match) {
         SendToPeers(peers).OnMatchmakingResult(MatchmakingResult::UnknownError);
@@ -437,7 +437,7 @@ void MatchmakerScope::InvitePlayer(std::int32_t userID, std::int32_t venueID, Te
     auto result = [&](InviteResult r) { SendToPeer(sender).OnMatchInviteResult(userID, r); };
     const Venue* venue = FindVenue(venueID);
     if (userID == user || !venue || !sender->friends.count(userID)) {
-        logger.Info("User " + std::to_string(user) + " may not invite user " + std::to_string(userID) + " to venue " + std::to_string(venueID) + ".");
+        kMatchmakerScopeLog.Info("User " + std::to_string(user) + " may not invite user " + std::to_string(userID) + " to venue " + std::to_string(venueID) + ".");
         return;
     }
     Group* group = GroupOf(user);
@@ -480,12 +480,12 @@ void MatchmakerScope::AcceptMatchInvite(std::int32_t inviterUserId, TeamPreferen
     auto it = std::find_if(invitations_.begin(), invitations_.end(),
                            [&](const Invitation& i) { return i.inviter == inviterUserId && i.invitee == user; });
     if (it == invitations_.end()) {
-        logger.Info("User " + std::to_string(user) + " accepted an invitation of user " + std::to_string(inviterUserId) + " that does not exist.");
+        kMatchmakerScopeLog.Info("User " + std::to_string(user) + " accepted an invitation of user " + std::to_string(inviterUserId) + " that does not exist.");
         return;
     }
     const Invitation invitation = *it;
     invitations_.erase(it);
-    if (team != invitation.team) logger.Info("An accepted invitation keeps the side it offered.");
+    if (team != invitation.team) kMatchmakerScopeLog.Info("An accepted invitation keeps the side it offered.");
     Group* group = GroupOf(inviterUserId);
     if (!group || group->leader != inviterUserId || IsQueued(inviterUserId) || activeMatches_.count(user)) return;
     if (group->members.size() >= TableSize) return;

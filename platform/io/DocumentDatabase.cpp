@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Core::Logger logger("[Database] ");
+const Core::Logger kDocumentDatabaseLog("[Database] ");
 
 class Statement {
 public:
@@ -127,7 +127,7 @@ DocumentDatabase::DocumentDatabase(const fs::path& file) : file_(file) {
             side += suffix;
             fs::remove(side, ec);
         }
-        logger.Warning("Could not open " + file_.filename().string() + " (" + e.what() + "); kept it as " +
+        kDocumentDatabaseLog.Warning("Could not open " + file_.filename().string() + " (" + e.what() + "); kept it as " +
                        aside.filename().string());
         OpenFile();
     }
@@ -223,7 +223,7 @@ std::vector<nlohmann::json> DocumentCollection::FindOrdered(const std::string& f
     while (s.Step()) {
         auto doc = nlohmann::json::parse(s.Text(0), nullptr, false);
         if (doc.is_discarded()) {
-            logger.Warning("Skipped a damaged document in " + name_);
+            kDocumentDatabaseLog.Warning("Skipped a damaged document in " + name_);
             continue;
         }
         out.push_back(std::move(doc));

@@ -17,7 +17,7 @@ namespace Io {
 namespace fs = std::filesystem;
 
 namespace {
-const Core::Logger logger("[Settings] ");
+const Core::Logger kSettingsLog("[Settings] ");
 
 template <class T>
 const T* Find(const std::map<std::string, MemorySettingsStore::Value, std::less<>>& values, std::string_view key) {
@@ -103,7 +103,7 @@ void JsonSettingsStore::Load() {
         fs::path aside = file_;
         aside += ".corrupt";
         fs::rename(file_, aside, ec);
-        logger.Warning("Could not read " + file_.filename().string() + " (" + e.what() + "); kept it as " +
+        kSettingsLog.Warning("Could not read " + file_.filename().string() + " (" + e.what() + "); kept it as " +
                        aside.filename().string());
     }
 }
@@ -120,7 +120,7 @@ void JsonSettingsStore::Save() {
         Files::WriteAtomic(file_, doc.dump(2), fileMode_);
         dirty_ = false;
     } catch (const std::exception& e) {
-        logger.Error(std::string("Could not save settings: ") + e.what());
+        kSettingsLog.Error(std::string("Could not save settings: ") + e.what());
     }
 }
 

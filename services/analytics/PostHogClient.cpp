@@ -8,7 +8,7 @@
 namespace Services {
 
 namespace {
-const Core::Logger g_log("PostHog: ");
+const Core::Logger kPostHogClientLog("PostHog: ");
 }  // namespace
 
 struct PostHogClient::State {
@@ -65,7 +65,7 @@ PostHogClient::~PostHogClient() { Dispose(); }
 void PostHogClient::Enqueue(State& s, PostHogEvent event, bool warnWhenFull) {
     std::lock_guard lock(s.queueLock);
     if (s.queue.size() >= MAX_QUEUE_SIZE) {
-        if (warnWhenFull) g_log.Warning("Event queue full, dropping oldest event");
+        if (warnWhenFull) kPostHogClientLog.Warning("Event queue full, dropping oldest event");
         s.queue.pop_front();
     }
     s.queue.push_back(std::move(event));
@@ -127,7 +127,7 @@ Core::Task<void> PostHogClient::SendRoutine(std::shared_ptr<State> state) {
         if (s.disposed) break;
         // Every failure, a rejection included, goes back to the queue for a later flush: the queue's
         // cap bounds what a service that keeps refusing can cost.
-        g_log.Warning("Failed to send batch: " + result.error);
+        kPostHogClientLog.Warning("Failed to send batch: " + result.error);
         std::lock_guard lock(s.queueLock);
         for (auto& e : batch) {
             if (s.queue.size() >= MAX_QUEUE_SIZE) break;
@@ -162,13 +162,13 @@ void PostHogClient::Dispose() {
     for (std::size_t start = 0; start < last.size(); start += MAX_BATCH_SIZE) {
         double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
-            g_log.Warning("Failed to send batch: no time left at quit");
+            kPostHogClientLog.Warning("Failed to send batch: no time left at quit");
             break;
         }
         auto count = std::min(MAX_BATCH_SIZE, last.size() - start);
         auto result = s.sender->SendBlocking(s.MakeRequest(std::span(last).subspan(start, count)), left);
         if (!result.IsSuccess()) {
-            g_log.Warning("Failed to send batch: " + result.error);
+            kPostHogClientLog.Warning("Failed to send batch: " + result.error);
             break;
         }
     }

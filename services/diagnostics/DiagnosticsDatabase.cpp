@@ -11,7 +11,7 @@
 namespace Services {
 
 namespace {
-const Core::Logger g_log("[Diagnostics] ");
+const Core::Logger kDiagnosticsDatabaseLog("[Diagnostics] ");
 
 // Nanoseconds since the Unix epoch: the system clock's own resolution, so times read back equal.
 std::int64_t ToStoredTime(Core::UtcTime t) {
@@ -101,10 +101,10 @@ std::unique_ptr<DiagnosticEvent> DiagnosticEventCursor::Next() {
         int rc = sqlite3_step(statement_);
         if (rc == SQLITE_ROW) {
             if (auto entry = ReadRow(statement_)) return entry;
-            g_log.Warning("Skipped an entry of an unknown kind");
+            kDiagnosticsDatabaseLog.Warning("Skipped an entry of an unknown kind");
             continue;
         }
-        if (rc != SQLITE_DONE) g_log.Warning(std::string("Reading entries failed: ") + sqlite3_errstr(rc));
+        if (rc != SQLITE_DONE) kDiagnosticsDatabaseLog.Warning(std::string("Reading entries failed: ") + sqlite3_errstr(rc));
         sqlite3_finalize(statement_);
         statement_ = nullptr;
     }
@@ -176,7 +176,7 @@ void DiagnosticsDatabase::Fail(int code, const char* what) {
     std::string message = std::string(what) + ": " + sqlite3_errstr(code);
     if (IsDamaged(code) && !recovered_) {
         recovered_ = true;
-        g_log.Warning(message + "; the damaged file is set aside and a new one started");
+        kDiagnosticsDatabaseLog.Warning(message + "; the damaged file is set aside and a new one started");
         Close();
         std::error_code ec;
         for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file_.string() + suffix, ec);
@@ -188,12 +188,12 @@ void DiagnosticsDatabase::Fail(int code, const char* what) {
         return;
     }
     if (!db_ || IsDamaged(code) || code == SQLITE_CANTOPEN || code == SQLITE_NOTADB) {
-        g_log.Warning(message + "; the diagnostics log is off for this run");
+        kDiagnosticsDatabaseLog.Warning(message + "; the diagnostics log is off for this run");
         Close();
         disabled_ = true;
         return;
     }
-    g_log.Warning(message);
+    kDiagnosticsDatabaseLog.Warning(message);
 }
 
 bool DiagnosticsDatabase::EnsureTimeIndex() {
@@ -340,7 +340,7 @@ bool DiagnosticsDatabase::SnapshotTo(const std::filesystem::path& target) {
     if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(copy);
     if (rc != SQLITE_OK) {
-        g_log.Warning(std::string("Making a copy of the diagnostics database failed: ") + sqlite3_errstr(rc));
+        kDiagnosticsDatabaseLog.Warning(std::string("Making a copy of the diagnostics database failed: ") + sqlite3_errstr(rc));
         std::filesystem::remove(target, ec);
         return false;
     }

@@ -12,7 +12,7 @@
 namespace Services {
 
 namespace {
-const Core::Logger g_log("[Zendesk] ");
+const Core::Logger kZendeskServiceLog("[Zendesk] ");
 
 ZendeskConfig& ConfigStore() {
     static ZendeskConfig config;
@@ -115,7 +115,7 @@ void ZendeskService::Configure(ZendeskConfig config, ZendeskEnvironment environm
 
 const ZendeskConfig& ZendeskService::Config() { return ConfigStore(); }
 
-void ZendeskService::Log(std::string_view msg) { g_log.Info(msg); }
+void ZendeskService::Log(std::string_view msg) { kZendeskServiceLog.Info(msg); }
 
 Core::Task<ZendeskService::RawAnswer> ZendeskService::Send(std::string endPoint, std::string method,
                                                            std::optional<ZendeskPayload> payload,
@@ -241,7 +241,7 @@ Core::Task<std::optional<std::string>> ZendeskService::UploadDiagnosticsFileIfEx
     auto snapshot = db->File();
     snapshot += ".upload";
     if (!db->SnapshotTo(snapshot)) {
-        g_log.Warning("The diagnostics log was left out of the ticket: no copy could be made");
+        kZendeskServiceLog.Warning("The diagnostics log was left out of the ticket: no copy could be made");
         co_return uploadToken;
     }
     std::vector<std::uint8_t> bytes;
@@ -251,7 +251,7 @@ Core::Task<std::optional<std::string>> ZendeskService::UploadDiagnosticsFileIfEx
         bytes = co_await read;
     } catch (const std::exception& e) {
         readOk = false;
-        g_log.Warning(std::string("The diagnostics log was left out of the ticket: ") + e.what());
+        kZendeskServiceLog.Warning(std::string("The diagnostics log was left out of the ticket: ") + e.what());
     }
     std::filesystem::remove(snapshot, ec);
     if (!readOk) co_return uploadToken;

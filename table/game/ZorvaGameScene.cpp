@@ -53,7 +53,7 @@ void HideRoundSummaries(const std::vector<Popup*>& popups) {
         if (auto* summary = popup->node().GetComponent<ZorvaRoundOverPopup>()) HideNow(*summary);
 }
 
-const Core::Logger kLog("[ZorvaGameScene] ");
+const Core::Logger kZorvaGameSceneLog("[ZorvaGameScene] ");
 
 Engine::Button& CornerButton(Kit::B root, const char* name, Engine::Vec2 anchor, Engine::Vec2 pos, const char* group,
                              const char* term, Engine::Vec2 size = {220, 88}) {
@@ -213,7 +213,7 @@ void ZorvaGameScene::InitializeWithEngine(std::unique_ptr<ZorvaGameCore> engine,
 void ZorvaGameScene::InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IClientScope> scope) {
     auto* match = dynamic_cast<Multiplayer::Client::IClientMatch*>(scope.get());
     if (!match) {
-        kLog.Warning("The table was given a scope that is not a match");
+        kZorvaGameSceneLog.Warning("The table was given a scope that is not a match");
         return;
     }
     matchScopeRef_ = std::move(scope);
@@ -223,7 +223,7 @@ void ZorvaGameScene::InitializeMultiplayerGame(std::shared_ptr<NetworkScopes::IC
 void ZorvaGameScene::InitializeMultiplayerGame(Multiplayer::Client::IClientMatch* match) {
     auto* zorva = dynamic_cast<Multiplayer::Client::ZorvaClientMatchScope*>(match);
     if (!zorva) {
-        kLog.Warning("The table was given a match of another game");
+        kZorvaGameSceneLog.Warning("The table was given a match of another game");
         return;
     }
     GameScene::InitializeMultiplayerGame(match);
@@ -292,7 +292,7 @@ Core::Task<void> ZorvaGameScene::HandEnded(int winnerTeamIndex) {
         roundOverShownRealtime_ = RealTime();
     }
     const auto totals = handler_->teamTotalScores();
-    kLog.Info(Core::Format("team {0} won. scores are {1} {2} and the localPlayerTeam index is: {3}", winnerTeamIndex, totals[0],
+    kZorvaGameSceneLog.Info(Core::Format("team {0} won. scores are {1} {2} and the localPlayerTeam index is: {3}", winnerTeamIndex, totals[0],
                            totals[1], localTeamIndex()));
 }
 
@@ -393,7 +393,7 @@ void ZorvaGameScene::OnToggleMissions() {
     missions_ = &shown;
     auto* missions = dynamic_cast<IActiveMissionSetPopup*>(&shown);
     if (!missions) {
-        kLog.Warning("The missions popup cannot show the active missions");
+        kZorvaGameSceneLog.Warning("The missions popup cannot show the active missions");
         shown.Hide();
         return;
     }
@@ -449,7 +449,7 @@ void ZorvaGameScene::LeaveGameImmediately() {
         try {
             match->Dispose();
         } catch (const std::exception& e) {
-            kLog.Exception(e);
+            kZorvaGameSceneLog.Exception(e);
         }
     }
     SceneState* host = AppState::scene();
@@ -466,7 +466,7 @@ void ZorvaGameScene::DisposeGame() {
     try {
         game_->Dispose();
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaGameSceneLog.Exception(e);
     }
 }
 

@@ -20,13 +20,13 @@ namespace Velmo::Frontend {
 using namespace Game::Zorva;
 
 namespace {
-const Core::Logger kLog("[ZorvaSinglePlayer] ");
+const Core::Logger kZorvaSinglePlayerLog("[ZorvaSinglePlayer] ");
 
 // A new table scene through the scene host, or none without a host.
 ZorvaGameScene* ShowTable() {
     SceneState* host = AppState::scene();
     if (!host || !host->canvas) {
-        kLog.Warning("No scene host: the table cannot be shown");
+        kZorvaSinglePlayerLog.Warning("No scene host: the table cannot be shown");
         return nullptr;
     }
     ZorvaSinglePlayer::RegisterTemplates(host->canvas->world());
@@ -62,7 +62,7 @@ ZorvaGameScene* ZorvaSinglePlayer::StartNewGame(int maxScore) {
     try {
         scene->InitializeSinglePlayerGame(options, ZorvaSinglePlayerEngine::NewSeed());
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaSinglePlayerLog.Exception(e);
         scene->LeaveGameImmediately();
         return nullptr;
     }
@@ -76,7 +76,7 @@ ZorvaGameScene* ZorvaSinglePlayer::ContinueGame() {
     try {
         history = ZorvaGameHistory::ReadLastSavedGame(folder);
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaSinglePlayerLog.Exception(e);
         ZorvaGameHistory::MoveLastSavedGameAside(folder);
     }
     if (!history) {
@@ -89,7 +89,7 @@ ZorvaGameScene* ZorvaSinglePlayer::ContinueGame() {
     try {
         scene->InitializeContinueGame(std::move(history));
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaSinglePlayerLog.Exception(e);
         // Leaving disposes whatever was rebuilt, which writes a saved game: the record that does
         // not continue is set aside after that, so it is not offered again.
         scene->LeaveGameImmediately();

@@ -19,7 +19,7 @@ using Game::Common::CardBundle;
 using Game::Common::CardSuit;
 
 namespace {
-const Core::Logger kLog("[ZorvaTable] ");
+const Core::Logger kZorvaTableLog("[ZorvaTable] ");
 }  // namespace
 
 ZorvaTable::ZorvaTable(IZorvaHandler& game, View& view, ZorvaTableParts parts, bool animated)
@@ -69,7 +69,7 @@ std::shared_ptr<UIDeckConfig> ZorvaTable::LoadCardFaces() {
         config->defaultCardDictionary = UIDeckConfig::MakeDictionary(*fronts);
     } else {
         // No face set at all: blank faces rather than a table that cannot deal.
-        kLog.Warning("No card-front set is loaded: the cards show blank faces");
+        kZorvaTableLog.Warning("No card-front set is loaded: the cards show blank faces");
         for (int suit = 0; suit < 4; ++suit)
             for (int rank = 0; rank < CardFrontsGameItem::RanksPerSuit; ++rank)
                 config->defaultCardDictionary.Set(Card::ToShort(static_cast<Game::Common::CardRank>(rank), static_cast<CardSuit>(suit)),

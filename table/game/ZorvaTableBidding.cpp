@@ -16,7 +16,7 @@ using namespace Game::Zorva;
 using Game::Common::CardSuit;
 
 namespace {
-const Core::Logger kLog("[ZorvaTable] ");
+const Core::Logger kZorvaTableBiddingLog("[ZorvaTable] ");
 }  // namespace
 
 // ---- bidding
@@ -55,7 +55,7 @@ void ZorvaTable::OnShouldBid(ZorvaPlayer& player) {
 void ZorvaTable::OnDidBid(ZorvaPlayer& player, ZorvaBidType bid) {
     if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) seat->DisablePlayerTurn();
     if (player.isLocal()) HideLocalHandAfterSequentialTurn();
-    kLog.Info(Core::Format("player {0} bid {1}", player.seatingIndex, Game::Zorva::ToString(bid)));
+    kZorvaTableBiddingLog.Info(Core::Format("player {0} bid {1}", player.seatingIndex, Game::Zorva::ToString(bid)));
     ApplyBidIndicatorAfterBid(player, bid);
     if (player.isLocal()) HideTurnViews();
 }
@@ -84,7 +84,7 @@ void ZorvaTable::OnDidPickSuit(ZorvaPlayer& player, CardSuit suit) {
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     if (seat) seat->DisablePlayerTurn();
     if (player.isLocal()) HideLocalHandAfterSequentialTurn();
-    kLog.Info(Core::Format("player {0} picked the trump suit {1}", player.seatingIndex, Game::Common::SuitName(suit)));
+    kZorvaTableBiddingLog.Info(Core::Format("player {0} picked the trump suit {1}", player.seatingIndex, Game::Common::SuitName(suit)));
     SyncTrumpSuitToHandLayouts(suit, true);
     if (seat) {
         Engine::Ref<ZorvaUIPlayer> ref(seat);
@@ -184,9 +184,9 @@ void ZorvaTable::OnDidDeclare(ZorvaPlayer& player, const ZorvaProject* first, co
     const bool firstCommitted = ZorvaProject::IsCommittedDeclaration(first);
     const bool secondCommitted = ZorvaProject::IsCommittedDeclaration(second);
     if (firstCommitted || secondCommitted)
-        kLog.Info(Core::Format("player {0} declare update: first={1}, second={2}", player.seatingIndex, firstCommitted, secondCommitted));
+        kZorvaTableBiddingLog.Info(Core::Format("player {0} declare update: first={1}, second={2}", player.seatingIndex, firstCommitted, secondCommitted));
     else
-        kLog.Info(Core::Format("player {0} did not select a PROJECT (skip)", player.seatingIndex));
+        kZorvaTableBiddingLog.Info(Core::Format("player {0} did not select a PROJECT (skip)", player.seatingIndex));
     // The king and queen of trump show with their cards as soon as they are declared.
     if (firstCommitted && !secondCommitted && first->type == Game::Zorva::ProjectType::Zorva)
         if (ZorvaUIPlayer* seat = Seat(player.seatingIndex)) {
@@ -210,7 +210,7 @@ void ZorvaTable::OnDidDeclare(ZorvaPlayer& player, const ZorvaProject* first, co
 
 void ZorvaTable::OnWinProjectDeclaration(ZorvaPlayer& player) {
     const ZorvaProject* strongest = player.StrongestProject();
-    kLog.Info(Core::Format("player {0} has winning project {1} and is in team: {2}", player.seatingIndex,
+    kZorvaTableBiddingLog.Info(Core::Format("player {0} has winning project {1} and is in team: {2}", player.seatingIndex,
                            strongest ? Game::Zorva::ToString(strongest->type) : std::string(), player.teamIndex()));
     winningProjectPlayerIndex_ = player.seatingIndex;
     winningProjectRevealedSeats_.clear();

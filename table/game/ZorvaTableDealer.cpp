@@ -12,7 +12,7 @@ namespace Velmo::Frontend {
 using Timing = Game::Zorva::ZorvaDealAnimationTiming;
 
 namespace {
-const Core::Logger kLog("[ZorvaTableDealer] ");
+const Core::Logger kZorvaTableDealerLog("[ZorvaTableDealer] ");
 
 
 }  // namespace
@@ -116,7 +116,7 @@ Core::Task<void> ZorvaTableDealer::DealPhase1(IZorvaDealTable& table, int dealer
         } catch (const Core::OperationCanceledException&) {
             failed = true;
         } catch (const std::exception& e) {
-            kLog.Exception(e);
+            kZorvaTableDealerLog.Exception(e);
             failed = true;
         }
         if (token.IsCancellationRequested()) co_return;
@@ -157,7 +157,7 @@ Core::Task<void> ZorvaTableDealer::DealPhase2(IZorvaDealTable& table, int receiv
     } catch (const Core::OperationCanceledException&) {
         failed = true;
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaTableDealerLog.Exception(e);
         failed = true;
     }
     if (token.IsCancellationRequested()) co_return;

@@ -20,7 +20,7 @@ using Game::Common::Card;
 using Game::Common::CardBundle;
 
 namespace {
-const Core::Logger kLog("[ZorvaTable] ");
+const Core::Logger kZorvaTablePlayLog("[ZorvaTable] ");
 }  // namespace
 
 // ---- card play
@@ -58,7 +58,7 @@ void ZorvaTable::OnShouldPlay(ZorvaPlayer& player, const CardBundle& playable) {
     UICardLayout* hand = HandOf(player.seatingIndex);
     if (!hand) return;
     const bool timedOut = engine_ ? engine_->IsPlayerTimedOut(player) : player.isLocal() && localTimedOut && localTimedOut();
-    kLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, timedOut));
+    kZorvaTablePlayLog.Info(Core::Format("OnPlayerShouldPlayCard > {0} (timedOut={1})", player.seatingIndex, timedOut));
     // A seat in the idle time-out only gets its hand back; the server plays for it.
     if (timedOut && !engine_) {
         RestoreLocalHand();
@@ -126,7 +126,7 @@ bool ZorvaTable::OnLocalCardPlayed(UICard& view) {
         game_.PlayCard(*view.card, Game::Common::PlaySource::Unknown);
         return true;
     } catch (const std::exception& e) {
-        kLog.Exception(e);
+        kZorvaTablePlayLog.Exception(e);
         return false;
     }
 }
@@ -174,7 +174,7 @@ void ZorvaTable::PlayCardFromPlayer(ZorvaPlayer& player, const Card& card) {
     if (!view && hand && hand->HasAnyCards()) view = hand->PopRandomCard();
     if (!view) view = &deck->GetCard(card);
     if (!view) {
-        kLog.Warning(Core::Format("PlayCardFromPlayer: {0} already absent from seat {1} and deck; skipping UI.", card.ToString(),
+        kZorvaTablePlayLog.Warning(Core::Format("PlayCardFromPlayer: {0} already absent from seat {1} and deck; skipping UI.", card.ToString(),
                                   player.seatingIndex));
         return;
     }
@@ -223,9 +223,9 @@ void ZorvaTable::OnShouldAnnounceIkka(ZorvaPlayer& player) {
 void ZorvaTable::OnDidAnnounceIkka(ZorvaPlayer& player, bool announced, const Card& led) {
     const ZorvaTrick* trick = game_.currentTrick();
     const bool silent = announced && trick && trick->isSilentIkka;
-    if (!announced) kLog.Info(Core::Format("player {0} skipped Ikka", player.seatingIndex));
-    else if (silent) kLog.Info(Core::Format("player {0} silent Ikka on {1}", player.seatingIndex, led.ToString()));
-    else kLog.Info(Core::Format("player {0} announced Ikka on {1}", player.seatingIndex, led.ToString()));
+    if (!announced) kZorvaTablePlayLog.Info(Core::Format("player {0} skipped Ikka", player.seatingIndex));
+    else if (silent) kZorvaTablePlayLog.Info(Core::Format("player {0} silent Ikka on {1}", player.seatingIndex, led.ToString()));
+    else kZorvaTablePlayLog.Info(Core::Format("player {0} announced Ikka on {1}", player.seatingIndex, led.ToString()));
     ZorvaUIPlayer* seat = Seat(player.seatingIndex);
     ZorvaIkkaHud* ikka = parts_.ikka.Get();
     if (seat) seat->DisablePlayerTurn();

@@ -8,18 +8,18 @@
 namespace Velmo::Frontend {
 
 namespace {
-const Core::Logger kLog("[ZorvaVenueOptions] ");
+const Core::Logger kZorvaVenueOptionsLog("[ZorvaVenueOptions] ");
 }
 
 Game::Zorva::ZorvaOptions ZorvaVenueOptions::Deserialize(const API::Contracts::Venue& venue) {
     if (!venue.gameOptionsJson) {
-        kLog.Warning(Core::Format("Venue {0} has no game options; using the defaults", venue.id));
+        kZorvaVenueOptionsLog.Warning(Core::Format("Venue {0} has no game options; using the defaults", venue.id));
         return {};
     }
     try {
         return Game::Zorva::ReadZorvaOptionsJson(*venue.gameOptionsJson);
     } catch (const std::exception& e) {
-        kLog.Warning(Core::Format("Venue {0} has unreadable game options ({1}); using the defaults", venue.id, e.what()));
+        kZorvaVenueOptionsLog.Warning(Core::Format("Venue {0} has unreadable game options ({1}); using the defaults", venue.id, e.what()));
         return {};
     }
 }

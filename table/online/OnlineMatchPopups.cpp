@@ -21,7 +21,7 @@ namespace Velmo::Frontend {
 using namespace ZorvaResultStyle;
 
 namespace {
-const Core::Logger kLog("[OnlineTable] ");
+const Core::Logger kOnlineMatchPopupsLog("[OnlineTable] ");
 
 constexpr Engine::Color kInk{0.11f, 0.11f, 0.11f, 1};
 
@@ -338,7 +338,7 @@ void ReportPlayersPopup::OnCreate() {
             request.matchId = matchId;
             Core::FireAndForget([](API::Client::ApiTask<API::Contracts::Success> sent) -> Core::Task<void> {
                 auto result = co_await sent;
-                if (result.IsError()) kLog.Warning("A player report was not accepted: " + (result.Error() ? result.Error()->message() : std::string()));
+                if (result.IsError()) kOnlineMatchPopupsLog.Warning("A player report was not accepted: " + (result.Error() ? result.Error()->message() : std::string()));
             }(api->UserReports().ReportUser(request)), "player report");
         };
 }

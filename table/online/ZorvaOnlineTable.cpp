@@ -22,7 +22,7 @@ using namespace Game::Zorva;
 using Multiplayer::Client::ZorvaClientMatchScope;
 
 namespace {
-const Core::Logger kLog("[OnlineTable] ");
+const Core::Logger kZorvaOnlineTableLog("[OnlineTable] ");
 
 template <class T>
 Template<T> Configured(const TemplateRef& configured, const char* fallback) {

@@ -19,7 +19,7 @@ using namespace API::Contracts;
 using namespace ZorvaResultStyle;
 
 namespace {
-const Core::Logger kLog("");
+const Core::Logger kGameOverRewardsLog("");
 
 constexpr double kCountSeconds = 2.0, kCountsAt = 1.0;
 // The reward label's return in grey: out at 2.5 s, back in 0.25 s later.
@@ -327,7 +327,7 @@ void GameOverRewardsPanel::SetProgress(Counter& counter, int value) {
         const Rank* rank = RankForScore(*season_, value);
         if (!rank) {
             if (!counter.warnedNoRank)
-                kLog.Warning("No rank was found for the score " + std::to_string(value) + " when updating reward progress");
+                kGameOverRewardsLog.Warning("No rank was found for the score " + std::to_string(value) + " when updating reward progress");
             counter.warnedNoRank = true;
             return;  // the bar stays where it stood
         }

@@ -18,7 +18,7 @@ using Game::Zorva::ZorvaDoublingType;
 using Game::Zorva::ZorvaRoundSummary;
 
 namespace {
-const Core::Logger kLog("");
+const Core::Logger kZorvaRoundOverPopupLog("");
 
 constexpr float kColumnX = 330, kRowTop = -330, kRowStep = 84;
 const char* const kRowTerms[][2] = {{"Games/Zorva/RoundOver", "Points"},   {"Games/Zorva/RoundOver", "Projects"},
@@ -168,7 +168,7 @@ void ZorvaRoundOverPopup::RefreshLocalizedBidLabels() {
 void ZorvaRoundOverPopup::ShowBidForBiddingTeam() {
     if (!_summary) return;
     if (_summary->callerTeamIndex < 0) {
-        kLog.Warning(Core::Format("ZorvaRoundOverPopup: missing callerTeamIndex for round {0}.", _summary->roundIndex));
+        kZorvaRoundOverPopupLog.Warning(Core::Format("ZorvaRoundOverPopup: missing callerTeamIndex for round {0}.", _summary->roundIndex));
         ClearBid(us);
         ClearBid(them);
         return;

@@ -15,7 +15,7 @@ namespace Velmo::Frontend {
 using namespace Game::Zorva;
 
 namespace {
-const Core::Logger kLog("[ZorvaVoiceCueHandler] ");
+const Core::Logger kZorvaVoiceCueHandlerLog("[ZorvaVoiceCueHandler] ");
 
 std::shared_ptr<DynamicVoiceBundle> CatalogueVoiceSet(int avatarId) {
     std::shared_ptr<AvatarGameItem> item = GameItemCatalog::Shared().GetAvatarGameItem(avatarId);
@@ -72,7 +72,7 @@ std::shared_ptr<DynamicVoiceBundle> ZorvaVoiceCueHandler::GetVoiceBundle(const Z
     if (it != voiceBundles_.end()) return it->second;
     std::shared_ptr<DynamicVoiceBundle> set = services_.voiceSetOfAvatar ? services_.voiceSetOfAvatar(player.avatarID) : nullptr;
     voiceBundles_.emplace(player.seatingIndex, set);
-    if (!set) kLog.Warning(Core::Format("No voice bundle loaded for player {0} (seat {1}).", player.name, player.seatingIndex));
+    if (!set) kZorvaVoiceCueHandlerLog.Warning(Core::Format("No voice bundle loaded for player {0} (seat {1}).", player.name, player.seatingIndex));
     return set;
 }
 

@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "io/Files.h"
 #include "io/ZipExtractor.h"
+#include "support/TempDir.h"
 
 using namespace Velmo::Frontend;
 using API::Contracts::VirtualGameItem;
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using TestSupport::WriteFile;
 
 std::string ReadFile(const fs::path& file) { return Io::Files::ReadAllText(file); }
 

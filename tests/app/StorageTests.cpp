@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "io/Files.h"
 #include "media/Renderers.h"
+#include "support/TempDir.h"
 
 using namespace Velmo::Frontend;
 using Source = FileIO::Source;
@@ -24,10 +25,7 @@ T Finish(ShellTest::Shell& shell, Core::Task<T>& task) {
     return task.Get();
 }
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using TestSupport::WriteFile;
 
 TEST(FileIOTest, ReadsGiveNoneForMissingFilesAndUnknownRootsOrMethodsAreRefused) {
     ShellTest::Shell shell;

@@ -11,6 +11,7 @@
 #include "peers/backend/BackendServer.h"
 #include "peers/helpdesk/HelpdeskPeer.h"
 #include "peers/support/PeerBounds.h"
+#include "JsonAnswer.h"
 #include "RawPeerClient.h"
 
 namespace {
@@ -21,7 +22,6 @@ using PeersTest::SendRaw;
 
 long HighWaterKiB(pid_t pid) { return PeersTest::StatusKiB(pid, "VmHWM"); }
 
-bool IsJsonObject(const std::string& text) { return Core::NSJson::ParseAsJsonObjectOrDefault(text).has_value(); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ TEST(PeerBounds, BackendAnswersHostileRequestsWithJsonErrors) {
     const int port = server.Start(0);
     const auto big = SendRaw(port, Post("/auth/login-guest", Peers::MaxRequestBodyBytes + 1), Peers::MaxRequestBodyBytes + 1);
     EXPECT_EQ(big.status, 413);
-    EXPECT_TRUE(IsJsonObject(big.body)) << big.body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(big.body)) << big.body;
     EXPECT_NE(big.body.find("PayloadTooLarge"), std::string::npos) << big.body;
 
     httplib::Client client("127.0.0.1", port);
@@ -38,12 +38,12 @@ TEST(PeerBounds, BackendAnswersHostileRequestsWithJsonErrors) {
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 405);
     EXPECT_EQ(wrong->get_header_value("Allow"), "GET");
-    EXPECT_TRUE(IsJsonObject(wrong->body)) << wrong->body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(wrong->body)) << wrong->body;
     EXPECT_EQ(client.Patch("/nowhere", "", "application/json")->status, 404);
 
     const auto bodiless = SendRaw(port, "POST /auth/guest HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 0);
     EXPECT_GE(bodiless.status, 400);
-    EXPECT_TRUE(IsJsonObject(bodiless.body)) << bodiless.status << " " << bodiless.body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(bodiless.body)) << bodiless.status << " " << bodiless.body;
 }
 
 TEST(PeerBounds, BackendJournalKeepsTheLatestRequestsThatFitItsBytes) {
@@ -77,17 +77,17 @@ TEST(PeerBounds, HelpdeskAndAnalyticsCapBodiesAndMethods) {
     const int hp = helpdesk.Start(0);
     const auto big = SendRaw(hp, Post("/api/v2/tickets.json", Peers::MaxRequestBodyBytes + 1), Peers::MaxRequestBodyBytes + 1);
     EXPECT_EQ(big.status, 413);
-    EXPECT_TRUE(IsJsonObject(big.body)) << big.body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(big.body)) << big.body;
     EXPECT_EQ(httplib::Client("127.0.0.1", hp).Delete("/api/v2/tickets.json")->status, 405);
 
     Peers::AnalyticsPeer analytics;
     const int ap = analytics.Start(0);
     const auto bigBatch = SendRaw(ap, Post("/batch", Peers::MaxRequestBodyBytes + 1), Peers::MaxRequestBodyBytes + 1);
     EXPECT_EQ(bigBatch.status, 413);
-    EXPECT_TRUE(IsJsonObject(bigBatch.body)) << bigBatch.body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(bigBatch.body)) << bigBatch.body;
     const auto get = httplib::Client("127.0.0.1", ap).Get("/batch");
     EXPECT_EQ(get->status, 405);
-    EXPECT_TRUE(IsJsonObject(get->body)) << get->body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(get->body)) << get->body;
 }
 
 // The figure of the bound: the back-end executable's peak resident memory while large bodies arrive.
@@ -104,7 +104,7 @@ TEST(PeerBounds, BackendMemoryStaysBoundedUnderLargeBodies) {
     for (int i = 0; i < bodies; ++i) {
         const auto answer = SendRaw(port, Post("/auth/login-guest", fifty), fifty);
         ASSERT_EQ(answer.status, 413) << i;
-        EXPECT_TRUE(IsJsonObject(answer.body)) << answer.body;
+        EXPECT_TRUE(PeersTest::IsJsonObject(answer.body)) << answer.body;
     }
     const long after = HighWaterKiB(backend.pid);
     std::printf("back end VmHWM: %ld KiB before, %ld KiB after %d bodies of 50 MB\n", before, after, bodies);

@@ -21,6 +21,7 @@
 #include "peers/backend/BackendServer.h"
 #include "peers/helpdesk/HelpdeskPeer.h"
 #include "peers/support/PeerBounds.h"
+#include "JsonAnswer.h"
 #include "RawPeerClient.h"
 
 extern char** environ;
@@ -32,7 +33,6 @@ using namespace std::chrono_literals;
 // Generous: a peer that keeps up answers in milliseconds, one that does not in minutes.
 constexpr double AnswerSeconds = 20;
 
-bool IsJsonObject(const std::string& text) { return Core::NSJson::ParseAsJsonObjectOrDefault(text).has_value(); }
 
 template <class Condition>
 bool WaitUntil(Condition condition, std::chrono::seconds limit = 20s) {
@@ -168,7 +168,7 @@ TEST(PeerFlood, ConnectionBeyondTheCapIsRefusedWhenEveryOneIsServed) {
     ASSERT_TRUE(s.WaitHeld(2));
     const auto refused = PeersTest::SendRaw(s.port, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0);
     EXPECT_EQ(refused.status, 503);
-    EXPECT_TRUE(IsJsonObject(refused.body)) << refused.body;
+    EXPECT_TRUE(PeersTest::IsJsonObject(refused.body)) << refused.body;
     s.Release();
     for (auto& t : clients) t.join();
     EXPECT_EQ(done.load(), 2) << "the requests being served were not disturbed";

@@ -11,11 +11,11 @@
 #include "peers/backend/BackendServer.h"
 #include "peers/helpdesk/HelpdeskPeer.h"
 #include "peers/support/PeerBounds.h"
+#include "JsonAnswer.h"
 #include "RawPeerClient.h"
 
 namespace {
 
-bool IsJsonObject(const std::string& text) { return Core::NSJson::ParseAsJsonObjectOrDefault(text).has_value(); }
 
 // A batch of one event whose one property is `bytes` long.
 std::string Batch(std::size_t bytes, const std::string& name = "big") {
@@ -44,7 +44,7 @@ TEST(PeerMemory, ChunkedBodyPastTheCapIsRefusedBeforeItEnds) {
     for (const auto& c : cases) {
         const auto answer = PeersTest::SendChunked(c.port, c.path, giveUp);
         EXPECT_EQ(answer.status, 413) << c.path << " " << answer.head;
-        EXPECT_TRUE(IsJsonObject(answer.body)) << c.path << " " << answer.body;
+        EXPECT_TRUE(PeersTest::IsJsonObject(answer.body)) << c.path << " " << answer.body;
         // The cap plus what the socket buffers on both sides hold.
         EXPECT_LT(answer.bodyBytesSent, giveUp / 2) << c.path;
         // The peer still serves.
@@ -152,7 +152,7 @@ TEST(PeerMemory, DocumentsNestedTooDeepAreRefused) {
         const auto res = client.Post(c.path, c.body, "application/json");
         ASSERT_TRUE(res) << c.path;
         EXPECT_EQ(res->status, 400) << c.path;
-        EXPECT_TRUE(IsJsonObject(res->body)) << res->body;
+        EXPECT_TRUE(PeersTest::IsJsonObject(res->body)) << res->body;
     }
     // Nesting within the bound is still taken.
     const std::string fine = Batch(10);

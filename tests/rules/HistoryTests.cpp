@@ -13,11 +13,10 @@ using namespace ZorvaTest;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Hex(const std::vector<std::uint8_t>& b) { return TestSupport::SpacedHex(b); }
 std::string EventHex(const ZorvaGameEvent& e) {
     Core::MsgPackWriter w;
     ZorvaGameHistory::WriteEvent(w, &e);
-    return Hex(w.Bytes());
+    return TestSupport::SpacedHex(w.Bytes());
 }
 
 struct TempFolder {
@@ -42,7 +41,7 @@ TEST(HistoryBytes, RecordAndEventsAreByteExact) {
     ZorvaGameHistory h;
     h.options = ZorvaOptions();
     h.gameSeed = 7;
-    EXPECT_EQ(Hex(h.Serialize()), "94 05 d1 00 98 d1 00 01 c2 d1 00 01 c2 c2 07 90");
+    EXPECT_EQ(TestSupport::SpacedHex(h.Serialize()), "94 05 d1 00 98 d1 00 01 c2 d1 00 01 c2 c2 07 90");
     ZorvaPlayerBidEvent bid;
     bid.playerIndex = 2;
     bid.bid = ZorvaBidType::Hokum;
@@ -90,7 +89,7 @@ TEST(HistoryBytes, MalformedInputGivesAClearError) {
         {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0xdd, 0xff, 0xff, 0xff, 0xff},  // huge count
         {0x94, 0x05, 0xd1, 0x00, 0x98, 0xd1, 0x00, 0x01, 0xc2, 0xd1, 0x00, 0x01, 0xc2, 0xc2, 0x07, 0x91, 0x92, 0x0e, 0x91, 0x03},  // played card missing
     };
-    for (const auto& c : cases) EXPECT_THROW(ZorvaGameHistory::Deserialize(c), ZorvaHistoryFormatError) << Hex(c);
+    for (const auto& c : cases) EXPECT_THROW(ZorvaGameHistory::Deserialize(c), ZorvaHistoryFormatError) << TestSupport::SpacedHex(c);
 }
 
 // A game re-saved from a file must read again: every dealing mask the reader accepts is written back
@@ -107,7 +106,7 @@ TEST(HistoryBytes, DealingMasksReadAreWrittenBackUnchanged) {
     for (std::uint64_t mask : {std::uint64_t{0}, std::uint64_t{0xFF} << 18, (std::uint64_t{1} << 54) - 1}) {
         const auto bytes = historyWith(mask);
         const auto back = ZorvaGameHistory::Deserialize(bytes);
-        EXPECT_EQ(Hex(back->Serialize()), Hex(bytes)) << mask;
+        EXPECT_EQ(TestSupport::SpacedHex(back->Serialize()), TestSupport::SpacedHex(bytes)) << mask;
     }
     for (std::uint64_t mask : {std::uint64_t{1} << 54, std::uint64_t{1} << 63, ~std::uint64_t{0}})
         EXPECT_THROW(ZorvaGameHistory::Deserialize(historyWith(mask)), ZorvaHistoryFormatError) << mask;

@@ -16,7 +16,6 @@ using R = Game::Common::CardRank;
 using S = Game::Common::CardSuit;
 
 namespace {
-std::string Hex(const std::vector<std::uint8_t>& b) { return TestSupport::SpacedHex(b); }
 }  // namespace
 
 TEST(CardRanking, OrdersAndHigherRanked) {
@@ -227,7 +226,7 @@ TEST(Projects, SearchAndPartition) {
 TEST(Options, MessagePackBytes) {
     Core::MsgPackWriter w;
     ZorvaOptionsMessagePackFormatter::Serialize(w, ZorvaOptions());
-    EXPECT_EQ(Hex(w.Bytes()), "d1 00 98 d1 00 01 c2 d1 00 01 c2 c2");
+    EXPECT_EQ(TestSupport::SpacedHex(w.Bytes()), "d1 00 98 d1 00 01 c2 d1 00 01 c2 c2");
     ZorvaOptions o;
     o.playTimers.emplace();
     o.playTimers->projectDisplayTimer = 3.f;
@@ -236,7 +235,7 @@ TEST(Options, MessagePackBytes) {
     std::string expected = "d1 00 98 d1 00 01 c3 dc 00 10";
     for (int i = 0; i < 15; ++i) expected += " c0";
     expected += " ca 40 40 00 00 d1 00 01 c2 c2";
-    EXPECT_EQ(Hex(w2.Bytes()), expected);
+    EXPECT_EQ(TestSupport::SpacedHex(w2.Bytes()), expected);
     Core::MsgPackReader r(w2.Bytes());
     EXPECT_EQ(ZorvaOptionsMessagePackFormatter::Deserialize(r), o);
     // An empty override block reads back as no overrides.

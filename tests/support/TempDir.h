@@ -1,10 +1,17 @@
 #pragma once
 // A scratch folder under the system's temporary folder, removed with everything in it at the end.
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 namespace TestSupport {
+
+// Writes `text` to `file`, making its folders first.
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 class TempDir {
 public:

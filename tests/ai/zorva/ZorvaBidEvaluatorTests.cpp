@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CardShorthand.h"
 #include "ai/zorva/ZorvaBidEvaluator.h"
 
 using Game::Common::Card;
@@ -9,8 +10,7 @@ using Game::Zorva::ZorvaBidEvaluator;
 
 namespace {
 
-Card C(CardRank r, CardSuit s) { return Card(r, s); }
-constexpr auto H = CardSuit::Hearts, S = CardSuit::Spades, D = CardSuit::Diamonds, Cl = CardSuit::Clubs;
+using namespace CardShorthand;
 
 struct HighestCase {
     const char* name;

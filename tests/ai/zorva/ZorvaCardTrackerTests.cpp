@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CardShorthand.h"
 #include "ai/zorva/ZorvaCardTracker.h"
 
 using namespace Game::Zorva;
@@ -7,8 +8,7 @@ using Game::Common::CardRank;
 
 namespace {
 
-constexpr auto H = CardSuit::Hearts, S = CardSuit::Spades, D = CardSuit::Diamonds, Cl = CardSuit::Clubs;
-Card C(CardRank r, CardSuit s) { return Card(r, s); }
+using namespace CardShorthand;
 
 // Four seats whose real hands the test sets; the tracker copies them.
 class TrackerTable : public ::testing::Test {

@@ -1,12 +1,11 @@
 // Choosers, conditions and action callbacks on positions laid out in a real engine.
+#include "CardShorthand.h"
 #include "ZorvaTableFixture.h"
 
 namespace ZorvaTest {
 namespace {
 
-constexpr auto H = CardSuit::Hearts, S = CardSuit::Spades, D = CardSuit::Diamonds, Cl = CardSuit::Clubs;
-Card C(CardRank r, CardSuit s) { return Card(r, s); }
-using R = CardRank;
+using namespace CardShorthand;
 
 // A plain suit other than trump, and the suit after it.
 CardSuit Plain(CardSuit trump, int n = 0) {

@@ -1,5 +1,6 @@
 // The shipped tree's card judgement on positions laid out in a real engine: the card it plays
 // through the whole turn (tree, chooser, engine).
+#include "CardShorthand.h"
 #include "ZorvaTableFixture.h"
 
 #include "ZorvaMatch.h"
@@ -7,8 +8,7 @@
 namespace ZorvaTest {
 namespace {
 
-using R = CardRank;
-Card C(R r, CardSuit s) { return Card(r, s); }
+using namespace CardShorthand;
 
 // The suits of a position: the trump (the shown suit under Hokum) and three others.
 struct Suits {
