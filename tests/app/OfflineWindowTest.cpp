@@ -101,6 +101,13 @@ struct OfflineWindowTest : ::testing::Test {
         const auto before = Picture();
         return WaitFor([&] { return window.Click(x, y) && Settles() && Picture() != before; });
     }
+    // A click made again until what it opens or leaves shows: a picture that merely changed (a late
+    // hover light, the menu's entrance ending) does not prove the click was taken.
+    bool ClickUntil(int x, int y, const std::function<bool()>& shown) {
+        TestSupport::GameWindow window(display.name);
+        if (!window.Move(x, y)) return false;
+        return WaitFor([&] { return shown() || (window.Click(x, y) && WaitFor(shown, 5.0)); });
+    }
     // Until the window has stopped changing: one picture for half a second (an entrance or a
     // dialog's pop-in done).
     bool Settles() {
@@ -136,10 +143,16 @@ struct OfflineWindowTest : ::testing::Test {
     ::testing::AssertionResult PlayOffline() {
         if (!ClickAnswered(640, 447) || !Settles()) return ::testing::AssertionFailure() << "Play as guest";
         if (!ClickAnswered(858, 498)) return ::testing::AssertionFailure() << "Play offline";
-        if (!WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }) || LogHas("Offline loading failed") || !Settles())
+        if (!WaitFor([&] { return LogHas("Offline mode:") || LogHas("Offline loading failed"); }) || LogHas("Offline loading failed"))
             return ::testing::AssertionFailure() << Log();
+        if (!WaitFor([&] { return MenuShown(); }) || !Settles()) return ::testing::AssertionFailure() << "no main menu";
         return ::testing::AssertionSuccess();
     }
+    // The main menu's Single player card, hovered or not.
+    bool MenuShown() { return ShowsNear(1020, 400, 0x175438); }
+    // Where the single-player set-up's Continue game button goes: the panel without it, the button
+    // with it. Neither shows there in the main menu (the sign-in screen's background can).
+    bool SetUpOpen() { return !MenuShown() && (ShowsNear(480, 520, 0x222b3d) || ShowsNear(480, 520, 0x3a465e)); }
     // The card table's felt covers much of the window.
     bool AtTable() {
         TestSupport::GameWindow window(display.name);
@@ -174,13 +187,16 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
     const auto saved = home / "data" / "zorva" / "zorva-last-saved-game.history";
     ASSERT_TRUE(StartGame("first.log"));
     ASSERT_TRUE(PlayOffline());
-    ASSERT_TRUE(ClickAnswered(1020, 400)) << "Single player";
+    ASSERT_TRUE(ClickUntil(1020, 400, [&] { return SetUpOpen(); })) << "Single player";
     ASSERT_TRUE(Settles()) << "the single-player set-up";
     // A fresh profile has no saved game: the set-up offers only a new one.
     EXPECT_TRUE(ShowsNear(480, 520, 0x222b3d)) << "a Continue game button on a fresh profile";
-    ASSERT_TRUE(ClickAnswered(640, 430)) << "New game";
+    ASSERT_TRUE(ClickUntil(640, 430, [&] { return !SetUpOpen(); })) << "New game";
     ASSERT_TRUE(WaitFor([&] { return AtTable(); })) << Log();
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // dealt, the bidding under way
+    // Dealt, the bidding under way: a computer seat has bid, or the local seat's bid view is open
+    // (its panel's two ends over the felt).
+    ASSERT_TRUE(WaitFor([&] { return LogHas(" bid ") || (ShowsNear(330, 390, 0x19202f) && ShowsNear(990, 390, 0x19202f)); }))
+        << Log();
     EXPECT_FALSE(std::filesystem::exists(saved));
 
     {
@@ -197,10 +213,9 @@ TEST_F(OfflineWindowTest, AnOfflineGameLeftByClosingTheWindowMidHandIsOfferedAga
     // The next start: offline again, and the set-up offers to continue the game left behind.
     ASSERT_TRUE(StartGame("second.log"));
     ASSERT_TRUE(PlayOffline());
-    ASSERT_TRUE(ClickAnswered(1020, 400)) << "Single player";
-    // The set-up reads the saved game before it offers it.
+    ASSERT_TRUE(ClickUntil(1020, 400, [&] { return SetUpOpen(); })) << "Single player";
     ASSERT_TRUE(WaitFor([&] { return ShowsNear(480, 520, 0x3a465e); })) << "no Continue game button\n" << Log();
     ASSERT_TRUE(Settles()) << "the single-player set-up";
-    ASSERT_TRUE(ClickAnswered(640, 520)) << "Continue game";
+    ASSERT_TRUE(ClickUntil(640, 520, [&] { return !SetUpOpen(); })) << "Continue game";
     EXPECT_TRUE(WaitFor([&] { return AtTable(); })) << Log();
 }
