@@ -22,6 +22,7 @@
 #include "ui/views/DevelopmentAids.h"
 #include "ui/text/Language.h"
 #include "ui/views/SceneState.h"
+#include "support/Patience.h"
 
 #include <nlohmann/json.hpp>
 
@@ -281,7 +282,7 @@ struct LaunchFixture : ::testing::Test {
     // Frames (the SDK keeps real time) until `done`, at most thirty seconds.
     template <class Done>
     bool FramesUntil(Done done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             shell.loop.Tick(0.0);

@@ -16,6 +16,7 @@
 #include "io/Files.h"
 #include "ui/text/LanguageExtensions.h"
 #include "ui/views/LoadingView.h"
+#include "support/Patience.h"
 
 using namespace Velmo::Frontend;
 using namespace SignInTest;
@@ -398,7 +399,7 @@ struct DamagedCopyFixture : LoadingFixture {
     }
     // The copy runs on the file worker: frames until the run has shown something, in real time.
     bool UntilDialogOrMenu() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (Dialogs().empty() && std::find(trace.begin(), trace.end(), "main menu") == trace.end()) {
             if (std::chrono::steady_clock::now() > end) return false;
             Frames(1);

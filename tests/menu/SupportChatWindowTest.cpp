@@ -18,6 +18,7 @@
 #include "services/net/HttpSender.h"
 #include "support/VirtualDisplay.h"
 #include "WindowTestDisplay.h"
+#include "support/Patience.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
@@ -79,7 +80,7 @@ TEST(SupportChatWindowTest, ClickTypeAndSendMakeATicket) {
     EXPECT_EQ(page.inputField->text(), "Typed in the window");
 
     Click(window, page.sendButton->node(), host);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (!page.ticket() && std::chrono::steady_clock::now() < end) {
         sender.WaitForCompletion(0.005);
         host.Step(Engine::Testing::kFrame);

@@ -10,6 +10,7 @@
 #include "online/scopes/NetworkClient.h"
 #include "online/scopes/SignalWriter.h"
 #include "online/transport/TcpClientAdapter.h"
+#include "support/Patience.h"
 
 #include <limits>
 
@@ -53,7 +54,7 @@ class LoopbackTest : public ::testing::Test {
 protected:
     LoopbackTest() : scope(loop) {}
     ~LoopbackTest() override { NetworkAccess::SetReachabilityCheck(nullptr); }
-    bool Wait(const std::function<bool()>& done, double seconds = 5.0) { return WaitUntil(loop, done, seconds); }
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) { return WaitUntil(loop, done, seconds); }
     // Waits in real time with the frame clock standing still.
     bool WaitFrozen(const std::function<bool()>& done, double seconds) { return WaitUntil(loop, done, seconds, 0.0); }
     void ConnectAndEnter(TestClient& c, int port) {
@@ -162,7 +163,7 @@ TEST_F(LoopbackTest, QueuedEventsAreHandedOverAtMostAHundredPerFrame) {
     c.lobby->calls.clear();
     c.lobby->Send(Ids::RequestBurst, [](SignalWriter& w) { w.Write(std::int32_t{150}); });
     // Wait without ticking, until all 150 messages wait in the transport's queue.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (c.adapter->PendingEvents() < 150 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GE(c.adapter->PendingEvents(), 150u);

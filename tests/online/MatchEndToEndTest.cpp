@@ -22,6 +22,7 @@
 #include "api/client/NetworkTime.h"
 #include "io/Http.h"
 #include "HttpPumpWait.h"
+#include "support/Patience.h"
 #include "match/ZorvaScriptedPlayer.h"
 #include "online/client/QzCoreGameClientAPI.h"
 #include "online/client/WebApiAuthentication.h"
@@ -193,7 +194,7 @@ protected:
         player = std::make_unique<OnlineTest::ScriptedPlayer>(*client->Match);
     }
 
-    bool Wait(const std::function<bool()>& done, double seconds = 10.0) { return OnlineTest::WaitPumping(loop, *http, done, seconds); }
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) { return OnlineTest::WaitPumping(loop, *http, done, seconds); }
     template <class T>
     T Await(Core::Task<T>&& task) {
         if (!Wait([&] { return task.IsCompleted(); })) throw std::runtime_error("task did not complete");
@@ -218,7 +219,7 @@ protected:
     }
     // The game ends on both ends with the same totals.
     void ExpectSameEnd() {
-        ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
+        ASSERT_TRUE(Wait([&] { return player->gameEnded; })) << "hands played: " << player->hands;
         EXPECT_EQ(match().state(), ZorvaGameState::GameOver);
         ASSERT_TRUE(Wait([&] { return OnServerMatch([](ZorvaServerMatch& m) { return m.IsOver(); }); }));
         const auto serverTotals = OnServerMatch([](ZorvaServerMatch& m) { return m.game().teamTotalScores(); });
@@ -288,7 +289,7 @@ TEST_F(MatchEndToEndTest, ACutConnectionReconnectsRejoinsFromTheSnapshotAndPlays
     std::optional<OnlineTest::TableView> atRevert;
     player->onRevert = [&] { atRevert = ViewOf(match()); };
     EnterMatch();
-    ASSERT_TRUE(Wait([&] { return player->holding; }, 60));
+    ASSERT_TRUE(Wait([&] { return player->holding; }));
     const int local = match().localPlayerIndex();
     const auto handBefore = match().Players()[local].CardsActuallyInHand();
     backend.ClearJournal();
@@ -344,7 +345,7 @@ TEST_F(MatchServerProcessTest, TheExecutablePlaysAFilledTableWithItsShippedTree)
         if (e.method == "POST" && e.path == "/match-server/session") ++(e.body.find("venueId") == std::string::npos ? logins : entries);
     EXPECT_EQ(logins, 1u);
     EXPECT_EQ(entries, 1u);
-    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; })) << "hands played: " << player->hands;
     EXPECT_EQ(match().state(), ZorvaGameState::GameOver);
     const auto totals = match().teamTotalScores();
     EXPECT_GE(std::max(totals[0], totals[1]), 60);

@@ -10,6 +10,7 @@
 
 #include "GameClientFakes.h"
 #include "HttpPumpWait.h"
+#include "support/Patience.h"
 #include "api/client/AuthenticationService.h"
 #include "api/client/EngineHttpClientAdapter.h"
 #include "core/Log.h"
@@ -120,7 +121,7 @@ protected:
         server = std::make_unique<MatchServer>(options);
         ASSERT_GT(server->Start(0), 0);
     }
-    bool Wait(const std::function<bool()>& done, double seconds = 10.0) { return OnlineTest::WaitPumping(loop, *http, done, seconds); }
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) { return OnlineTest::WaitPumping(loop, *http, done, seconds); }
     template <class T>
     T Await(Core::Task<T>&& task) {
         EXPECT_TRUE(Wait([&] { return task.IsCompleted(); }));

@@ -13,6 +13,7 @@
 
 #include "ProcessCounts.h"
 #include "peers/matchserver/OffThreadRunner.h"
+#include "support/Patience.h"
 
 using Peers::MatchServer::OffThreadRunner;
 
@@ -53,7 +54,7 @@ TEST(OffThreadRunner, ManyCallsKeepAFewThreadsAndTheirStacks) {
             results.insert(v);
         });
     std::size_t mostThreads = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (results.size() < kCalls && std::chrono::steady_clock::now() < deadline) {
         mostThreads = std::max(mostThreads, Threads());
         posted.Drain();
@@ -88,7 +89,7 @@ TEST(OffThreadRunner, ShutdownDropsWaitingWorkAndLateResults) {
         secondRan = true;
         return 2;
     }, [&](int) { resultDelivered = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     for (;;) {
         {
             std::lock_guard lock(flags);

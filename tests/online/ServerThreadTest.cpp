@@ -8,12 +8,13 @@
 
 #include "core/Log.h"
 #include "online/server/GlobalNetworkDispatcher.h"
+#include "support/Patience.h"
 
 using namespace NetworkScopes;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, double seconds = 5.0) {
+bool WaitFor(const std::function<bool()>& done, double seconds = TestSupport::kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

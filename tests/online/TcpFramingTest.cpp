@@ -9,6 +9,7 @@
 
 #include "RawSocket.h"
 #include "online/transport/TcpMessaging.h"
+#include "support/Patience.h"
 
 namespace Tcp = NetworkScopes::Tcp;
 
@@ -103,7 +104,7 @@ protected:
         ASSERT_TRUE(Until([&] { return clientConnected && serverConnection >= 0; }));
     }
     bool Until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             TickBoth();
@@ -158,7 +159,7 @@ TEST_F(TcpPairTest, TheReceiveLimitBoundsOnlyWhatWaitsUndelivered) {
     // The client may close before the last sends, which are then refused.
     for (std::uint8_t i = 0; i < 12; ++i) server.Send(serverConnection, std::vector<std::uint8_t>{i});
     // Without ticking the client, wait until its queue holds the three messages and the disconnection.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (client->QueuedEvents() < 4 && std::chrono::steady_clock::now() < deadline) {
         server.Tick(1000, serverHandlers);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -189,7 +190,7 @@ TEST(TcpServerCap, ConnectionsPastTheCapAreClosedAtOnceAndTakeNoThreads) {
     const Tcp::Handlers handlers{[&](std::int32_t id) { connected.push_back(id); }, [&](std::int32_t, std::span<const std::uint8_t>) { ++received; },
                                  [&](std::int32_t id) { disconnected.push_back(id); }};
     const auto until = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             server.Tick(1000, handlers);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Loop.h"
+#include "support/Patience.h"
 #include "online/scopes/ClientScope.h"
 
 namespace OnlineTest {
@@ -91,6 +92,7 @@ protected:
 
 // Polls the loop in short frames (of `frameStep` seconds on its clock) until `done` holds or
 // `seconds` of real time have passed.
-bool WaitUntil(Core::Loop& loop, const std::function<bool()>& done, double seconds = 5.0, double frameStep = 1.0 / 60.0);
+bool WaitUntil(Core::Loop& loop, const std::function<bool()>& done, double seconds = TestSupport::kPatience,
+               double frameStep = 1.0 / 60.0);
 
 }  // namespace OnlineTest

@@ -44,7 +44,7 @@ protected:
         transport.BindAddress = "127.0.0.1";
         OnlineTest::RegisterTestScopes(transport, lobby, room);
     }
-    bool Wait(const std::function<bool()>& done, double seconds = 5.0) { return OnlineTest::WaitUntil(loop, done, seconds); }
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) { return OnlineTest::WaitUntil(loop, done, seconds); }
 
     Core::Loop loop;
     Core::LoopScope scope;
@@ -84,7 +84,7 @@ TEST_F(UdpLoopbackTest, WrongConnectionKeyIsRefusedAndMakesNoPeer) {
     auto sub = transport.SubscribePeerConnected([&](const auto&) { ++connected; });
     Client c(UdpAdapter("NotTheRightKey!!!"));
     c.client.Connect("127.0.0.1", transport.ListeningPort());
-    ASSERT_TRUE(Wait([&] { return c.failures == 1; }, 10.0));
+    ASSERT_TRUE(Wait([&] { return c.failures == 1; }));
     EXPECT_TRUE(c.reasons.empty());
     EXPECT_EQ(connected, 0);
     EXPECT_EQ(transport.PeerCount(), 0);

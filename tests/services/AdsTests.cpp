@@ -6,6 +6,7 @@
 #include "core/Loop.h"
 #include "services/ads/SdkAdsService.h"
 #include "services/ads/SimulatedAdsSdk.h"
+#include "support/Patience.h"
 
 namespace {
 using namespace Services;
@@ -131,13 +132,13 @@ TEST(SimulatedAdsSdk, AShortVideoPlaysToItsEndByItself) {
     int closed = 0;
     auto sub = service.OnAdWasClosed.Subscribe([&] { ++closed; });
     // Loading completes through the main loop (initialised, then cached): wait until it is ready.
-    auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto ready = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (!service.IsVideoAdAvailable() && std::chrono::steady_clock::now() < ready) {
         sdk.WaitIdle(0.05);
         loop.DrainPosted();
     }
     ASSERT_TRUE(service.ShowVideoAd());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
     while (closed == 0 && std::chrono::steady_clock::now() < deadline) {
         sdk.WaitIdle(0.05);
         loop.DrainPosted();

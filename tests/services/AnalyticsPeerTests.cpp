@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "peers/analytics/AnalyticsPeer.h"
 #include "services/analytics/PostHogAnalyticsService.h"
+#include "support/Patience.h"
 
 namespace {
 using namespace Services;
@@ -148,7 +149,7 @@ TEST(IoHttpSender, CarriesBatchesOverTheEngineHttpService) {
                              std::make_unique<ManualFlushTimer>());
         client.Capture("1", "First");
         client.Flush();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (client.IsFlushing() && std::chrono::steady_clock::now() < deadline) {
             curl.WaitForActivity(20);
             loop.Tick(1.0 / 60);

@@ -187,7 +187,9 @@ struct OnlineLoopback : TableFixture {
         match.gameSeed = 2026;
         MatchServerOptions serverOptions;
         serverOptions.matchmaker.venues = venues;
-        serverOptions.matchmaker.fillAfterSeconds = 1.0;
+        // Computers fill a table only when the test says so (FillWhenQueued), however slowly the players
+        // reach the queue on a loaded machine.
+        serverOptions.matchmaker.fillAfterSeconds = TestSupport::kPatience;
         serverOptions.backend = std::make_shared<HttpBackendDirectory>(backend.BaseUrl(), 5.0, kServerKey);
         serverOptions.matchFactory = std::make_shared<ZorvaMatchFactory>(match);
         server = std::make_unique<MatchServer>(serverOptions);
@@ -285,6 +287,14 @@ struct OnlineLoopback : TableFixture {
         });
         ASSERT_TRUE(Await(other.client->ConnectAsync(true)));
     }
+    // Once `players` wait in the ranked venue's queue, computers fill their table.
+    void FillWhenQueued(std::size_t players) {
+        ASSERT_TRUE(Wait([&] { return server->Run([&] { return server->matchmaker().QueuedPlayers(RankedVenue); }) == players; }));
+        server->Run([&] {
+            server->matchmaker().ProcessQueues(Peers::MatchServer::MatchmakerScope::Clock::now() + std::chrono::hours(1));
+            return 0;
+        });
+    }
     std::int64_t MissionProgress(std::int64_t userMissionId) {
         return backend.Game().Transaction([&](sqlite3* db) {
             Peers::Backend::Statement s(db, "SELECT progress FROM user_missions WHERE id = ?1");
@@ -321,6 +331,7 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     ASSERT_EQ(serverCoinsBefore, coinsBefore);
     GameServices::GameClient()->Matchmaker->StartMatchmaking(RankedVenue);
     other.client->Matchmaker->StartMatchmaking(RankedVenue);
+    FillWhenQueued(2);
     ASSERT_TRUE(Wait([&] { return Table() && Table()->online(); }));
     ASSERT_TRUE(Wait([&] { return other.answers != nullptr; }));
     // The lobby: the other person and two computers around the table.
@@ -420,13 +431,14 @@ TEST_F(OnlineLoopback, MissionsAdvanceDuringTheMatchAndTheSettlementCountsNothin
 
     bidHokum = true;
     GameServices::GameClient()->Matchmaker->StartMatchmaking(RankedVenue);
+    FillWhenQueued(1);
     ASSERT_TRUE(Wait([&] { return Table() && Table()->online() && answers; }));
     // The notice of the quick mission comes during the match.
     bool noticeInMatch = false;
     ASSERT_TRUE(Wait([&] {
         if (!Popups<MissionCompletedNotificationPopup>().empty()) noticeInMatch = !answers->gameEnded;
         return noticeInMatch || answers->gameEnded;
-    }, 180)) << "hands: " << answers->hands;
+    })) << "hands: " << answers->hands;
     EXPECT_TRUE(noticeInMatch) << "Hokum bids: " << answers->hokumBids;
     auto notices = Popups<MissionCompletedNotificationPopup>();
     ASSERT_EQ(notices.size(), 1u);

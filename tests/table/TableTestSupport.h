@@ -12,6 +12,7 @@
 #include "io/AppPaths.h"
 #include "support/TempDir.h"
 #include "table/sandbox/SandboxTable.h"
+#include "support/Patience.h"
 
 namespace TableTest {
 
@@ -29,7 +30,7 @@ public:
     ::testing::AssertionResult Load(Frame frame) {
         Velmo::Frontend::GameItemCatalog::InitializeGameItemCatalog();
         auto task = Velmo::Frontend::LoadShippedItems();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(TestSupport::kPatience);
         while (!task.IsCompleted()) {
             if (std::chrono::steady_clock::now() > end) return ::testing::AssertionFailure() << "the shipped items did not load";
             frame();

@@ -144,7 +144,7 @@ protected:
         settings.playTimers = timers;
         *factory = ZorvaMatchFactory(settings);
     }
-    bool Wait(const std::function<bool()>& done, double seconds = 60) { return OnlineTest::WaitUntil(loop, done, seconds, 1.0 / 60); }
+    bool Wait(const std::function<bool()>& done, double seconds = TestSupport::kPatience) { return OnlineTest::WaitUntil(loop, done, seconds, 1.0 / 60); }
 
     Core::Loop loop;
     Core::LoopScope loopScope;
