@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietSender.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 #include "api/client/Persistence.h"
@@ -51,12 +52,6 @@ Peers::Backend::BackendServer& Backend() {
     }();
     return *server;
 }
-
-class QuietSender final : public Services::IHttpSender {
-public:
-    Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData) override { co_return Services::HttpResult{200, "{}", ""}; }
-    Services::HttpResult SendBlocking(Services::HttpRequestData, double) override { return {200, "{}", ""}; }
-};
 
 void BM_LaunchToStartingSceneInProcess(benchmark::State& state) {
     Backend();

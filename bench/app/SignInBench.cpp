@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuietSender.h"
 #include "api/QzCoreAPI.h"
 #include "api/client/APIClient.h"
 #include "api/client/EngineHttpClientAdapter.h"
@@ -61,12 +62,6 @@ double ThreadCpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-class QuietSender final : public Services::IHttpSender {
-public:
-    Core::Task<Services::HttpResult> SendAsync(Services::HttpRequestData) override { co_return Services::HttpResult{200, "{}", ""}; }
-    Services::HttpResult SendBlocking(Services::HttpRequestData, double) override { return {200, "{}", ""}; }
-};
 
 // A loopback port bound but never listening: the menu's match-server connection is refused at once
 // instead of reaching whatever listens on the development port.

@@ -141,7 +141,7 @@ TEST_F(DialogFixture, TheNotConnectedDialogOffersRetryCancelAndPlayOffline) {
     const std::string retry = T("Authentication/Labels", "Retry"), cancel = T("General", "Cancel"),
                       playOffline = T("Authentication/Labels", "PlayOffline");
     EXPECT_EQ(ActiveCaptions(dialog), (std::vector<std::string>{retry, cancel, playOffline}));
-    ButtonCaptioned(dialog, playOffline)->onClick.Raise();
+    ASSERT_TRUE(Press(dialog, playOffline));
     EXPECT_EQ(offline, 1);
     EXPECT_EQ(retries + cancels, 0);
     EXPECT_TRUE(Closed(dialog));
@@ -164,7 +164,7 @@ TEST_F(DialogFixture, TheUpdateDialogWithAListingStaysOpenAndOpensTheStoreEachTi
     dialog.confirmButton->onClick.Raise();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/zorva", "https://store.example/zorva"}));
     EXPECT_FALSE(Closed(dialog));
-    ButtonCaptioned(dialog, T("Authentication/Labels", "PlayOffline"))->onClick.Raise();
+    ASSERT_TRUE(Press(dialog, T("Authentication/Labels", "PlayOffline")));
     EXPECT_EQ(offline, 1);
     EXPECT_TRUE(Closed(dialog));
 }

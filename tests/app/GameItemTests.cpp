@@ -329,6 +329,7 @@ TEST_F(CatalogTest, BrokenLocalContentKeepsTheItemAsOutOfDate) {
     AddDynamicFolder("cb-01", {"back.png"}, "fixed");
     EXPECT_EQ(Init({Record(3, 1, "Blue", R"({"fileGuid":"cb-01","cardBackFile":"back.png"})")}),
               GameItemCatalogStatus::UpToDate);
+    ASSERT_NE(catalog.GetCardBackGameItem(3)->cardBackSprite(), nullptr);
     EXPECT_EQ(catalog.GetCardBackGameItem(3)->cardBackSprite()->name, "fixed");
 }
 

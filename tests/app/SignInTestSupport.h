@@ -109,6 +109,13 @@ struct SignInFixture : ::testing::Test {
                 return b;
         return nullptr;
     }
+    // Presses the dialog's shown button with that caption; a failure, not a crash, when there is none.
+    static ::testing::AssertionResult Press(const Velmo::Frontend::DialogPopup& dialog, const std::string& caption) {
+        auto* button = ButtonCaptioned(dialog, caption);
+        if (!button) return ::testing::AssertionFailure() << "no shown button captioned \"" << caption << "\"";
+        button->onClick.Raise();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 // A fixture whose world draws offscreen with the installed fonts: pictures for a look as a player sees them.

@@ -146,7 +146,7 @@ TEST_F(ViewFixture, WithoutAConnectionTheSignInViewsOfferRetryAndPlayOffline) {
         EXPECT_EQ(ActiveCaptions(*Dialogs()[0]), (std::vector<std::string>{retry, cancel, playOffline}));
         EXPECT_EQ(host->loadingView(), nullptr);
 
-        ButtonCaptioned(*Dialogs()[0], retry)->onClick.Raise();
+        ASSERT_TRUE(Press(*Dialogs()[0], retry));
         PumpRequests();
         EXPECT_EQ(transport->CountCalls("POST", c.route), before + 1) << "Retry sends the request again";
         if (!c.guest) {
@@ -154,7 +154,7 @@ TEST_F(ViewFixture, WithoutAConnectionTheSignInViewsOfferRetryAndPlayOffline) {
         }
         ASSERT_EQ(Dialogs().size(), 1u) << "still nothing answering: the dialog again";
         const int entered = offline;
-        ButtonCaptioned(*Dialogs()[0], playOffline)->onClick.Raise();
+        ASSERT_TRUE(Press(*Dialogs()[0], playOffline));
         EXPECT_EQ(offline, entered + 1);
         Seconds(0.5);
         EXPECT_EQ(runs, 0);
