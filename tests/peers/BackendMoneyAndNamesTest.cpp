@@ -49,23 +49,30 @@ protected:
         const auto tokens = Core::Json::parse(res->body);
         return {tokens.at("userId").get<std::int32_t>(), tokens.at("accessToken").at("token").get<std::string>()};
     }
-    std::int64_t Coins(std::int32_t user) {
+    // One number of a user's wallet or profile row (-1 without the row), read or set directly in the store.
+    std::int64_t Stored(const char* table, const char* column, std::int32_t user) {
         return backend.Game().Transaction([&](sqlite3* db) {
             Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
-            Statement s(db, "SELECT coins FROM wallets WHERE user_id = ?1");
+            const std::string sql = std::string("SELECT ") + column + " FROM " + table + " WHERE user_id = ?1";
+            Statement s(db, sql.c_str());
             s.Bind(1, std::int64_t{user});
             return s.Step() ? s.Int(0) : std::int64_t{-1};
         });
     }
-    void SetCoins(std::int32_t user, std::int64_t coins) {
+    void SetStored(const char* table, const char* column, std::int32_t user, std::int64_t value) {
         backend.Game().Transaction([&](sqlite3* db) {
             Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
-            Statement s(db, "UPDATE wallets SET coins = ?1 WHERE user_id = ?2");
-            s.Bind(1, coins).Bind(2, std::int64_t{user});
+            const std::string sql = std::string("UPDATE ") + table + " SET " + column + " = ?1 WHERE user_id = ?2";
+            Statement s(db, sql.c_str());
+            s.Bind(1, value).Bind(2, std::int64_t{user});
             s.Step();
             return 0;
         });
     }
+    std::int64_t Coins(std::int32_t user) { return Stored("wallets", "coins", user); }
+    std::int64_t Gems(std::int32_t user) { return Stored("wallets", "gems", user); }
+    void SetCoins(std::int32_t user, std::int64_t coins) { SetStored("wallets", "coins", user, coins); }
+    void SetXp(std::int32_t user, std::int64_t xp) { SetStored("profiles", "xp", user, xp); }
     int Result(std::int64_t match, std::int64_t venue, std::int32_t user, bool won) {
         const Core::Json body = {{"matchId", match}, {"venueId", venue}, {"winnerTeam", won ? 0 : 1},
                                  {"players", Core::Json::array({{{"userId", user}, {"seat", 0}, {"won", won}}})}};
@@ -78,23 +85,6 @@ protected:
         auto res = client->Post("/match-server/session", body.dump(), "application/json");
         if (!res) return Core::Json();
         return Core::Json{{"http", res->status}, {"answer", res->status == 200 ? Core::Json::parse(res->body) : Core::Json()}};
-    }
-    std::int64_t Gems(std::int32_t user) {
-        return backend.Game().Transaction([&](sqlite3* db) {
-            Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
-            Statement s(db, "SELECT gems FROM wallets WHERE user_id = ?1");
-            s.Bind(1, std::int64_t{user});
-            return s.Step() ? s.Int(0) : std::int64_t{-1};
-        });
-    }
-    void SetXp(std::int32_t user, std::int64_t xp) {
-        backend.Game().Transaction([&](sqlite3* db) {
-            Peers::Backend::GameStore::EnsureUserIn(db, backend.Store(), user);
-            Statement s(db, "UPDATE profiles SET xp = ?1 WHERE user_id = ?2");
-            s.Bind(1, xp).Bind(2, std::int64_t{user});
-            s.Step();
-            return 0;
-        });
     }
 
     int Post(const std::string& path, const std::string& body, const std::string& token = {}) {
