@@ -61,11 +61,13 @@ struct XorShift {
     std::uint64_t state;
 };
 
-// The comparison anchors' driver: std::mt19937_64, uniform among the legal choices.
+// The comparison anchors' driver: uniform among the legal choices from one std::mt19937_64 that the
+// sample seeds once, as their loops do. An engine per hand would add its first refill (312 words) to
+// each hand's 35 decisions: about 140 instructions a decision that belong to no game.
 struct Mersenne {
-    explicit Mersenne(std::uint64_t seed) : engine(seed) {}
+    static inline std::mt19937_64 engine;
+    explicit Mersenne(std::uint64_t) {}
     int operator()(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
-    std::mt19937_64 engine;
 };
 
 inline long long randomDecisions = 0;
@@ -200,6 +202,7 @@ BENCHMARK(BM_DecisionSample)->ArgName("random")->Arg(0)->Arg(1)->Iterations(200)
 // The comparison anchors' way (instructions.sh): one hand each of these seeds played by the
 // mt19937_64 driver, and the same seeds only created and dealt; the difference over the decisions.
 static void BM_AnchorHandSample(benchmark::State& state) {
+    Mersenne::engine.seed(1);
     int seed = 1;
     const long long before = Decisions();
     for (auto _ : state) {
