@@ -1,5 +1,7 @@
 #include "NSJson.h"
 
+#include "TimeUtil.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -36,12 +38,6 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysIn(int y, int m) {
-    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : d[m - 1];
 }
 
 // The system clock cannot hold year 1 or 9999; instants are clamped to a range it holds comfortably.
@@ -132,7 +128,7 @@ thread_local const JsonSerializerSettings* tCurrent = nullptr;
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
                              std::int64_t fractionTicks, DateTimeKind kind) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month) || hour < 0 ||
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || fractionTicks < 0 ||
         fractionTicks >= TicksPerSecond)
         throw std::out_of_range("Year, Month, Day, Hour, Minute or Second parameter describes an unrepresentable DateTime.");
@@ -198,7 +194,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
     if (s.size() < 10 || !Digits(s, 0, 4, year) || s[4] != '-' || !Digits(s, 5, 2, month) || s[7] != '-' ||
         !Digits(s, 8, 2, day))
         return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return std::nullopt;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     std::size_t p = 10;
     DateTimeKind kind = DateTimeKind::Unspecified;
     std::int64_t offsetTicks = 0;

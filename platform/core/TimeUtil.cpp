@@ -7,12 +7,6 @@ namespace Core {
 namespace {
 using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysIn(int y, int m) {
-    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : d[m - 1];
-}
-
 CivilTime FromTm(const std::tm& tm, std::int64_t ticks) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ticks};
 }
@@ -66,6 +60,12 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
     return true;
 }
 }  // namespace
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
 
 CivilTime ToCivilUtc(UtcTime t) {
     std::time_t secs;
@@ -129,7 +129,7 @@ std::optional<ParsedTime> ParseIso8601(std::string_view s) {
     if (!Digits(s, 0, 4, c.year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, c.month) || s[7] != '-' ||
         !Digits(s, 8, 2, c.day))
         return std::nullopt;
-    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > DaysIn(c.year, c.month)) return std::nullopt;
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > DaysInMonth(c.year, c.month)) return std::nullopt;
     std::size_t p = 10;
     ParsedTime result;
     if (p < s.size()) {

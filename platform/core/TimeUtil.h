@@ -27,6 +27,9 @@ struct CivilTime {
     std::int64_t ticks = 0;  // 100 ns units within the second
 };
 
+// The days of a month (1-12) of a proleptic Gregorian year.
+int DaysInMonth(int year, int month);
+
 CivilTime ToCivilUtc(UtcTime t);
 CivilTime ToCivilLocal(UtcTime t);
 UtcTime FromCivilUtc(const CivilTime& c);
