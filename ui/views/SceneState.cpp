@@ -1,5 +1,6 @@
 #include "ui/views/SceneState.h"
 
+#include "core/Memory.h"
 #include "engine/World.h"
 
 namespace Velmo::Frontend {
@@ -48,6 +49,8 @@ void SceneState::CompleteSceneChange() {
         entering->Canvas().alpha = 1;
         entering->Show();
     }
+    // Once the leaving scene's hide has run and it is gone, what it held goes back to the system.
+    World().loop().Schedule(kReleaseMemoryAfterSceneChange, &Core::ReleaseFreeMemory, Core::TimeKind::Unscaled);
 }
 
 LoadingView* SceneState::ShowLoading(bool showProgressBar) {

@@ -17,6 +17,9 @@ class SceneState {
 public:
     // Stores the root canvas and sets the engine's target frame rate to 60.
     explicit SceneState(Engine::Canvas& rootCanvas);
+    // Seconds (unscaled) after a scene change completes until the freed heap is handed back: the
+    // leaving scene's hide is over by then.
+    static constexpr double kReleaseMemoryAfterSceneChange = 3;
 
     Engine::Ref<Engine::Canvas> canvas;
     bool isLoading = false;
