@@ -207,6 +207,9 @@ BoundedServer::BoundedServer(ConnectionLimits limits) : connections_(std::make_s
     set_keep_alive_timeout(seconds(limits.headTimeout));
     set_read_timeout(seconds(limits.readTimeout));
     set_write_timeout(seconds(limits.writeTimeout));
+    // An answer goes out as its head and then its body: with Nagle's algorithm the body waits for the
+    // head's acknowledgement, which the client delays by up to 40 ms.
+    set_tcp_nodelay(true);
     SetRefusal("", "text/plain");
 }
 
