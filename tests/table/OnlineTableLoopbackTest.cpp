@@ -334,15 +334,18 @@ TEST_F(OnlineLoopback, TwoPeopleAndTwoComputersPlayAMatchOnTheTableThroughACutCo
     FillWhenQueued(2);
     ASSERT_TRUE(Wait([&] { return Table() && Table()->online(); }));
     ASSERT_TRUE(Wait([&] { return other.answers != nullptr; }));
-    // The lobby: the other person and two computers around the table.
+    // The lobby: the other person and two computers around the table. The other's seat shows as sat
+    // out (a computer's) until its connection has joined the match, which a loaded machine delays.
     const int local = Match().localPlayerIndex();
     int people = 0, computers = 0;
-    for (auto* p : Match().Players().AllPlayers()) {
-        people += p->isRemote() ? 1 : 0;
-        computers += p->isAI() ? 1 : 0;
-    }
-    EXPECT_EQ(people, 1);
-    EXPECT_EQ(computers, 2);
+    EXPECT_TRUE(Wait([&] {
+        people = computers = 0;
+        for (auto* p : Match().Players().AllPlayers()) {
+            people += p->isRemote() ? 1 : 0;
+            computers += p->isAI() ? 1 : 0;
+        }
+        return people == 1 && computers == 2;
+    })) << people << " people and " << computers << " computers";
     holdAtTrick3 = answers->holdAtTrick3 = true;
     // The match starts by itself; the entry cost leaves the shown wallet once.
     ASSERT_TRUE(Wait([&] { return answers->holding; })) << "hands: " << answers->hands;
