@@ -30,5 +30,7 @@ function(zorva_bench name)
   # LOCK: a resource the tests hold alone while they run (CTest RESOURCE_LOCK), e.g. fixed loopback ports.
   cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Helpers several benches share (bench/*.h).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -6,153 +6,20 @@
 // the mean of each stretch of the sign-in and the last run's requests and lines are printed after
 // the benchmark.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
-#include "QuietSender.h"
-#include "api/QzCoreAPI.h"
-#include "api/client/APIClient.h"
-#include "api/client/EngineHttpClientAdapter.h"
-#include "app/shell/SignInViews.h"
-#include "app/state/AppState.h"
+#include "GuestClient.h"
 #include "app/state/GameItemCatalog.h"
-#include "app/state/GameItemContent.h"
-#include "app/state/GameServices.h"
 #include "core/Log.h"
-#include "engine/Renderer.h"
-#include "engine/TestInput.h"
-#include "io/AppPaths.h"
-#include "io/Http.h"
-#include "kit/ClientRoot.h"
-#include "menu/main/MainMenuScene.h"
-#include "online/client/GameClient.h"
-#include "peers/backend/BackendServer.h"
-#include "services/ads/SimulatedAdsSdk.h"
-#include "services/net/HttpSender.h"
-#include "support/GameComposition.h"
-#include "support/Settling.h"
-#include "support/TempDir.h"
 
-using namespace Velmo::Frontend;
+using namespace AppBench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// A loopback port bound but never listening: the menu's match-server connection is refused at once
-// instead of reaching whatever listens on the development port.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~RefusingPort() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// The client's HTTP requests (the web API's and the item downloads) with when each was sent and when
-// its answer reached the loop. It outlives every composition that sends through it.
-class RecordingHttpService final : public Io::HttpService {
-public:
-    struct Exchange {
-        std::string method;
-        std::string path;
-        Clock::time_point sent;
-        Clock::time_point answered;
-        long status = 0;
-        std::size_t bytes = 0;
-        bool done = false;
-    };
-
-    explicit RecordingHttpService(Io::HttpService& inner) : inner_(inner) {}
-
-    // Forgets what was recorded; answers to requests sent before are not recorded.
-    void Restart() {
-        ++generation_;
-        exchanges_.clear();
-    }
-    const std::vector<Exchange>& exchanges() const { return exchanges_; }
-
-    Core::Task<Io::HttpResponse> SendAsync(Io::HttpRequest request, Core::CancellationToken token = {}) override {
-        const int generation = generation_;
-        const std::size_t index = exchanges_.size();
-        Exchange e;
-        e.method = request.method;
-        e.path = PathOf(request.url);
-        e.sent = Clock::now();
-        exchanges_.push_back(std::move(e));
-        auto sending = inner_.SendAsync(std::move(request), token);
-        Io::HttpResponse response;
-        try {
-            response = co_await sending;
-        } catch (...) {
-            Answered(generation, index, 0, 0);
-            throw;
-        }
-        Answered(generation, index, response.status, response.body.size());
-        co_return response;
-    }
-
-private:
-    static std::string PathOf(const std::string& url) {
-        const auto scheme = url.find("://");
-        const auto slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-        std::string path = slash == std::string::npos ? "/" : url.substr(slash);
-        if (const auto q = path.find('?'); q != std::string::npos) path.resize(q);
-        return path;
-    }
-    void Answered(int generation, std::size_t index, long status, std::size_t bytes) {
-        if (generation != generation_ || index >= exchanges_.size()) return;
-        Exchange& e = exchanges_[index];
-        e.answered = Clock::now();
-        e.status = status;
-        e.bytes = bytes;
-        e.done = true;
-    }
-
-    Io::HttpService& inner_;
-    std::vector<Exchange> exchanges_;
-    int generation_ = 0;
-};
 
 // The log, kept with when each line came instead of written out (it would bury the results).
 class TimedLog final : public Core::LogHandler {
@@ -189,73 +56,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };
-
-// The offscreen renderer, noting when the first frame that shows the main menu has been drawn.
-class WatchingRenderer final : public Engine::IRenderer {
-public:
-    WatchingRenderer(Engine::IRenderer& inner, std::function<bool()> menuShown) : inner_(inner), menuShown_(std::move(menuShown)) {}
-    void Render(const Engine::DrawList& list) override {
-        const bool menu = watching && !drawn && menuShown_();
-        inner_.Render(list);
-        if (menu) drawn = Clock::now();
-    }
-    bool watching = false;
-    std::optional<Clock::time_point> drawn;
-
-private:
-    Engine::IRenderer& inner_;
-    std::function<bool()> menuShown_;
-};
-
-// Frames as the desktop host runs them: started 60 times a second, each advancing by the real time
-// since the last one began; a frame that ran late does not make the next ones hurry.
-class FrameCadence {
-public:
-    explicit FrameCadence(Engine::World& world) : world_(world) {}
-    void Step() {
-        const auto start = Clock::now();
-        double dt = std::chrono::duration<double>(start - last_).count();
-        if (dt > 0.25) dt = Engine::Testing::kFrame;
-        last_ = start;
-        world_.RunFrame(dt);
-        const auto end = Clock::now();
-        ran.push_back({start, end});
-        next_ += kPeriod;
-        if (next_ < end) next_ = end;
-        else std::this_thread::sleep_until(next_);
-    }
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (!done()) {
-            if (Clock::now() > end) return false;
-            Step();
-        }
-        return true;
-    }
-    struct Frame {
-        Clock::time_point start, end;
-    };
-    std::vector<Frame> ran;
-
-private:
-    static constexpr auto kPeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-    Engine::World& world_;
-    Clock::time_point last_ = Clock::now();
-    Clock::time_point next_ = last_;
-};
-
-template <class T>
-T* CurrentSceneAs() {
-    SceneState* host = AppState::scene();
-    Scene* s = host ? host->currentScene() : nullptr;
-    return s ? s->node().GetComponent<T>() : nullptr;
-}
-
-std::string WhereItStands() {
-    SceneState* host = AppState::scene();
-    if (!host || !host->currentScene()) return "no scene";
-    return host->GetCurrentViewPath() + (host->IsSceneChangePending() ? " (changing scene)" : "");
-}
 
 // Whether the shipped item set has been copied to the data folder (its marker is written last).
 bool ShippedSetCopied() {
@@ -317,19 +117,13 @@ constexpr const char* kMarks[] = {"the guest is signed in",   "the data is loade
                                   "the catalogue is loaded", "the missing items are downloaded",        "the main menu is current",
                                   "the main menu is drawn"};
 constexpr std::size_t kMarkCount = std::size(kMarks);
-
 void BM_GuestSignInToMenuDrawn(benchmark::State& state) {
-    TestSupport::TempDir backendDir{"zorva-bench-signin-backend-"};
-    Peers::Backend::BackendOptions backendOptions;
-    backendOptions.databasePath = (backendDir / "backend.db").string();
-    backendOptions.contentFolder = std::string(ZORVA_BINARY_DIR) + "/content";
-    Peers::Backend::BackendServer backend(backendOptions);
-    if (backend.Start(0) <= 0) {
+    Doubles doubles;
+    if (!doubles.started()) {
         state.SkipWithError("the back-end double does not start");
         return;
     }
-    const RefusingPort matchServer;
-    const std::filesystem::path assets = std::filesystem::path(ZORVA_BINARY_DIR) / "app" / "assets";
+    Peers::Backend::BackendServer& backend = doubles.backend();
     TimedLog log;
     QuietSender analytics;
     RecordingHttpService http(Io::CurlHttpService::Shared());
@@ -341,74 +135,25 @@ void BM_GuestSignInToMenuDrawn(benchmark::State& state) {
     Clock::time_point lastClick{};
     int run = 0;
     for (auto _ : state) {
-        TestSupport::TempDir dir{"zorva-bench-signin-"};
-        Kit::ClientOptions options;
-        options.paths = Io::AppPaths{dir / "data", dir / "cache", dir / "config", assets};
-        auto root = std::make_unique<Kit::ClientRoot>(options);
-        Io::AppPaths::Current().EnsureCreated();
-        Media::OffscreenRenderer& offscreen = root->EnableOffscreen();
-        Preferences::UseStore(root->settingsStore());
-        API::Client::PersistenceHandlers::SetPersistentDataFolder(dir / "api");
-        Services::SimulatedAdsSdk ads(Services::SimulatedAdsSdk::Options{0.0, false, true, {}});
-        TestSupport::GameCompositionOptions game;
-        game.analyticsSender = &analytics;
-        game.adsSdk = &ads;
-        game.deviceId = "bench-guest-" + std::to_string(::getpid()) + "-" + std::to_string(run++);
-        game.adKey = "bench-key";
-        game.analyticsKey = "phc_bench";
-        TestSupport::ComposeGame(*root, game);
-        API::Client::APIClient::SetHttpClientAdapter(std::make_shared<API::Client::EngineHttpClientAdapter>(http));
-        GameItem::SetHttpService(&http);
-        // The menu is shown once the fade to black has covered the sign-in scene and lifts.
-        WatchingRenderer watch(offscreen, [] {
-            SceneState* host = AppState::scene();
-            return CurrentSceneAs<MainMenuScene>() != nullptr && !host->IsSceneChangePending();
-        });
-        root->world().SetRenderer(&watch);
-        FrameCadence cadence(root->world());
-
-        auto end = [&] {
-            TestSupport::EndGame();
-            root->world().SetRenderer(&offscreen);
-            root.reset();
-            API::Client::APIClient::SetHttpClientAdapter(std::shared_ptr<API::Client::IHttpClient>());
-            GameItem::SetHttpService(nullptr);
-        };
-        // The launcher's start-up, then the doubles' addresses before anything is signed in.
-        if (!cadence.StepUntil([] { return GameServices::API() != nullptr && GameServices::GameClient() != nullptr; }, 120)) {
-            state.SkipWithError("the launcher's services do not start");
-            end();
+        GuestClient client(doubles, http, analytics, BenchDeviceId(run++), 1280, 720);
+        if (const std::string problem = client.Start(); !problem.empty()) {
+            state.SkipWithError(problem.c_str());
             return;
         }
-        GameServices::API()->apiConfigProvider().SetBaseUrl(backend.BaseUrl());
-        GameServices::GameClient()->LocalGameServerAddress.tcpPort = matchServer.port();
-        Engine::Node* guest = nullptr;
-        TestSupport::Stillness stillness;
-        if (!cadence.StepUntil(
-                [&] {
-                    auto* welcome = root->world().FindFirst<WelcomeView>();
-                    guest = welcome && welcome->guestButton ? &welcome->guestButton->node() : nullptr;
-                    return guest && TestSupport::Usable(root->world(), *guest) && stillness.Still(root->world(), *guest);
-                },
-                120)) {
-            state.SkipWithError(("the welcome view is not shown: " + WhereItStands()).c_str());
-            end();
-            return;
-        }
-
-        // A press, then the click on its release.
-        const Engine::Vec2 at = Engine::Testing::ScreenCenter(*guest);
-        root->world().input().PointerDown(at);
-        cadence.Step();
-        backend.ClearJournal();
-        http.Restart();
-        log.Clear();
-        cadence.ran.clear();
-        watch.watching = true;
+        FrameCadence& cadence = client.cadence();
+        WatchingRenderer& watch = client.watch();
         std::optional<Clock::time_point> menuAt, copiedAt;
-        const double cpu0 = ThreadCpuMs();
-        const auto click = Clock::now();
-        root->world().input().PointerUp(at);
+        double cpu0 = 0;
+        Clock::time_point click;
+        client.PressAndRelease(client.guest(), [&] {
+            backend.ClearJournal();
+            http.Restart();
+            log.Clear();
+            cadence.ran.clear();
+            watch.watching = true;
+            cpu0 = ThreadCpuMs();
+            click = Clock::now();
+        });
         const bool drawn = cadence.StepUntil(
             [&] {
                 if (!copiedAt && ShippedSetCopied()) copiedAt = Clock::now();
@@ -420,7 +165,6 @@ void BM_GuestSignInToMenuDrawn(benchmark::State& state) {
         mainCpu += ThreadCpuMs() - cpu0;
         if (!drawn) {
             state.SkipWithError(("the main menu is not drawn: " + WhereItStands()).c_str());
-            end();
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(stop - click).count());
@@ -473,7 +217,6 @@ void BM_GuestSignInToMenuDrawn(benchmark::State& state) {
         timeline.push_back({stop, "the main menu is drawn"});
         std::stable_sort(timeline.begin(), timeline.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
         lastClick = click;
-        end();
     }
     using C = benchmark::Counter;
     state.counters["requests"] = C(sent, C::kAvgIterations);

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "TextureMemory.h"
 #include "app/shell/DialogPopup.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
@@ -211,19 +212,8 @@ BENCHMARK(BM_DrawnTableMidHand)
 // Where a drawn table's memory goes at 1920 × 1080 with the shipped art, mid-hand: resident size,
 // the frame, and the textures the frame draws (decoded pixels and the renderer's premultiplied
 // copy) against what they would take at the size they are drawn. Counters, no timing.
-long ResidentKiB() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
-    std::fclose(f);
-    return kib;
-}
-
 void BM_TableMemory(benchmark::State& state) {
-    const double startKiB = static_cast<double>(ResidentKiB());
+    const double startKiB = static_cast<double>(BenchSupport::ResidentKiB());
     BenchTable table(1920, 1080, true);
     table.Start(5, 152);
     ZorvaGameCore& g = *table.scene->game();
@@ -233,37 +223,15 @@ void BM_TableMemory(benchmark::State& state) {
     Media::OffscreenRenderer& offscreen = table.screen.root.EnableOffscreen();
     table.screen.world.RunFrame(Kit::ScreenHarness::kFrame);
     for (auto _ : state) benchmark::DoNotOptimize(offscreen.frame().pixels.data());
-    // Each texture once, with the largest on-screen area any draw gives it.
-    std::map<const Engine::Texture*, double> drawnArea;
-    for (const auto& item : Engine::BuildDrawList(table.screen.world).items) {
-        const Engine::Texture* t = nullptr;
-        if (!item.graphic) continue;
-        if (item.graphic->kind() == Engine::GraphicKind::Image) {
-            const auto& sprite = static_cast<const Engine::Image&>(*item.graphic).activeSprite();
-            t = sprite ? sprite->texture.get() : nullptr;
-        } else if (item.graphic->kind() == Engine::GraphicKind::RawImage) {
-            t = static_cast<const Engine::RawImage&>(*item.graphic).texture.get();
-        }
-        if (!t) continue;
-        const auto& m = item.world.m;
-        const double sx = std::hypot(m[0][0], m[0][1]), sy = std::hypot(m[1][0], m[1][1]);
-        double& a = drawnArea[t];
-        a = std::max(a, std::abs(item.rect.width * sx * item.rect.height * sy));
-    }
-    double decoded = 0, premultiplied = 0, atDrawnSize = 0;
-    for (const auto& [t, area] : drawnArea) {
-        decoded += static_cast<double>(t->pixels.capacity());
-        premultiplied += static_cast<double>(t->premultiplied.capacity()) * 4;
-        atDrawnSize += std::min(area, static_cast<double>(t->width) * t->height) * 8;  // both copies
-    }
+    const BenchSupport::TextureMemory textures = BenchSupport::DrawnTextureMemory(table.screen.world);
     const double mib = 1024.0 * 1024.0;
-    state.counters["resident_MiB"] = static_cast<double>(ResidentKiB()) / 1024.0;
+    state.counters["resident_MiB"] = static_cast<double>(BenchSupport::ResidentKiB()) / 1024.0;
     state.counters["resident_at_start_MiB"] = startKiB / 1024.0;
     state.counters["frame_MiB"] = static_cast<double>(offscreen.frame().pixels.capacity()) / mib;
-    state.counters["textures_drawn"] = static_cast<double>(drawnArea.size());
-    state.counters["decoded_MiB"] = decoded / mib;
-    state.counters["premultiplied_MiB"] = premultiplied / mib;
-    state.counters["at_drawn_size_MiB"] = atDrawnSize / mib;
+    state.counters["textures_drawn"] = textures.textures;
+    state.counters["decoded_MiB"] = textures.decodedBytes / mib;
+    state.counters["premultiplied_MiB"] = textures.premultipliedBytes / mib;
+    state.counters["at_drawn_size_MiB"] = textures.atDrawnSizeBytes / mib;
     state.counters["label_bitmaps"] = static_cast<double>(table.screen.root.labels().CachedLabels());
 }
 BENCHMARK(BM_TableMemory)->Iterations(1);
