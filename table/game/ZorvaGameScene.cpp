@@ -245,6 +245,10 @@ void ZorvaGameScene::InitializeSceneElements() {
     voiceCueHandler_ = std::make_unique<ZorvaVoiceCueHandler>(*handler_, *this, voiceServices);
     voiceCueHandler_->enabled = enableAnimations_;
     table_->voiceCues = voiceCueHandler_.get();
+    // The hand summaries picture the seats; a face drawn for a seat whose item art is missing costs
+    // milliseconds, so it is drawn (and kept) now rather than in the frame of the first summary.
+    for (const ZorvaPlayer* p : handler_->Players().AllPlayers())
+        if (p) ZorvaResultStyle::AvatarOf(p->avatarID);
     if (missionsButton) {
         // Online only, and usable once the missions client holds the active missions.
         missionsButton->node().SetActive(matchScope_ != nullptr);
