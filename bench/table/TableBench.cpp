@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "TextureMemory.h"
@@ -208,6 +208,67 @@ BENCHMARK(BM_DrawnTableMidHand)
     ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+double ProcessCpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The processor time of one trick on a drawn table at the shipped pace (the second trick of a hand:
+// four cards played and the trick collected, a local seat among them), per second of play at 60 frames a second: the
+// process's time (the rasterizer's threads among it) and the main thread's, over the whole trick and
+// over its busiest second. Frames advance the game clock by a frame each, so the figure does not
+// depend on how busy the machine is.
+void BM_OneTrickDrawn(benchmark::State& state) {
+    BenchTable table(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    table.Start(5, 152);
+    ZorvaGameCore& g = *table.scene->game();
+    // From the end of the first trick's collection to the end of the second's.
+    auto trickBegun = [&] { return g.roundTricks().size() == 1 && !table.scene->table()->IsCollectingTrick(); };
+    for (int i = 0; i < 200000 && !trickBegun(); ++i) table.screen.Frames(1);
+    if (!trickBegun()) {
+        state.SkipWithError("the second trick does not begin");
+        return;
+    }
+    Media::OffscreenRenderer& offscreen = table.screen.root.EnableOffscreen();
+    table.screen.world.RunFrame(Kit::ScreenHarness::kFrame);  // the first, whole frame
+    double processCpu = 0, mainCpu = 0, busiest = 0, frames = 0, tiles = 0;
+    for (auto _ : state) {
+        std::vector<double> perFrame;  // the process's processor time of each frame
+        const std::uint64_t tiles0 = offscreen.rasterizer().tilesDrawn();
+        const double main0 = ThreadCpuMs();
+        while (!(g.roundTricks().size() >= 2 && !table.scene->table()->IsCollectingTrick()) && perFrame.size() < 100000) {
+            const double c0 = ProcessCpuMs();
+            table.screen.world.RunFrame(Kit::ScreenHarness::kFrame);
+            perFrame.push_back(ProcessCpuMs() - c0);
+        }
+        mainCpu += ThreadCpuMs() - main0;
+        tiles += static_cast<double>(offscreen.rasterizer().tilesDrawn() - tiles0);
+        double sum = 0, window = 0;
+        for (std::size_t i = 0; i < perFrame.size(); ++i) {
+            sum += perFrame[i];
+            window += perFrame[i];
+            if (i >= 60) window -= perFrame[i - 60];
+            if (i + 1 >= 60) busiest = std::max(busiest, window);
+        }
+        if (perFrame.size() < 60) busiest = std::max(busiest, window * 60 / std::max<double>(1, static_cast<double>(perFrame.size())));
+        processCpu += sum;
+        frames += static_cast<double>(perFrame.size());
+    }
+    const double playMs = frames * 1000.0 / 60.0;
+    const auto& frame = offscreen.frame();
+    const double tilesPerFrame = std::ceil(frame.width / double{Media::SoftwareRasterizer::kTileWidth}) *
+                                 std::ceil(frame.height / double{Media::SoftwareRasterizer::kTileHeight});
+    using C = benchmark::Counter;
+    state.counters["frames"] = C(frames, C::kAvgIterations);
+    state.counters["cpu_percent_of_core"] = 100 * processCpu / playMs;
+    state.counters["busiest_second_percent"] = 100 * busiest / 1000.0;
+    state.counters["main_thread_percent"] = 100 * mainCpu / playMs;
+    state.counters["tiles_redrawn_percent"] = 100 * tiles / std::max(1.0, frames * tilesPerFrame);
+}
+BENCHMARK(BM_OneTrickDrawn)->Args({1920, 1080})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Where a drawn table's memory goes at 1920 × 1080 with the shipped art, mid-hand: resident size,
 // the frame, and the textures the frame draws (decoded pixels and the renderer's premultiplied
