@@ -4,7 +4,6 @@
 // share.
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measures.h"
 #include "QuietSender.h"
 #include "api/QzCoreAPI.h"
 #include "api/client/APIClient.h"
@@ -40,16 +40,11 @@
 namespace AppBench {
 
 using namespace Velmo::Frontend;
+using BenchSupport::ThreadCpuMs;
 
 using Clock = std::chrono::steady_clock;
 
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-inline double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // A loopback port bound but never listening: the menu's match-server connection is refused at once
 // instead of reaching whatever listens on the development port.

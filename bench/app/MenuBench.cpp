@@ -3,7 +3,6 @@
 // The back-end double runs in this process and answers what the tabs ask: its requests are counted.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "GuestClient.h"
-#include "TextureMemory.h"
+#include "Measures.h"
 #include "media/Renderers.h"
 #include "menu/inbox/InboxMessagePopup.h"
 
@@ -22,12 +21,7 @@ using namespace AppBench;
 
 namespace {
 
-double ProcessCpuMs() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
+using BenchSupport::ProcessCpuMs;
 
 // A guest on the main menu, drawn and come to rest (its entrance and first answers over).
 struct MenuReached {

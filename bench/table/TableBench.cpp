@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <thread>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include "TextureMemory.h"
+#include "Measures.h"
 #include "app/shell/DialogPopup.h"
 #include "app/state/AppState.h"
 #include "app/state/GameAssets.h"
@@ -34,6 +33,8 @@ namespace {
 
 using namespace Velmo::Frontend;
 using namespace Game::Zorva;
+using BenchSupport::ProcessCpuMs;
+using BenchSupport::ThreadCpuMs;
 
 // A table on a headless screen, in a scratch data folder, with the shipped art when asked.
 struct BenchTable {
@@ -125,12 +126,6 @@ struct BenchTable {
     }
 };
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The slowest frame by the main thread's processor time (which a loaded machine does not inflate
 // the way it does wall time), where it fell and what the game was doing: printed after the run.
 struct WorstFrame {
@@ -208,13 +203,6 @@ BENCHMARK(BM_DrawnTableMidHand)
     ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-double ProcessCpuMs() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
 
 // The processor time of one trick on a drawn table at the shipped pace (the second trick of a hand:
 // four cards played and the trick collected, a local seat among them), per second of play at 60 frames a second: the

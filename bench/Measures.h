@@ -1,6 +1,9 @@
 #pragma once
-// What the textures of a drawn world take: each texture once, its decoded pixels and the renderer's
-// premultiplied copy, against both copies at the largest on-screen area any draw gives it.
+// What the benches measure alike: processor time, resident size, and what the textures of a drawn
+// world take.
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,21 @@
 
 namespace BenchSupport {
 
+// The calling thread's processor time, and the whole process's (every thread), in milliseconds.
+inline double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+inline double ProcessCpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// Each texture of a drawn world once: its decoded pixels and the renderer's premultiplied copy,
+// against both copies at the largest on-screen area any draw gives it.
 struct TextureMemory {
     int textures = 0;
     double decodedBytes = 0, premultipliedBytes = 0, atDrawnSizeBytes = 0;
