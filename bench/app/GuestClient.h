@@ -155,7 +155,8 @@ private:
 };
 
 // Frames as the desktop host runs them: started 60 times a second, each advancing by the real time
-// since the last one began; a frame that ran late does not make the next ones hurry.
+// since the last one began; a frame that ran late does not make the next ones hurry; between frames,
+// posted work runs as it arrives.
 class FrameCadence {
 public:
     explicit FrameCadence(Engine::World& world) : world_(world) {}
@@ -169,7 +170,8 @@ public:
         ran.push_back({start, end});
         next_ += kPeriod;
         if (next_ < end) next_ = end;
-        else std::this_thread::sleep_until(next_);
+        // As the host does: what arrives meanwhile (answers, finished loads) is handled as it comes.
+        world_.WaitForNextFrame(next_);
     }
     bool StepUntil(const std::function<bool()>& done, double seconds) {
         const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

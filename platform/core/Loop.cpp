@@ -104,8 +104,16 @@ void Loop::RunDueTimers() {
 }
 
 void Loop::Post(std::function<void()> action) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(action));
+    {
+        std::lock_guard lock(postMutex_);
+        posted_.push_back(std::move(action));
+    }
+    postedChanged_.notify_all();
+}
+
+bool Loop::WaitForPosted(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(postMutex_);
+    return postedChanged_.wait_until(lock, deadline, [&] { return !posted_.empty(); });
 }
 
 std::size_t Loop::DrainPosted() {

@@ -1,6 +1,8 @@
 #pragma once
 // One loop per thread: its frame clock, its scheduler of timed steps and its queue of work posted
 // from other threads. The game client has one on its main thread; every test makes its own.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -69,11 +71,17 @@ public:
     // Runs the oldest posted action, if any.
     bool RunOnePosted();
     std::size_t PostedCount() const;
+    // Blocks until work is posted or `deadline` passes; true when posted work waits to be drained.
+    bool WaitForPosted(std::chrono::steady_clock::time_point deadline);
 
     // Raised on this loop's thread as the loop is destroyed, while it is still current and whole: a
     // service that keeps work on this loop drops that work here. A handler subscribed meanwhile is
     // raised in a later round of the destruction.
     Event<>& Ending() { return ending_; }
+    // Raised on this loop's thread while a host waits between two frames. A handler (a network
+    // service reading its answers) sets its argument to true while it is busy, to be raised again
+    // soon rather than only after the next frame.
+    Event<bool&>& BetweenFrames() { return betweenFrames_; }
 
     bool IsLoopThread() const { return std::this_thread::get_id() == thread_; }
     // Binds the loop to the calling thread (a loop belongs to the thread that made it).
@@ -110,10 +118,12 @@ private:
     std::vector<TimerId> incoming_;  // scheduled since the last run: eligible from the next one
     std::uint64_t nextSeq_ = 1;
     mutable std::mutex postMutex_;
+    std::condition_variable postedChanged_;
     std::deque<std::function<void()>> posted_;
     std::thread::id thread_;
     Loop* previous_ = nullptr;
     Event<> ending_;
+    Event<bool&> betweenFrames_;
 };
 
 // Makes a loop current on this thread for the scope's life (restores the previous one after).

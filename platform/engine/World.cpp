@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "core/Log.h"
 #include "engine/Canvas.h"
@@ -559,6 +560,34 @@ void World::RunFrame(double unscaledDelta) {
     Guard("OnEndOfFrame", [&] { OnEndOfFrame.Raise(); });
     inFrame_ = false;
     FlushGraveyard();
+}
+
+bool World::WaitForNextFrame(std::chrono::steady_clock::time_point next, const std::function<bool()>& keepRunning) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBusyPoll = std::chrono::milliseconds(1);
+    if (postedActionsPerFrame > 0) {
+        std::this_thread::sleep_until(next);
+        return true;
+    }
+    // Between-frame work, guarded as a frame's is.
+    auto asInFrame = [this](auto&& work) {
+        WorldScope scope(*this);
+        inFrame_ = true;
+        work();
+        inFrame_ = false;
+        FlushGraveyard();
+    };
+    for (;;) {
+        bool busy = false;
+        if (loop_.BetweenFrames().HasSubscribers()) asInFrame([&] { loop_.BetweenFrames().Raise(busy); });
+        const auto until = busy ? std::min(next, Clock::now() + kBusyPoll) : next;
+        if (loop_.WaitForPosted(until)) {
+            asInFrame([&] { loop_.DrainPosted(); });
+            if (keepRunning && !keepRunning()) return false;
+        } else if (Clock::now() >= next) {
+            return true;
+        }
+    }
 }
 
 void World::AdvanceFrames(int frames, double step) {

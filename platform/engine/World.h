@@ -4,6 +4,7 @@
 // main-thread queue, late update and late-phase tweens, deferred destroys and component removals,
 // the will-render notification, layout, render, the end-of-frame notification. Every hook and
 // callback runs inside an exception boundary that logs and goes on. Main thread only.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -88,6 +89,14 @@ public:
     int targetFrameRate = 60;
     // Posted actions run per frame: 0 drains the whole queue, n runs at most n.
     int postedActionsPerFrame = 0;
+    // A host's wait for its next frame: until `next`, work posted from other threads (finished
+    // loads) runs as it arrives, and a busy network service reads its answers every millisecond
+    // (the loop's BetweenFrames), so that a chain of requests, each sent on the last one's answer,
+    // does not wait a frame a link. Each runs as in a frame: in this world's scope, nodes destroyed
+    // meanwhile kept until it is over. A world that paces its posted work by the frame
+    // (`postedActionsPerFrame`) only sleeps. False, at once, when `keepRunning` answers false after
+    // posted work ran.
+    bool WaitForNextFrame(std::chrono::steady_clock::time_point next, const std::function<bool()>& keepRunning = {});
     bool IsInFrame() const { return inFrame_; }
 
     // Per-frame work that is not a component (transports): called each frame in the update step

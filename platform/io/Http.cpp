@@ -150,7 +150,7 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
     Core::Loop* scheduledOn = nullptr;
     Core::TimerId pollTimer = 0;
     // The loops that transfers started on, each told to say when it ends.
-    std::map<Core::Loop*, Core::Subscription> watchedLoops;
+    std::map<Core::Loop*, Core::SubscriptionBag> watchedLoops;
 
     Impl() {
         EnsureCurlGlobal();
@@ -340,9 +340,23 @@ struct CurlHttpService::Impl : std::enable_shared_from_this<Impl> {
         if (watchedLoops.contains(&loop)) return;
         std::weak_ptr<Impl> weak = weak_from_this();
         Core::Loop* ending = &loop;
-        watchedLoops.emplace(ending, loop.Ending().Subscribe([weak, ending] {
+        Core::SubscriptionBag& watch = watchedLoops[ending];
+        watch += loop.Ending().Subscribe([weak, ending] {
             if (auto self = weak.lock()) self->ForgetLoop(*ending);
-        }));
+        });
+        // While a host waits for its next frame, answers are read as they come rather than a frame late.
+        watch += loop.BetweenFrames().Subscribe([weak, ending](bool& busy) {
+            auto self = weak.lock();
+            if (!self || !self->HasTransfersOn(*ending)) return;
+            self->Poll();
+            busy = busy || self->HasTransfersOn(*ending);
+        });
+    }
+
+    bool HasTransfersOn(const Core::Loop& loop) const {
+        for (const auto& [id, t] : transfers)
+            if (t->loop == &loop) return true;
+        return false;
     }
 
     // The loop is going: its transfers, its timers and its poll go with it. Nothing may later cancel

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/Canvas.h"
 
@@ -184,7 +183,8 @@ void DesktopHost::Run(double framesPerSecond, const std::function<bool()>& keepR
         next += frame;
         const auto now = Clock::now();
         if (next < now) next = now;
-        else std::this_thread::sleep_until(next);
+        // Until then, what arrives from other threads is handled as it comes.
+        if (!world_.WaitForNextFrame(next, keepRunning)) break;
     }
     world_.NotifyQuit();
 }

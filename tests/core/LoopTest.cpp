@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,6 +101,26 @@ TEST(Loop, WorkPostedFromTenThreadsAllRunsOnTheLoopThreadNoneLost) {
     loop.Tick(0.016);
     EXPECT_EQ(ran, 5000);
     EXPECT_EQ(offThread.load(), 0);
+}
+
+// The desktop host waits on this between frames, so that posted work runs as it arrives.
+TEST(Loop, WaitingForPostedWorkEndsWhenAnotherThreadPostsAndAtTheDeadlineOtherwise) {
+    Loop loop;
+    const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    EXPECT_FALSE(loop.WaitForPosted(soon));
+    EXPECT_GE(std::chrono::steady_clock::now(), soon);
+
+    bool ran = false;
+    std::thread poster([&] { loop.Post([&] { ran = true; }); });
+    // A deadline no run reaches: only the post ends the wait.
+    EXPECT_TRUE(loop.WaitForPosted(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+    poster.join();
+    EXPECT_FALSE(ran);  // waiting runs nothing
+    EXPECT_EQ(loop.DrainPosted(), 1u);
+    EXPECT_TRUE(ran);
+    // Work already waiting ends a wait at once, whatever its deadline.
+    loop.Post([] {});
+    EXPECT_TRUE(loop.WaitForPosted(std::chrono::steady_clock::now() - std::chrono::seconds(1)));
 }
 
 TEST(Loop, RunOnePostedTakesTheOldestFirst) {

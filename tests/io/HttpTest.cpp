@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -133,6 +134,28 @@ TEST_F(HttpTest, GetReturnsStatusHeadersAndBody) {
     EXPECT_EQ(*res.FindHeader("X-TEST"), "yes");
     EXPECT_TRUE(res.error.empty());
     EXPECT_EQ(http.ActiveCount(), 0u);
+}
+
+// A host waiting for its next frame raises the loop's BetweenFrames: the service reads its answers
+// then, without a frame, and says it is busy only while a transfer is under way.
+TEST_F(HttpTest, AnswersAreReadBetweenFramesWhileATransferIsUnderWay) {
+    auto between = [&] {
+        bool busy = false;
+        loop.BetweenFrames().Raise(busy);
+        return busy;
+    };
+    auto task = http.SendAsync(Make("GET", server.Url("/hello")));
+    const std::uint64_t frames = loop.Clock().FrameCount();
+    bool busy = true;
+    for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
+        http.WaitForActivity(10);
+        busy = between();
+    }
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Get().BodyText(), "hi there");
+    EXPECT_FALSE(busy) << "busy with nothing under way";
+    EXPECT_FALSE(between());
+    EXPECT_EQ(loop.Clock().FrameCount(), frames);
 }
 
 TEST_F(HttpTest, NotFoundKeepsItsBody) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "MediaScene.h"
 #include "support/VirtualDisplay.h"
@@ -212,6 +213,33 @@ TEST_F(WindowTest, DesktopHostFeedsSdlEventsToTheWorldAndStopsOnClose) {
     host.Run(240.0, [&] { return ++frames < 100; });
     EXPECT_LT(frames, 100);
     EXPECT_TRUE(quitNotified);
+}
+
+// An answer that arrives from another thread between two frames runs then, not a frame later: a
+// chain of requests would otherwise wait a frame a link.
+TEST_F(WindowTest, TheDesktopHostRunsWorkPostedBetweenFramesBeforeTheNextFrame) {
+    if (!Open("Zorva host test")) GTEST_SKIP() << skipped;
+    Media::DesktopHost host(world, *window);
+    MediaTest::MakeRootCanvas(world);
+    std::thread poster;
+    std::uint64_t firstFrame = 0, ranAt = 0;
+    bool ran = false;
+    // Posted from another thread once the first frame is over (its own drain of posted work is past).
+    auto sub = world.OnEndOfFrame.Subscribe([&] {
+        if (firstFrame) return;
+        firstFrame = world.loop().Clock().FrameCount();
+        poster = std::thread([&] {
+            world.loop().Post([&] {
+                ran = true;
+                ranAt = world.loop().Clock().FrameCount();
+            });
+        });
+    });
+    // A frame a minute: a host that left posted work to the frames would run it in the second.
+    host.Run(1.0 / 60, [&] { return !ran; });
+    if (poster.joinable()) poster.join();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ranAt, firstFrame) << "the posted work ran in a later frame";
 }
 
 TEST_F(WindowTest, ComposedTextArrivesThroughTheDesktopHost) {
