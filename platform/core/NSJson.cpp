@@ -1,7 +1,5 @@
 #include "NSJson.h"
 
-#include "TimeUtil.h"
-
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+
+#include "TimeUtil.h"
 
 namespace Core {
 

@@ -570,19 +570,19 @@ bool World::WaitForNextFrame(std::chrono::steady_clock::time_point next, const s
         return true;
     }
     // Between-frame work, guarded as a frame's is.
-    auto asInFrame = [this](auto&& work) {
+    auto asInFrame = [this](const char* context, auto&& work) {
         WorldScope scope(*this);
         inFrame_ = true;
-        work();
+        Guard(context, work);
         inFrame_ = false;
         FlushGraveyard();
     };
     for (;;) {
         bool busy = false;
-        if (loop_.BetweenFrames().HasSubscribers()) asInFrame([&] { loop_.BetweenFrames().Raise(busy); });
+        if (loop_.BetweenFrames().HasSubscribers()) asInFrame("between frames", [&] { loop_.BetweenFrames().Raise(busy); });
         const auto until = busy ? std::min(next, Clock::now() + kBusyPoll) : next;
         if (loop_.WaitForPosted(until)) {
-            asInFrame([&] { loop_.DrainPosted(); });
+            asInFrame("posted action", [&] { loop_.DrainPosted(); });
             if (keepRunning && !keepRunning()) return false;
         } else if (Clock::now() >= next) {
             return true;
