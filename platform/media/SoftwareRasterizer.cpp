@@ -11,7 +11,9 @@
 #include <thread>
 #include <unordered_map>
 
-#if defined(__SSE2__)
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -215,9 +217,14 @@ inline __m128i Over4(__m128i src, __m128i dst) {
 }
 #endif
 
+// Texels a blended row keeps past the last one a span reaches, so that four-texel loads from any
+// texel the span reaches stay inside it.
+constexpr std::size_t kRowSpanPadding = 4;
+
 // A run of pixels from one blended texel row `b` (b[0] is texel `first`; the row holds every texel
-// the run reaches and the one after) at 16.16 positions px, px + sx, ...: each pixel is one lerp
-// along x, tinted, then drawn over. `opaque`: every result has full alpha, so it replaces the pixel.
+// the run reaches and the one after, then kRowSpanPadding more) at 16.16 positions px, px + sx, ...:
+// each pixel is one lerp along x, tinted, then drawn over. `opaque`: every result has full alpha,
+// so it replaces the pixel.
 void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int32_t px, std::int32_t sx, const Modulate& tint,
              bool opaque) {
     const bool white = tint.identity();
@@ -229,6 +236,26 @@ void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int
                                           static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
                                           static_cast<short>(tint.g), static_cast<short>(tint.r));
     const __m128i steps = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), byteMask = _mm_set1_epi32(0xFF);
+    if (sx == 65536 && ((px >> 8) & 0xFF) == 0) {
+        // One texel a pixel on the texel grid: every weight is 0, so each pixel is its texel.
+        for (const std::uint32_t* t = b + ((px >> 16) - first); x + 4 <= n; x += 4, d += 16, t += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+            if (!white) {
+                const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), factors), 8);
+                const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), factors), 8);
+                src = _mm_packus_epi16(lo, hi);
+            }
+            if (!opaque) src = Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+        }
+        px += x * sx;
+    }
+#if defined(__SSSE3__)
+    // Magnified (less than a texel a pixel): four pixels reach at most five neighbouring texels, so
+    // two loads and a byte shuffle gather their left and right texels.
+    const bool magnified = sx > -65536 && sx < 65536;
+    const __m128i lanes = _mm_set1_epi32(0x03020100), four = _mm_set1_epi16(0x0404);
+#endif
     for (; x + 4 <= n; x += 4, d += 16, px += 4 * sx) {
         const __m128i positions = _mm_add_epi32(_mm_set1_epi32(px), steps);
         // The four weights, each in the four lanes of its pixel.
@@ -236,11 +263,26 @@ void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int
         w = _mm_packs_epi32(w, w);      // w0 w1 w2 w3 w0 w1 w2 w3
         w = _mm_unpacklo_epi16(w, w);   // w0 w0 w1 w1 w2 w2 w3 w3
         const __m128i w01 = _mm_unpacklo_epi32(w, w), w23 = _mm_unpackhi_epi32(w, w);
-        const int i0 = (px >> 16) - first, i1 = ((px + sx) >> 16) - first, i2 = ((px + 2 * sx) >> 16) - first,
-                  i3 = ((px + 3 * sx) >> 16) - first;
-        const __m128i l = _mm_set_epi32(static_cast<int>(b[i3]), static_cast<int>(b[i2]), static_cast<int>(b[i1]), static_cast<int>(b[i0]));
-        const __m128i r = _mm_set_epi32(static_cast<int>(b[i3 + 1]), static_cast<int>(b[i2 + 1]), static_cast<int>(b[i1 + 1]),
-                                        static_cast<int>(b[i0 + 1]));
+        __m128i l, r;
+#if defined(__SSSE3__)
+        if (magnified) {
+            // Texel offsets 0..3 from the lowest of the four, as byte indices 4·o .. 4·o + 3 per lane.
+            const int base = std::min(px, px + 3 * sx) >> 16;
+            __m128i offsets = _mm_sub_epi32(_mm_srai_epi32(positions, 16), _mm_set1_epi32(base));
+            offsets = _mm_or_si128(offsets, _mm_slli_epi32(offsets, 16));
+            const __m128i pick = _mm_add_epi8(_mm_mullo_epi16(offsets, four), lanes);
+            const std::uint32_t* t = b + (base - first);
+            l = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), pick);
+            r = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 1)), pick);
+        } else
+#endif
+        {
+            const int i0 = (px >> 16) - first, i1 = ((px + sx) >> 16) - first, i2 = ((px + 2 * sx) >> 16) - first,
+                      i3 = ((px + 3 * sx) >> 16) - first;
+            l = _mm_set_epi32(static_cast<int>(b[i3]), static_cast<int>(b[i2]), static_cast<int>(b[i1]), static_cast<int>(b[i0]));
+            r = _mm_set_epi32(static_cast<int>(b[i3 + 1]), static_cast<int>(b[i2 + 1]), static_cast<int>(b[i1 + 1]),
+                              static_cast<int>(b[i0 + 1]));
+        }
         auto lerp = [&](__m128i a, __m128i c, __m128i wt) {
             __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wt)), _mm_mullo_epi16(c, wt)), 8);
             if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
@@ -733,9 +775,14 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
                 const int first = static_cast<int>(firstTexel), last = static_cast<int>(lastTexel);
                 thread_local std::vector<std::uint32_t> blended;
-                blended.resize(static_cast<std::size_t>(last - first + 1));
+                blended.resize(static_cast<std::size_t>(last - first + 1) + kRowSpanPadding);
                 BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
-                RowSpan(d, inLast - inFirst + 1, blended.data(), first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
+                const std::uint32_t* texels = blended.data();
+                if (std::all_of(texels + 1, texels + (last - first + 1), [&](std::uint32_t t) { return t == texels[0]; }))
+                    // One colour along the row (a vertical gradient's): each pixel's lerp gives it back.
+                    PlainSpan(d, inLast - inFirst + 1, white ? texels[0] : whole.Apply(texels[0]));
+                else
+                    RowSpan(d, inLast - inFirst + 1, texels, first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
             } else {
                 const int n = inLast - inFirst + 1;
                 auto clamped = [&](int from, int to) {
@@ -1122,7 +1169,8 @@ std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const 
 }
 
 namespace {
-// Fewer leading operations than this are cheaper to draw again than to copy.
+// Fewer leading operations than this are cheaper to draw again than to copy, unless they paint
+// the frame's area at least once over (a textured backdrop costs many times a copy).
 constexpr std::size_t kMinUnderlayOps = 8;
 // Renders without a kept tile used, after which the underlay's memory is given back.
 constexpr int kUnderlayIdleRenders = 120;
@@ -1143,7 +1191,14 @@ void SoftwareRasterizer::UpdateUnderlay(std::size_t unchangedHead, const Frame& 
         u = Underlay{};
         return;
     }
-    if (u.ops == 0 && unchangedHead >= kMinUnderlayOps && unchangedHead < ops_.size() && !tileList_.empty()) {
+    auto worthKeeping = [&] {
+        if (unchangedHead >= kMinUnderlayOps) return true;
+        std::int64_t painted = 0;
+        for (std::size_t i = 0; i < unchangedHead; ++i)
+            painted += static_cast<std::int64_t>(std::max(0, ops_[i].bounds.width())) * std::max(0, ops_[i].bounds.height());
+        return painted >= static_cast<std::int64_t>(frame.width) * frame.height;
+    };
+    if (u.ops == 0 && unchangedHead > 0 && unchangedHead < ops_.size() && !tileList_.empty() && worthKeeping()) {
         if (!sized) u.frame.Resize(frame.width, frame.height);
         u.tileKept.assign(tiles, 0);
         u.ops = unchangedHead;

@@ -3,6 +3,7 @@
 // what changed. The picture tests write PNGs to test/pictures for review.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -50,95 +51,101 @@ std::shared_ptr<Engine::Texture> CardFace(int w, int h) {
     return t;
 }
 
-// Upright quads are drawn from blended texel rows, four pixels at a time; every pixel must equal
-// the bilinear sample of its centre (clamped to the texture), tinted and drawn over the background,
-// within rounding. Widths of 1 to 9 pixels reach every tail of the four-pixel loop.
-TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
+// A texture of pseudo-random texels, every `translucentEvery`-th of random alpha (the rest opaque),
+// prepared for drawing; `colourPerRow`: each row repeats its first texel.
+Engine::Texture NoiseTexture(int width, int height, std::uint32_t seed, int translucentEvery, bool colourPerRow) {
     Engine::Texture t;
-    t.width = 23;
-    t.height = 7;
-    std::uint32_t seed = 12345;
+    t.width = width;
+    t.height = height;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
-    for (int i = 0; i < t.width * t.height; ++i) {
-        const std::uint8_t a = i % 5 == 0 ? next() : 255;  // some translucent texels
+    for (int i = 0; i < width * height; ++i) {
+        if (colourPerRow && i % width != 0) {
+            const std::array<std::uint8_t, 4> last{t.pixels.end()[-4], t.pixels.end()[-3], t.pixels.end()[-2], t.pixels.end()[-1]};
+            t.pixels.insert(t.pixels.end(), last.begin(), last.end());
+            continue;
+        }
+        const std::uint8_t a = i % translucentEvery == 0 ? next() : 255;
         t.pixels.insert(t.pixels.end(), {next(), next(), next(), a});
     }
     Media::SoftwareRasterizer::PrepareTexture(t);
-    auto texel = [&](int x, int y, int c) {  // premultiplied, clamped
+    return t;
+}
+
+// Channel ch (3: alpha) of the bilinear sample at (u, v) over the texture (v up), premultiplied, in
+// 0..1, its texels clamped to the texture.
+float BilinearSample(const Engine::Texture& t, float u, float v, int ch) {
+    auto texel = [&](int x, int y) {
         x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
         const std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
-        return c == 3 ? p[3] / 255.0f : p[c] / 255.0f * (p[3] / 255.0f);
+        return ch == 3 ? p[3] / 255.0f : p[ch] / 255.0f * (p[3] / 255.0f);
     };
-    struct Case {
-        const char* name;
-        float left, width, tintA;
-        bool mirrored;
-    };
-    const Case cases[] = {{"magnified", 3.25f, 75.5f, 1, false}, {"minified", 2.3f, 9.0f, 1, false},
-                          {"one to one", 4, 23, 1, false},       {"mirrored", 1.75f, 61.0f, 1, true},
-                          {"translucent", 0.6f, 40, 0.6f, false}, {"strongly minified", 0, 4.25f, 1, false}};
-    for (const Case& c : cases)
-        for (int widthCut = 0; widthCut <= 8; ++widthCut) {
-            const float width = c.width + static_cast<float>(widthCut);
-            SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(widthCut));
-            Media::Frame frame;
-            frame.Resize(120, 30);
-            frame.Clear({0.2f, 0.3f, 0.4f, 1});
-            Media::QuadDraw q;
-            // Mirrored: scale −1 about the quad's own centre, as a right-to-left layout draws it.
-            const float cx = c.left + width / 2;
-            q.world = Engine::Mat4::TRS({cx, 2, 0}, Engine::Quat::Euler({0, 0, 0}), {c.mirrored ? -1.0f : 1.0f, 1, 1});
-            q.local = {-width / 2, 0, width, 21};
-            q.texture = &t;
-            q.tint = {1, 1, 1, c.tintA};
-            q.smoothEdges = 0;
-            Media::SoftwareRasterizer::DrawQuad(frame, q);
-            for (int row = 10; row <= 18; row += 4)  // frame rows from the top; the quad spans y 2..23 up
-                for (int x = 0; x < 120; ++x) {
-                    const float sx = static_cast<float>(x) + 0.5f, sy = 30.0f - static_cast<float>(row) - 0.5f;
-                    const float background[3] = {0.2f, 0.3f, 0.4f};
-                    float want[3];
-                    if (sx < c.left || sx >= c.left + width) {
-                        for (int k = 0; k < 3; ++k) want[k] = background[k];
-                    } else {
-                        float u = (sx - c.left) / width;
-                        if (c.mirrored) u = 1 - u;
-                        const float v = (sy - 2) / 21;
-                        const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
-                        const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
-                        const float fx = tx - ix, fy = ty - iy;
-                        auto sample = [&](int ch) {
-                            const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
-                            const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
-                            return (top * (1 - fy) + bottom * fy) * c.tintA;
-                        };
-                        const float alpha = sample(3);
-                        for (int k = 0; k < 3; ++k) want[k] = sample(k) + background[k] * (1 - alpha);
+    const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
+    const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
+    const float fx = tx - ix, fy = ty - iy;
+    const float top = texel(ix, iy) * (1 - fx) + texel(ix + 1, iy) * fx;
+    const float bottom = texel(ix, iy + 1) * (1 - fx) + texel(ix + 1, iy + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Upright quads are drawn from blended texel rows, four pixels at a time; every pixel must equal
+// the bilinear sample of its centre (clamped to the texture), tinted and drawn over the background,
+// within rounding. Widths of 1 to 9 pixels reach every tail of the four-pixel loop. A texture of
+// one colour a row (a vertical gradient's) takes the rows' own shortcut.
+TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
+    for (const bool colourPerRow : {false, true}) {
+        SCOPED_TRACE(colourPerRow ? "one colour a row" : "texels of every colour");
+        const Engine::Texture t = NoiseTexture(23, 7, 12345, 5, colourPerRow);
+        struct Case {
+            const char* name;
+            float left, width, tintA;
+            bool mirrored;
+        };
+        const Case cases[] = {{"magnified", 3.25f, 75.5f, 1, false}, {"minified", 2.3f, 9.0f, 1, false},
+                              {"one to one", 4, 23, 1, false},       {"mirrored", 1.75f, 61.0f, 1, true},
+                              {"translucent", 0.6f, 40, 0.6f, false}, {"strongly minified", 0, 4.25f, 1, false},
+                              {"one to one, translucent", 4, 23, 0.6f, false}};
+        for (const Case& c : cases)
+            for (int widthCut = 0; widthCut <= 8; ++widthCut) {
+                const float width = c.width + static_cast<float>(widthCut);
+                SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(widthCut));
+                Media::Frame frame;
+                frame.Resize(120, 30);
+                frame.Clear({0.2f, 0.3f, 0.4f, 1});
+                Media::QuadDraw q;
+                // Mirrored: scale −1 about the quad's own centre, as a right-to-left layout draws it.
+                const float cx = c.left + width / 2;
+                q.world = Engine::Mat4::TRS({cx, 2, 0}, Engine::Quat::Euler({0, 0, 0}), {c.mirrored ? -1.0f : 1.0f, 1, 1});
+                q.local = {-width / 2, 0, width, 21};
+                q.texture = &t;
+                q.tint = {1, 1, 1, c.tintA};
+                q.smoothEdges = 0;
+                Media::SoftwareRasterizer::DrawQuad(frame, q);
+                for (int row = 10; row <= 18; row += 4)  // frame rows from the top; the quad spans y 2..23 up
+                    for (int x = 0; x < 120; ++x) {
+                        const float sx = static_cast<float>(x) + 0.5f, sy = 30.0f - static_cast<float>(row) - 0.5f;
+                        const float background[3] = {0.2f, 0.3f, 0.4f};
+                        float want[3];
+                        if (sx < c.left || sx >= c.left + width) {
+                            for (int k = 0; k < 3; ++k) want[k] = background[k];
+                        } else {
+                            float u = (sx - c.left) / width;
+                            if (c.mirrored) u = 1 - u;
+                            const float v = (sy - 2) / 21;
+                            auto sample = [&](int ch) { return BilinearSample(t, u, v, ch) * c.tintA; };
+                            const float alpha = sample(3);
+                            for (int k = 0; k < 3; ++k) want[k] = sample(k) + background[k] * (1 - alpha);
+                        }
+                        for (int k = 0; k < 3; ++k)
+                            ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, want[k], 4.5f / 255) << "pixel " << x << " row " << row << " channel " << k;
                     }
-                    for (int k = 0; k < 3; ++k)
-                        ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, want[k], 4.5f / 255) << "pixel " << x << " row " << row << " channel " << k;
-                }
-        }
+            }
+    }
 }
 
 // Turned quads sample four texels per pixel, four pixels at a time away from the texture's edges
 // and clamped near them; every pixel well inside the quad must equal the bilinear sample of its centre.
 TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
-    Engine::Texture t;
-    t.width = 17;
-    t.height = 11;
-    std::uint32_t seed = 777;
-    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
-    for (int i = 0; i < t.width * t.height; ++i) {
-        const std::uint8_t a = i % 3 == 0 ? next() : 255;
-        t.pixels.insert(t.pixels.end(), {next(), next(), next(), a});
-    }
-    Media::SoftwareRasterizer::PrepareTexture(t);
-    auto texel = [&](int x, int y, int c) {
-        x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
-        const std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
-        return c == 3 ? p[3] / 255.0f : p[c] / 255.0f * (p[3] / 255.0f);
-    };
+    const Engine::Texture t = NoiseTexture(17, 11, 777, 3, false);
     for (float degrees : {7.0f, -33.0f, 90.0f, 151.0f, 200.5f}) {
         for (float scale : {0.6f, 2.7f}) {
             SCOPED_TRACE(std::to_string(degrees) + " degrees, scale " + std::to_string(scale));
@@ -160,14 +167,7 @@ TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
                     const float lx = c * px + s * py, ly = -s * px + c * py;  // back into the quad's plane
                     if (std::fabs(lx) > w / 2 - 1.5f || std::fabs(ly) > h / 2 - 1.5f) continue;  // edges: coverage
                     const float u = (lx + w / 2) / w, v = (ly + h / 2) / h;
-                    const float tx = u * t.width - 0.5f, ty = (1 - v) * t.height - 0.5f;
-                    const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
-                    const float fx = tx - ix, fy = ty - iy;
-                    auto sample = [&](int ch) {
-                        const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
-                        const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
-                        return top * (1 - fy) + bottom * fy;
-                    };
+                    auto sample = [&](int ch) { return BilinearSample(t, u, v, ch); };
                     const float alpha = sample(3), background[3] = {0.2f, 0.3f, 0.4f};
                     for (int k = 0; k < 3; ++k)
                         ASSERT_NEAR(frame.At(x, row)[k] / 255.0f, sample(k) + background[k] * (1 - alpha), 5.5f / 255)
@@ -549,6 +549,30 @@ TEST_F(DrawingTest, FadingPopupRedrawsOnlyWhatLiesOverTheStillScreen) {
     Media::OffscreenRenderer fresh{labels, 1};
     fresh.Render(Engine::BuildDrawList(world));
     EXPECT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+}
+
+// One backdrop under a moving card: a single operation, but it paints the whole frame, so the
+// screen under the card is kept and each frame draws the card alone again, as a full redraw would.
+TEST_F(DrawingTest, ACardMovingOverOneTexturedBackdropDrawsOnlyTheCardAgain) {
+    MediaTest::Stretch(world, "Backdrop", root).AddComponent<Engine::Image>().SetSprite(Media::MakeSprite(CardFace(96, 54)));
+    Engine::Node& card = MediaTest::Place(world, "Card", root, {0, 0}, {200, 280});
+    card.AddComponent<Engine::Image>().SetSprite(Media::MakeSprite(CardFace(250, 350)));
+    world.AdvanceFrames(1);
+    auto& raster = renderer.rasterizer();
+    for (int frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        card.rect().SetAnchoredPosition({frame % 2 ? -150.0f : 150.0f, 20});
+        const auto tiles = raster.tilesDrawn(), ops = raster.opsDrawn();
+        world.AdvanceFrames(1);
+        ASSERT_GT(raster.tilesDrawn(), tiles);
+        // From the second move the card's tiles at both places are kept: one operation a tile.
+        if (frame >= 3) {
+            EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles);
+        }
+        Media::OffscreenRenderer fresh{labels, 1};
+        fresh.Render(Engine::BuildDrawList(world));
+        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+    }
 }
 
 // Drawing only the changed tiles gives the same picture as drawing everything.
