@@ -682,7 +682,8 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
             const float cu = u < ru ? ru - u : (u > 1 - ru ? u - (1 - ru) : 0);
             const float cv = v < rv ? rv - v : (v > 1 - rv ? v - (1 - rv) : 0);
             if (cu > 0 && cv > 0) {
-                const float n = std::hypot(cu / ru, cv / rv);
+                const float nu = cu / ru, nv = cv / rv;
+                const float n = std::sqrt(nu * nu + nv * nv);  // hypot's overflow care is not needed here
                 const float rpx = std::min(ru * Wu, rv * Wv);
                 c *= Engine::Clamp01(0.5f - (n - 1) * rpx);
             }
@@ -694,6 +695,10 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         if (repeat) return sampler.Wrapped(u * q.repeat.x, v * q.repeat.y);
         return sampler.Clamped(sampler.x0 + u * sampler.w - 0.5f, sampler.yTop + (1 - v) * sampler.h - 0.5f);
     };
+
+    // An upright, untextured soft quad (a shadow): u changes along rows only, v down columns only.
+    const bool shadowBands = soft && !tex && !q.radial && dudy == 0 && dvdx == 0;
+    const float shadowRadius = std::min(radius * pixelScale, std::min(Wu, Wv) / 2);
 
     const int rowFirst = std::max(0, static_cast<int>(std::floor(fh - maxY)));
     const int rowLast = std::min(frame.height - 1, static_cast<int>(std::ceil(fh - minY)) - 1);
@@ -741,11 +746,34 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 Over(rowPixels + static_cast<std::size_t>(x) * 4, s);
             }
         };
+        // Outside the whole-coverage run. An upright shadow's band above or below it has one coverage
+        // wherever the distance to the rounded box is the distance to its top or bottom edge:
+        // |pu − Wu/2| ≤ Wu/2 − r + min(qy, 0) (a pixel in from there, for rounding), drawn as a span.
+        auto edges = [&](int from, int to) {
+            if (shadowBands && from <= to) {
+                const float pv = v0 * Wv;
+                const float qy = std::fabs(pv - Wv / 2) - (Wv / 2 - shadowRadius);
+                const float reach = Wu / 2 - shadowRadius + std::min(qy, 0.0f) - 1;
+                float a = static_cast<float>(from), b = static_cast<float>(to);
+                if (reach > 0) Narrow(u0 * Wu, dudx * Wu, Wu / 2 - reach, Wu / 2 + reach, a, b);
+                const int f = static_cast<int>(std::ceil(a)), l = static_cast<int>(std::floor(b));
+                if (reach > 0 && f <= l) {
+                    const float oy = std::max(qy, 0.0f);
+                    const float c = 1 - SmoothStep(-blurPx / 2, blurPx / 2, std::sqrt(oy * oy) + std::min(qy, 0.0f) - shadowRadius);
+                    generic(from, f - 1);
+                    if (c > 0) PlainSpan(rowPixels + static_cast<std::size_t>(f) * 4, l - f + 1,
+                                         c < 1 ? Scale(plain, static_cast<std::uint32_t>(c * 256 + 0.5f)) : plain);
+                    generic(l + 1, to);
+                    return;
+                }
+            }
+            generic(from, to);
+        };
         if (inFirst > inLast) {
-            generic(xFirst, xLast);
+            edges(xFirst, xLast);
             continue;
         }
-        generic(xFirst, inFirst - 1);
+        edges(xFirst, inFirst - 1);
         std::uint8_t* d = rowPixels + static_cast<std::size_t>(inFirst) * 4;
         if (!tex) {
             PlainSpan(d, inLast - inFirst + 1, plain);
@@ -812,7 +840,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 }
             }
         }
-        generic(inLast + 1, xLast);
+        edges(inLast + 1, xLast);
     }
 }
 

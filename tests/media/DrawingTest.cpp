@@ -142,6 +142,41 @@ TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
     }
 }
 
+// An upright shadow draws the bands above and below its middle as spans of one coverage; every
+// pixel must still be the one drawn pixel by pixel, as for the same shadow turned a whole turn.
+TEST(Rasterizer, UprightShadowsMatchTheirPixelByPixelCoverage) {
+    struct Case {
+        const char* name;
+        float width, height, radius, blur;
+    };
+    const Case cases[] = {{"wide", 150, 60, 12, 16}, {"tall", 40, 90, 20, 24}, {"square corners", 120, 70, 0, 10},
+                          {"blur wider than the box", 30, 24, 6, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](float degrees) {
+            Media::Frame frame;
+            frame.Resize(200, 160);
+            frame.Clear({0.9f, 0.85f, 0.8f, 1});
+            Media::QuadDraw q;
+            q.world = Engine::Mat4::TRS({100.3f, 79.6f, 0}, Engine::Quat::Euler({0, 0, degrees}), {1, 1, 1});
+            q.local = {-c.width / 2, -c.height / 2, c.width, c.height};
+            q.tint = {0, 0, 0, 0.45f};
+            q.cornerRadius = c.radius;
+            q.blur = c.blur;
+            Media::SoftwareRasterizer::DrawQuad(frame, q);
+            return frame;
+        };
+        const Media::Frame upright = draw(0), turned = draw(360);
+        int darkened = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 200; ++x) {
+                darkened += upright.At(x, y)[0] < 229;
+                for (int k = 0; k < 3; ++k) ASSERT_NEAR(upright.At(x, y)[k], turned.At(x, y)[k], 1) << "pixel " << x << ", " << y;
+            }
+        EXPECT_GT(darkened, static_cast<int>(c.width * c.height / 2));
+    }
+}
+
 // Turned quads sample four texels per pixel, four pixels at a time away from the texture's edges
 // and clamped near them; every pixel well inside the quad must equal the bilinear sample of its centre.
 TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
