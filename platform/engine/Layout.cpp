@@ -79,7 +79,7 @@ void LayoutSystem::MarkDirty(Node& node) {
     Node* root = &node;
     if (root->parent() && HasRunningGroup(*root->parent())) root = root->parent();
     const NodeHandle h = root->Handle();
-    if (std::find(dirty_.begin(), dirty_.end(), h) == dirty_.end()) dirty_.push_back(h);
+    if (dirtyKeys_.insert(static_cast<std::uint64_t>(h.generation) << 32 | h.index).second) dirty_.push_back(h);
 }
 
 void LayoutSystem::Rebuild() {
@@ -93,13 +93,14 @@ void LayoutSystem::Rebuild() {
             if (Node* n = h.Get()) roots.push_back(n);
     }
     dirty_.clear();
+    dirtyKeys_.clear();
     allDirty_ = false;
     // A root inside another dirty root is laid out with it.
+    const std::unordered_set<const Node*> dirtyRoots(roots.begin(), roots.end());
     std::vector<Node*> outer;
     for (Node* n : roots) {
         bool inner = false;
-        for (Node* m : roots)
-            if (m != n && n->IsChildOf(*m)) inner = true;
+        for (const Node* up = n->parent(); up && !inner; up = up->parent()) inner = dirtyRoots.contains(up);
         if (!inner && n->activeInHierarchy()) outer.push_back(n);
     }
     for (Node* start : outer) {

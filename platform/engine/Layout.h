@@ -5,6 +5,7 @@
 // notification (horizontal sizes bottom-up, horizontal placement top-down, then the same for
 // vertical), and climbs to the parent's subtree only while what the parent's group reads of the
 // node (its rectangle, its reported sizes on the axes the group controls) changed.
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Component.h"
@@ -31,6 +32,8 @@ private:
     void RebuildSubtree(Node& root);
     World& world_;
     std::vector<NodeHandle> dirty_;
+    // The dirty roots' (index, generation): a new popup of a thousand nodes marks each of them.
+    std::unordered_set<std::uint64_t> dirtyKeys_;
     bool allDirty_ = false;
     bool rebuilding_ = false;
 };

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cxxabi.h>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/Canvas.h"
 #include "engine/Graphics.h"
@@ -106,19 +109,53 @@ std::string Node::Path() const {
     return out;
 }
 
+namespace {
+
+// Where each role's subobject lies from the component's own. A type's layout is the same for every
+// object of it, so its eight casts are worked out once per type: a score sheet of a hundred cells
+// attaches a thousand components, and the casts were half the time of building it.
+constexpr std::ptrdiff_t kNoRole = PTRDIFF_MIN;
+struct RoleOffsets {
+    std::ptrdiff_t graphic, canvasGroup, canvas, mask, layoutElement, selfController, layoutGroup, layoutIgnorer;
+};
+
+template <class T>
+std::ptrdiff_t RoleOffset(Component* c) {
+    T* role = dynamic_cast<T*>(c);
+    return role ? reinterpret_cast<std::intptr_t>(role) - reinterpret_cast<std::intptr_t>(c) : kNoRole;
+}
+
+template <class T>
+T* Role(Component* c, std::ptrdiff_t offset) {
+    return offset == kNoRole ? nullptr : reinterpret_cast<T*>(reinterpret_cast<std::intptr_t>(c) + offset);
+}
+
+const RoleOffsets& RoleOffsetsOf(Component* c) {
+    thread_local std::unordered_map<std::type_index, RoleOffsets> byType;
+    auto [it, added] = byType.try_emplace(std::type_index(typeid(*c)));
+    if (added)
+        it->second = {RoleOffset<Graphic>(c),        RoleOffset<CanvasGroup>(c),           RoleOffset<Canvas>(c),
+                      RoleOffset<RectMask>(c),       RoleOffset<ILayoutElement>(c),        RoleOffset<ILayoutSelfController>(c),
+                      RoleOffset<ILayoutGroup>(c),   RoleOffset<ILayoutIgnorer>(c)};
+    return it->second;
+}
+
+}  // namespace
+
 void Node::AttachComponent(std::unique_ptr<Component> c) {
     if (destroyed_) throw std::logic_error("Cannot add a component to a destroyed node");
     c->node_ = this;
     Component* raw = c.get();
+    const RoleOffsets& at = RoleOffsetsOf(raw);
     ComponentRoles& r = c->roles_;
-    r.graphic = dynamic_cast<Graphic*>(raw);
-    r.canvasGroup = dynamic_cast<CanvasGroup*>(raw);
-    r.canvas = dynamic_cast<Canvas*>(raw);
-    r.mask = dynamic_cast<RectMask*>(raw);
-    r.layoutElement = dynamic_cast<ILayoutElement*>(raw);
-    r.selfController = dynamic_cast<ILayoutSelfController*>(raw);
-    r.layoutGroup = dynamic_cast<ILayoutGroup*>(raw);
-    r.layoutIgnorer = dynamic_cast<ILayoutIgnorer*>(raw);
+    r.graphic = Role<Graphic>(raw, at.graphic);
+    r.canvasGroup = Role<CanvasGroup>(raw, at.canvasGroup);
+    r.canvas = Role<Canvas>(raw, at.canvas);
+    r.mask = Role<RectMask>(raw, at.mask);
+    r.layoutElement = Role<ILayoutElement>(raw, at.layoutElement);
+    r.selfController = Role<ILayoutSelfController>(raw, at.selfController);
+    r.layoutGroup = Role<ILayoutGroup>(raw, at.layoutGroup);
+    r.layoutIgnorer = Role<ILayoutIgnorer>(raw, at.layoutIgnorer);
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->OnComponentAdded(ref);

@@ -5,6 +5,9 @@
 
 #include "EngineTestSupport.h"
 #include "core/Task.h"
+#include "engine/Canvas.h"
+#include "engine/Graphics.h"
+#include "engine/Layout.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -18,6 +21,47 @@ Core::Task<void> CheckAfterDelay(NodeHandle h, bool* sawNull) {
     *sawNull = !h;
 }
 }  // namespace
+
+namespace {
+// A component whose roles lie at other addresses than its Component part.
+struct Ballast {
+    virtual ~Ballast() = default;
+    std::uint64_t words[3] = {};
+};
+class IgnoredSizer : public Ballast, public Component, public ILayoutIgnorer, public ILayoutElement {
+public:
+    bool ignoreLayout() const override { return true; }
+    float preferredWidth() const override { return 40; }
+};
+}  // namespace
+
+// The tree walks use each component's roles (graphic, layout element, group, ...), found when it is
+// attached and worked out once per type: every component of a type finds them at its own parts.
+TEST_F(EngineTest, EveryAttachedComponentFindsItsRolesAtItsOwnParts) {
+    auto check = [](Component& c) {
+        const ComponentRoles& r = c.roles();
+        EXPECT_EQ(r.graphic, dynamic_cast<Graphic*>(&c));
+        EXPECT_EQ(r.canvasGroup, dynamic_cast<CanvasGroup*>(&c));
+        EXPECT_EQ(r.canvas, dynamic_cast<Canvas*>(&c));
+        EXPECT_EQ(r.mask, dynamic_cast<RectMask*>(&c));
+        EXPECT_EQ(r.layoutElement, dynamic_cast<ILayoutElement*>(&c));
+        EXPECT_EQ(r.selfController, dynamic_cast<ILayoutSelfController*>(&c));
+        EXPECT_EQ(r.layoutGroup, dynamic_cast<ILayoutGroup*>(&c));
+        EXPECT_EQ(r.layoutIgnorer, dynamic_cast<ILayoutIgnorer*>(&c));
+    };
+    for (int i = 0; i < 3; ++i) {
+        Node& n = world.CreateNode("Node" + std::to_string(i));
+        IgnoredSizer& sizer = n.AddComponent<IgnoredSizer>();
+        check(sizer);
+        ASSERT_NE(sizer.roles().layoutElement, nullptr);
+        EXPECT_EQ(sizer.roles().layoutElement->preferredWidth(), 40);
+        EXPECT_TRUE(sizer.roles().layoutIgnorer->ignoreLayout());
+        check(n.AddComponent<TextLabel>());
+        check(n.AddComponent<HorizontalLayoutGroup>());
+        check(n.AddComponent<CanvasGroup>());
+        check(n.AddComponent<Recorder>(journal, "r"));
+    }
+}
 
 TEST_F(EngineTest, LifeCycleOfAComponentOnAnActiveNode) {
     Journal& j = journal;
