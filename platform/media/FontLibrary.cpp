@@ -137,6 +137,20 @@ const Glyph& FontLibrary::GetGlyph(char32_t c, int pixelSize, bool bold) {
     return glyphs_.emplace(key, std::move(g)).first->second;
 }
 
+int FontLibrary::Advance(char32_t c, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    const auto key = std::make_tuple(c, pixelSize, bold);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.advance;
+    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    Trim(false);
+    if (advances_.size() > 20000) advances_.clear();
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_Font* f = Open(FaceFor(c, bold), pixelSize, bold);
+    if (!f || TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+    advances_.emplace(key, advance);
+    return advance;
+}
+
 FontLibrary& FontLibrary::Shared() {
     static FontLibrary library;
     return library;

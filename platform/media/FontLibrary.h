@@ -41,6 +41,9 @@ public:
     int FaceFor(char32_t c, bool bold);
     // Valid until the next GetGlyph call.
     const Glyph& GetGlyph(char32_t c, int pixelSize, bool bold);
+    // GetGlyph's advance without drawing the glyph's bitmap: measuring text needs no more, and a
+    // label measured for layout may never be drawn (headless, or off screen).
+    int Advance(char32_t c, int pixelSize, bool bold);
     // Metrics of the first face, which sets the line height.
     FontMetrics Metrics(int pixelSize, bool bold);
     std::size_t CachedGlyphCount() const { return glyphs_.size(); }
@@ -55,6 +58,7 @@ private:
     std::vector<std::filesystem::path> regular_, bold_;
     std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;
+    std::map<std::tuple<char32_t, int, bool>, int> advances_;  // of glyphs not drawn yet
     std::map<std::pair<char32_t, bool>, int> faceOf_;
 };
 

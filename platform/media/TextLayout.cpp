@@ -147,7 +147,7 @@ TextLayoutResult LayOutText(std::string_view text, const Engine::TextStyle& styl
         if (item.sprite < 0 && item.c == U'\r') continue;
         const auto& s = out.rich.styles[static_cast<std::size_t>(item.style)];
         const int px = PixelSize(s.size, scale);
-        float advance = item.sprite >= 0 ? static_cast<float>(px) : static_cast<float>(fonts.GetGlyph(item.c, px, s.bold).advance);
+        float advance = item.sprite >= 0 ? static_cast<float>(px) : static_cast<float>(fonts.Advance(item.c, px, s.bold));
         const bool blank = item.sprite < 0 && (item.c == U' ' || item.c == U'\t');
         if (maxWidth > 0 && !blank && width + advance > maxWidth + 0.01f && !line.empty()) {
             if (lastBreak >= 0) {

@@ -194,4 +194,21 @@ TEST(FontLibrary, ArabicFallsBackToAnArabicFace) {
     EXPECT_EQ(fonts.CachedGlyphCount(), before);
 }
 
+// Measuring takes a glyph's advance without drawing it, and finds the advance drawing gives, in
+// every face of the chain (Latin, Arabic, a fallback), plain and bold, at several sizes.
+TEST(FontLibrary, AdvancesWithoutDrawingAreTheDrawnGlyphsAdvances) {
+    Media::FontLibrary& fonts = Media::FontLibrary::Shared();
+    for (const char32_t c : {U'W', U'i', U'7', U' ', U'\uFE91', U'\u0644', U'\u2605'})
+        for (const int px : {9, 23, 61})
+            for (const bool bold : {false, true}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(c)) + " at " + std::to_string(px) + (bold ? " bold" : ""));
+                const std::size_t drawn = fonts.CachedGlyphCount();
+                const int advance = fonts.Advance(c, px, bold);
+                EXPECT_EQ(fonts.CachedGlyphCount(), drawn) << "measuring drew the glyph";
+                EXPECT_EQ(fonts.GetGlyph(c, px, bold).advance, advance);
+                EXPECT_EQ(fonts.Advance(c, px, bold), advance);
+            }
+    EXPECT_GT(fonts.Advance(U'W', 23, false), fonts.Advance(U'i', 23, false));
+}
+
 }  // namespace
