@@ -416,16 +416,13 @@ void BilinearSpan(std::uint8_t* d, int n, const std::uint32_t* texels, int strid
 // A run of one premultiplied colour drawn over n pixels.
 void PlainSpan(std::uint8_t* d, int n, std::uint32_t colour) {
     int x = 0;
-    if ((colour >> 24) == 255) {
-        for (; x < n; ++x, d += 4) std::memcpy(d, &colour, 4);
-        return;
-    }
 #if defined(__SSE2__)
+    const bool opaque = (colour >> 24) == 255;
     const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
     for (; x + 4 <= n; x += 4, d += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), opaque ? src : Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
 #endif
-    for (; x < n; ++x, d += 4) Over(d, colour);
+    for (; x < n; ++x, d += 4) Over(d, colour);  // an opaque colour is copied
 }
 
 // The x range of pixel indices on a row where f(x) = f0 + x·df lies in [lo, hi].
@@ -723,7 +720,18 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
             if (radius > 0 || soft) {
                 // Outside the corners: the middle band of u or of v, whichever is longer here.
                 float a1 = a, b1 = b, a2 = a, b2 = b;
-                Narrow(u0, dudx, innerULo + cornerU, innerUHi - cornerU, a1, b1);
+                float bandLo = innerULo + cornerU, bandHi = innerUHi - cornerU;
+                if (!soft && dudy == 0 && dvdx == 0) {
+                    // An upright quad's row within a corner's height: whole coverage reaches into
+                    // the corners as far as their arcs (a pixel in from them, for rounding).
+                    const float cv = v0 < rv ? rv - v0 : (v0 > 1 - rv ? v0 - (1 - rv) : 0);
+                    const float rpx = std::min(ru * Wu, rv * Wv), k = 1 - 1.5f / rpx, t = cv / rv;
+                    if (cv > 0 && rpx > 1.5f && k * k > t * t) {
+                        const float inset = ru * (1 - std::sqrt(k * k - t * t));
+                        bandLo = std::max(innerULo, inset), bandHi = std::min(innerUHi, 1 - inset);
+                    }
+                }
+                Narrow(u0, dudx, bandLo, bandHi, a1, b1);
                 Narrow(v0, dvdx, innerVLo + cornerV, innerVHi - cornerV, a2, b2);
                 if (b1 - a1 >= b2 - a2) a = a1, b = b1;
                 else a = a2, b = b2;

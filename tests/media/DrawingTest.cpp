@@ -142,15 +142,18 @@ TEST(Rasterizer, UprightQuadsMatchTheBilinearSampleOfEveryPixel) {
     }
 }
 
-// An upright shadow draws the bands above and below its middle as spans of one coverage; every
-// pixel must still be the one drawn pixel by pixel, as for the same shadow turned a whole turn.
-TEST(Rasterizer, UprightShadowsMatchTheirPixelByPixelCoverage) {
+// An upright shadow draws the bands above and below its middle as spans of one coverage, and an
+// upright rounded quad the whole-coverage run of a row into its corners' arcs; every pixel must
+// still be the one drawn pixel by pixel, as for the same quad turned a whole turn.
+TEST(Rasterizer, UprightShadowsAndRoundedCornersMatchTheirPixelByPixelCoverage) {
     struct Case {
         const char* name;
         float width, height, radius, blur;
     };
-    const Case cases[] = {{"wide", 150, 60, 12, 16}, {"tall", 40, 90, 20, 24}, {"square corners", 120, 70, 0, 10},
-                          {"blur wider than the box", 30, 24, 6, 40}};
+    const Case cases[] = {{"wide shadow", 150, 60, 12, 16},     {"tall shadow", 40, 90, 20, 24},
+                          {"square shadow", 120, 70, 0, 10},    {"blur wider than the box", 30, 24, 6, 40},
+                          {"circle", 61, 61, 1000, 0},          {"pill", 150, 38, 19, 0},
+                          {"rounded panel", 140, 90, 24, 0},    {"small corners", 50, 30, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto draw = [&](float degrees) {
