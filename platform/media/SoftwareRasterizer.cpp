@@ -236,15 +236,13 @@ void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int
                                           static_cast<short>(tint.r), static_cast<short>(tint.a), static_cast<short>(tint.b),
                                           static_cast<short>(tint.g), static_cast<short>(tint.r));
     const __m128i steps = _mm_set_epi32(3 * sx, 2 * sx, sx, 0), byteMask = _mm_set1_epi32(0xFF);
+    // Two pixels' channels (16 bits each) times the tint.
+    auto tinted = [&](__m128i v) { return white ? v : _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8); };
     if (sx == 65536 && ((px >> 8) & 0xFF) == 0) {
         // One texel a pixel on the texel grid: every weight is 0, so each pixel is its texel.
         for (const std::uint32_t* t = b + ((px >> 16) - first); x + 4 <= n; x += 4, d += 16, t += 4) {
             __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-            if (!white) {
-                const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), factors), 8);
-                const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), factors), 8);
-                src = _mm_packus_epi16(lo, hi);
-            }
+            if (!white) src = _mm_packus_epi16(tinted(_mm_unpacklo_epi8(src, zero)), tinted(_mm_unpackhi_epi8(src, zero)));
             if (!opaque) src = Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
         }
@@ -284,9 +282,7 @@ void RowSpan(std::uint8_t* d, int n, const std::uint32_t* b, int first, std::int
                               static_cast<int>(b[i0 + 1]));
         }
         auto lerp = [&](__m128i a, __m128i c, __m128i wt) {
-            __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wt)), _mm_mullo_epi16(c, wt)), 8);
-            if (!white) v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
-            return v;
+            return tinted(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wt)), _mm_mullo_epi16(c, wt)), 8));
         };
         const __m128i lo = lerp(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero), w01);
         const __m128i hi = lerp(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero), w23);
@@ -766,8 +762,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 if (reach > 0) Narrow(u0 * Wu, dudx * Wu, Wu / 2 - reach, Wu / 2 + reach, a, b);
                 const int f = static_cast<int>(std::ceil(a)), l = static_cast<int>(std::floor(b));
                 if (reach > 0 && f <= l) {
-                    const float oy = std::max(qy, 0.0f);
-                    const float c = 1 - SmoothStep(-blurPx / 2, blurPx / 2, std::sqrt(oy * oy) + std::min(qy, 0.0f) - shadowRadius);
+                    const float c = coverage(u0 + static_cast<float>(f) * dudx, v0 + static_cast<float>(f) * dvdx);
                     generic(from, f - 1);
                     if (c > 0) PlainSpan(rowPixels + static_cast<std::size_t>(f) * 4, l - f + 1,
                                          c < 1 ? Scale(plain, static_cast<std::uint32_t>(c * 256 + 0.5f)) : plain);
