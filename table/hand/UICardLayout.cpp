@@ -30,6 +30,9 @@ Engine::Camera& CanvasCamera(Engine::World& world) {
     return world.mainCamera();
 }
 
+// How near its target an easing card settles: a share of the card's size, and degrees.
+constexpr float kSettleFraction = 1e-4f, kSettleDegrees = 0.005f;
+
 float ShorterDelta(float from, float to) {
     float delta = std::fmod(to - from, 360.0f);
     if (delta < 0) delta += 360;
@@ -515,9 +518,19 @@ void UICardLayout::Ease(float dt) {
                 }
             }
         }
-        const float x = from.x + r * (target.localPos.x - from.x);
-        const float y = from.y + (from.y < target.localPos.y ? up : down) * (target.localPos.y - from.y);
-        const float angle = phi + ra * ShorterDelta(phi, target.localZRot);
+        float x = from.x + r * (target.localPos.x - from.x);
+        float y = from.y + (from.y < target.localPos.y ? up : down) * (target.localPos.y - from.y);
+        const float turn = ShorterDelta(phi, target.localZRot);
+        float angle = phi + ra * turn;
+        // The ease only approaches its target; within a hair of it the card settles there, so that
+        // a hand at rest stops changing (and being drawn again) instead of creeping for seconds.
+        const float settle = kSettleFraction * std::max(c.cardSize.x, c.cardSize.y);
+        if (std::fabs(target.localPos.x - x) < settle && std::fabs(target.localPos.y - y) < settle &&
+            std::fabs(turn * (1 - ra)) < kSettleDegrees) {
+            x = target.localPos.x;
+            y = target.localPos.y;
+            angle = phi + turn;
+        }
         UICardExtensions::Reposition(*card, {x, y}, angle, !worldSpace);
     }
 }

@@ -69,6 +69,38 @@ TEST_F(HandTest, CardsEaseIntoTheirSlotsEveryFrame) {
     EXPECT_EQ(View(2).rectTransform().sizeDelta(), Engine::Vec2(100, 100));
 }
 
+// The ease only approaches its target: a card must come to rest on its slot, not creep towards it
+// (and be drawn again) for seconds after it looks still.
+TEST_F(HandTest, EasingCardsComeToRestExactlyOnTheirSlots) {
+    Deal({C(R::Num7, S::Hearts), C(R::Num8, S::Hearts), C(R::Num9, S::Hearts), C(R::Num10, S::Hearts)}, false);
+    screen.Frames(1);
+    auto pose = [&](int i) {
+        const Engine::RectTransform& rt = View(i).rectTransform();
+        return std::pair{rt.localPosition(), rt.localEulerAngles().z};
+    };
+    int still = -1;  // the first frame after which no card moved again
+    auto last = std::vector{pose(0), pose(1), pose(2), pose(3)};
+    for (int frame = 1; frame <= 600; ++frame) {
+        screen.Frames(1);
+        bool moved = false;
+        for (int i = 0; i < 4; ++i) {
+            const auto now = pose(i);
+            moved = moved || now != last[static_cast<std::size_t>(i)];
+            last[static_cast<std::size_t>(i)] = now;
+        }
+        if (moved) still = -1;
+        else if (still < 0) still = frame;
+    }
+    ASSERT_GT(still, 0) << "the hand never came to rest";
+    EXPECT_LT(still, 150) << "frames of motion below anything a player could see";
+    for (int i = 0; i < 4; ++i) {
+        const FanPose target = hand.GetFanLocalPose(i, 4);
+        EXPECT_EQ(last[static_cast<std::size_t>(i)].first.x, target.localPos.x) << i;
+        EXPECT_EQ(last[static_cast<std::size_t>(i)].first.y, target.localPos.y) << i;
+        EXPECT_NEAR(last[static_cast<std::size_t>(i)].second, std::fmod(target.localZRot + 360.0f, 360.0f), 1e-3) << i;
+    }
+}
+
 TEST_F(HandTest, DraggingCardThreeOfEightClosesTheFanAndSpreadsItsNeighbours) {
     std::vector<Card> cards;
     for (int r = 5; r <= 12; ++r) cards.push_back(C(static_cast<R>(r), S::Spades));
