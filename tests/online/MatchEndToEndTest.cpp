@@ -299,7 +299,7 @@ TEST_F(MatchEndToEndTest, ACutConnectionReconnectsRejoinsFromTheSnapshotAndPlays
         for (auto& peer : server->transport().Peers()) peer->Disconnect();
         return 0;
     });
-    ASSERT_TRUE(Wait([&] { return player->reverts == 1 && atRevert.has_value(); }, 20));
+    ASSERT_TRUE(Wait([&] { return player->reverts == 1 && atRevert.has_value(); }));
     EXPECT_EQ(backend.Count("POST", "/match-server/session"), 1u) << "one new login";
 
     // The seat waits for the held card, so the server's view now is its view at the snapshot.

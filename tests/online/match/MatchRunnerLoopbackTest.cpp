@@ -179,17 +179,17 @@ TEST_F(MatchRunnerLoopbackTest, WholeMatchAgainstThreeComputersEndsWithEqualTota
         w.Write(std::int32_t{2});
     });
     raw(Ids::PlayCard, [&](SignalWriter& w) { Multiplayer::Shared::CardSerializer::Serialize(w, Game::Common::Card(Game::Common::CardRank::BlackJoker, Game::Common::CardSuit::Jokers)); });
-    ASSERT_TRUE(Wait([&] { return lobby->zorva() && lobby->zorva()->IgnoredOperations() >= before + 2; }, 10));
+    ASSERT_TRUE(Wait([&] { return lobby->zorva() && lobby->zorva()->IgnoredOperations() >= before + 2; }));
     EXPECT_TRUE(log.Contains("Ignored Double for seat 1 sent by seat 0"));
 
-    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120)) << "hands played: " << player->hands;
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; })) << "hands played: " << player->hands;
     EXPECT_EQ(match->state(), ZorvaGameState::GameOver);
-    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }, 10));
+    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }));
     EXPECT_EQ(match->teamTotalScores(), *lobby->finalTotals);
     EXPECT_GE(std::max(match->teamTotalScores()[0], match->teamTotalScores()[1]), 60);
     EXPECT_EQ(match->roundSummaries().size(), static_cast<std::size_t>(player->hands));
     EXPECT_EQ(lobby->hostCalls, (std::vector<std::string>{"ended 77"}));
-    ASSERT_TRUE(Wait([&] { return !match->IsActive(); }, 10)) << "the match scope is left after the game";
+    ASSERT_TRUE(Wait([&] { return !match->IsActive(); })) << "the match scope is left after the game";
 }
 
 TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) {
@@ -197,14 +197,14 @@ TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) 
     std::optional<ServerView> clientView;
     player->onRevert = [&] { clientView = ViewOf(*match); };
     client.Connect("127.0.0.1", transport.ListeningPort());
-    ASSERT_TRUE(Wait([&] { return player->holding; }, 60));
+    ASSERT_TRUE(Wait([&] { return player->holding; }));
     const auto handBefore = match->Players()[0].CardsActuallyInHand();
 
     client.Disconnect();
-    ASSERT_TRUE(Wait([&] { return !match->IsActive() && transport.PeerCount() == 0; }, 10));
+    ASSERT_TRUE(Wait([&] { return !match->IsActive() && transport.PeerCount() == 0; }));
     player->holdAtTrick3 = false;
     client.Connect("127.0.0.1", transport.ListeningPort());
-    ASSERT_TRUE(Wait([&] { return player->reverts == 1 && clientView && lobby->snapshotView; }, 10));
+    ASSERT_TRUE(Wait([&] { return player->reverts == 1 && clientView && lobby->snapshotView; }));
 
     const ServerView& server = *lobby->snapshotView;
     EXPECT_EQ(clientView->state, server.state);
@@ -216,12 +216,12 @@ TEST_F(MatchRunnerLoopbackTest, ACutConnectionRejoinsFromTheSnapshotAndPlaysOn) 
     EXPECT_EQ(clientView->trump, server.trump);
     EXPECT_EQ(clientView->totals, server.totals);
     EXPECT_EQ(match->Players()[0].CardsActuallyInHand(), handBefore);
-    ASSERT_TRUE(Wait([&] { return match->Players()[1].name == "Bot1" && match->Players()[3].name == "Bot3"; }, 10))
+    ASSERT_TRUE(Wait([&] { return match->Players()[1].name == "Bot1" && match->Players()[3].name == "Bot3"; }))
         << "the other seats are named again after the rejoin";
     EXPECT_TRUE(match->Players()[0].isLocal());
 
-    ASSERT_TRUE(Wait([&] { return player->gameEnded; }, 120));
-    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }, 10));
+    ASSERT_TRUE(Wait([&] { return player->gameEnded; }));
+    ASSERT_TRUE(Wait([&] { return lobby->finalTotals.has_value(); }));
     EXPECT_EQ(match->teamTotalScores(), *lobby->finalTotals);
 }
 
@@ -238,12 +238,12 @@ TEST_F(MatchRunnerLoopbackTest, AnIdleSeatTimesOutIsPlayedForAndComesBack) {
         subs += match->OnPlayerDidBid.Subscribe([&](ZorvaPlayer& p, ZorvaBidType) { if (p.seatingIndex == 0) seen.push_back("seat 0 bid"); });
     });
     client.Connect("127.0.0.1", transport.ListeningPort());
-    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "entered 0") != seen.end(); }, 30));
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "entered 0") != seen.end(); }));
     // In time-out the computer player moves for the seat.
-    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "seat 0 bid") != seen.end(); }, 30));
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "seat 0 bid") != seen.end(); }));
     auto w = SignalWriter::CreateWithChannelAndSignalID(match->channel(), Ids::RejoinAfterTimeout);
     static_cast<NetworkScopes::IClientSignalProvider&>(client).SendSignal(w);
-    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "exited 0") != seen.end(); }, 10));
+    ASSERT_TRUE(Wait([&] { return std::find(seen.begin(), seen.end(), "exited 0") != seen.end(); }));
     // Nobody answers after the rejoin either, so with 0.2 s timers the server may time the seat out
     // again at any moment: the exit the server announced is the evidence, not its state later.
     EXPECT_LT(std::find(seen.begin(), seen.end(), "entered 0"), std::find(seen.begin(), seen.end(), "exited 0"));
