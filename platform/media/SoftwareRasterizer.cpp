@@ -630,14 +630,18 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     minX -= margin, maxX += margin, minY -= margin, maxY += margin;
     const float fh = static_cast<float>(frame.height);
     Rect bounds{0, 0, static_cast<float>(frame.width), fh};
+    if (q.clip) bounds = bounds.Intersect(*q.clip);
+    // A pixel's colour must not depend on the area drawn (a redrawn part of a tile gives the pixels
+    // a whole redraw gives): rows are worked out over the quad's full extent, then limited to it.
+    const float fullMinX = std::max(minX, bounds.x), fullMaxX = std::min(maxX, bounds.xMax());
     if (area) bounds = bounds.Intersect(Rect{static_cast<float>(area->x0), fh - area->y1, static_cast<float>(area->width()),
                                              static_cast<float>(area->height())});
-    if (q.clip) bounds = bounds.Intersect(*q.clip);
     minX = std::max(minX, bounds.x);
     maxX = std::min(maxX, bounds.xMax());
     minY = std::max(minY, bounds.y);
     maxY = std::min(maxY, bounds.yMax());
     if (!(minX < maxX) || !(minY < maxY)) return;  // also false for NaN
+    const int areaFirst = static_cast<int>(std::ceil(minX - 0.5f)), areaLast = static_cast<int>(std::floor(maxX - 0.5f));
 
     // How far outside [0, 1] a pixel may lie and still be touched, and the inner range where
     // coverage is whole.
@@ -659,6 +663,17 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     // Fixed-point texel steps along a row (16.16).
     const float texDx = dudx * sampler.w, texDy = -dvdx * sampler.h;
 
+    // How deep a quad coordinate lies into a corner's band (0 between the corners), and the corner
+    // radius in pixels.
+    auto intoCorner = [](float t, float r) { return t < r ? r - t : (t > 1 - r ? t - (1 - r) : 0); };
+    const float cornerPx = std::min(ru * Wu, rv * Wv);
+    // A row at depth cv into a corner meets the circle `pixels` beyond (+) or within (−) the arc at
+    // u = ru·(1 − √s) from the quad's edge, with s as returned; it misses the circle when s ≤ 0.
+    auto arcSquare = [&](float cv, float pixels) {
+        const float k = 1 + pixels / cornerPx, t = cv / rv;
+        return k * k - t * t;
+    };
+
     // Coverage of one pixel at quad coordinates (u, v): edges, rounded corners, soft edge.
     auto coverage = [&](float u, float v) -> float {
         const float pu = u * Wu, pv = v * Wv;
@@ -672,13 +687,11 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         const float t = (q.smoothEdges & kEdgeTop) ? Engine::Clamp01(Wv - pv + 0.5f) : (pv < Wv ? 1.0f : 0.0f);
         float c = std::max(0.0f, l + r - 1) * std::max(0.0f, b + t - 1);
         if (radius > 0 && c > 0) {
-            const float cu = u < ru ? ru - u : (u > 1 - ru ? u - (1 - ru) : 0);
-            const float cv = v < rv ? rv - v : (v > 1 - rv ? v - (1 - rv) : 0);
+            const float cu = intoCorner(u, ru), cv = intoCorner(v, rv);
             if (cu > 0 && cv > 0) {
                 const float nu = cu / ru, nv = cv / rv;
                 const float n = std::sqrt(nu * nu + nv * nv);  // hypot's overflow care is not needed here
-                const float rpx = std::min(ru * Wu, rv * Wv);
-                c *= Engine::Clamp01(0.5f - (n - 1) * rpx);
+                c *= Engine::Clamp01(0.5f - (n - 1) * cornerPx);
             }
         }
         return c;
@@ -692,6 +705,20 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     // An upright, untextured soft quad (a shadow): u changes along rows only, v down columns only.
     const bool shadowBands = soft && !tex && !q.radial && dudy == 0 && dvdx == 0;
     const float shadowRadius = std::min(radius * pixelScale, std::min(Wu, Wv) / 2);
+    // Its sides: where a pixel's distance to the rounded box is the distance to its left or right
+    // edge (qy ≤ 0 and qx ≥ qy), its coverage depends on its column alone (u does not change down a
+    // column), so each column's colour is worked out once for all such rows.
+    thread_local std::vector<std::uint32_t> sideColour;
+    thread_local std::vector<std::uint8_t> sideKnown;
+    const int sideFirst = std::max(0, areaFirst);
+    if (shadowBands) {
+        const auto columns = static_cast<std::size_t>(std::max(0, areaLast - sideFirst + 1));
+        sideColour.resize(columns);
+        sideKnown.assign(columns, 0);
+    }
+    // An upright rounded quad that is not soft: in a corner's rows, pixels beyond its arc (a pixel
+    // further out, for rounding) have no coverage and are not visited.
+    const bool arcBounds = !soft && radius > 0 && dudy == 0 && dvdx == 0;
 
     const int rowFirst = std::max(0, static_cast<int>(std::floor(fh - maxY)));
     const int rowLast = std::min(frame.height - 1, static_cast<int>(std::ceil(fh - minY)) - 1);
@@ -701,31 +728,35 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         // u, v at the centre of pixel x: f0 + x·df.
         const float lx0 = i00 * (0.5f - tx) + i01 * (sy - ty), ly0 = i10 * (0.5f - tx) + i11 * (sy - ty);
         const float u0 = (lx0 - q.local.x) * invW, v0 = (ly0 - q.local.y) * invH;
-        float lo = std::ceil(minX - 0.5f), hi = std::floor(maxX - 0.5f);
+        float lo = std::ceil(fullMinX - 0.5f), hi = std::floor(fullMaxX - 0.5f);
         Narrow(u0, dudx, spanULo, spanUHi, lo, hi);
         Narrow(v0, dvdx, spanVLo, spanVHi, lo, hi);
-        const int xFirst = std::max(0, static_cast<int>(std::ceil(lo)));
-        const int xLast = std::min(frame.width - 1, static_cast<int>(std::floor(hi)));
+        const float rowCv = arcBounds ? intoCorner(v0, rv) : 0;  // v is v0 along an upright quad's row
+        if (rowCv > 0 && cornerPx > 0) {
+            const float outset = ru * (1 - std::sqrt(arcSquare(rowCv, 1.5f)));
+            if (outset > 0) Narrow(u0, dudx, outset, 1 - outset, lo, hi);
+        }
+        // The row's pixels, then those of them in the area.
+        const int fullFirst = std::max(0, static_cast<int>(std::ceil(lo)));
+        const int fullLast = std::min(frame.width - 1, static_cast<int>(std::floor(hi)));
+        const int xFirst = std::max(fullFirst, areaFirst), xLast = std::min(fullLast, areaLast);
         if (xFirst > xLast) continue;
-        // The inner run: whole coverage, no corner, no radial or tiling: the fast loops.
-        int inFirst = xLast + 1, inLast = xLast;
+        // The inner run: whole coverage, no corner, no radial or tiling: the fast loops. It starts at
+        // `runFirst` on the whole row; the area may start it later.
+        int inFirst = xLast + 1, inLast = xLast, runFirst = inFirst;
         if (!q.radial && !repeat && innerULo <= innerUHi && innerVLo <= innerVHi) {
-            float a = static_cast<float>(xFirst), b = static_cast<float>(xLast);
+            float a = static_cast<float>(fullFirst), b = static_cast<float>(fullLast);
             Narrow(u0, dudx, innerULo, innerUHi, a, b);
             Narrow(v0, dvdx, innerVLo, innerVHi, a, b);
             if (radius > 0 || soft) {
                 // Outside the corners: the middle band of u or of v, whichever is longer here.
                 float a1 = a, b1 = b, a2 = a, b2 = b;
                 float bandLo = innerULo + cornerU, bandHi = innerUHi - cornerU;
-                if (!soft && dudy == 0 && dvdx == 0) {
-                    // An upright quad's row within a corner's height: whole coverage reaches into
-                    // the corners as far as their arcs (a pixel in from them, for rounding).
-                    const float cv = v0 < rv ? rv - v0 : (v0 > 1 - rv ? v0 - (1 - rv) : 0);
-                    const float rpx = std::min(ru * Wu, rv * Wv), k = 1 - 1.5f / rpx, t = cv / rv;
-                    if (cv > 0 && rpx > 1.5f && k * k > t * t) {
-                        const float inset = ru * (1 - std::sqrt(k * k - t * t));
-                        bandLo = std::max(innerULo, inset), bandHi = std::min(innerUHi, 1 - inset);
-                    }
+                // An upright quad's row within a corner's height: whole coverage reaches into the
+                // corners as far as their arcs (a pixel in from them, for rounding).
+                if (const float inside = rowCv > 0 && cornerPx > 1.5f ? arcSquare(rowCv, -1.5f) : 0; inside > 0) {
+                    const float inset = ru * (1 - std::sqrt(inside));
+                    bandLo = std::max(innerULo, inset), bandHi = std::min(innerUHi, 1 - inset);
                 }
                 Narrow(u0, dudx, bandLo, bandHi, a1, b1);
                 Narrow(v0, dvdx, innerVLo + cornerV, innerVHi - cornerV, a2, b2);
@@ -733,14 +764,30 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                 else a = a2, b = b2;
             }
             // Pixel centres exactly on a boundary may fall either side; shrink by a hair.
-            const int f = a <= static_cast<float>(xFirst) ? xFirst : static_cast<int>(std::ceil(a + 1e-4f));
-            const int l = b >= static_cast<float>(xLast) ? xLast : static_cast<int>(std::floor(b - 1e-4f));
-            if (f <= l) inFirst = std::max(f, xFirst), inLast = std::min(l, xLast);
+            const int f = a <= static_cast<float>(fullFirst) ? fullFirst : static_cast<int>(std::ceil(a + 1e-4f));
+            const int l = b >= static_cast<float>(fullLast) ? fullLast : static_cast<int>(std::floor(b - 1e-4f));
+            if (f <= l && std::max(f, xFirst) <= std::min(l, xLast)) {
+                runFirst = std::max(f, fullFirst);
+                inFirst = std::max(f, xFirst), inLast = std::min(l, xLast);
+            }
         }
         std::uint8_t* rowPixels = &frame.pixels[static_cast<std::size_t>(row) * frame.width * 4];
+        // This row's qy of an upright shadow; its sides' columns are kept only while qy ≤ 0.
+        const float shadowQy = shadowBands ? std::fabs(v0 * Wv - Wv / 2) - (Wv / 2 - shadowRadius) : 0;
+        const bool sideRow = shadowBands && shadowQy <= 0;
         auto generic = [&](int from, int to) {
             for (int x = from; x <= to; ++x) {
                 const float u = u0 + static_cast<float>(x) * dudx, v = v0 + static_cast<float>(x) * dvdx;
+                if (sideRow && std::fabs(u * Wu - Wu / 2) - (Wu / 2 - shadowRadius) >= shadowQy) {
+                    const auto column = static_cast<std::size_t>(x - sideFirst);
+                    if (!sideKnown[column]) {
+                        const float c = coverage(u, v);
+                        sideColour[column] = c <= 0 ? 0 : c < 1 ? Scale(plain, static_cast<std::uint32_t>(c * 256 + 0.5f)) : plain;
+                        sideKnown[column] = 1;
+                    }
+                    Over(rowPixels + static_cast<std::size_t>(x) * 4, sideColour[column]);
+                    continue;
+                }
                 if (q.radial && !InRadial(*q.radial, Engine::Clamp01(u), Engine::Clamp01(v))) continue;
                 const float c = coverage(u, v);
                 if (c <= 0) continue;
@@ -755,8 +802,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         // |pu − Wu/2| ≤ Wu/2 − r + min(qy, 0) (a pixel in from there, for rounding), drawn as a span.
         auto edges = [&](int from, int to) {
             if (shadowBands && from <= to) {
-                const float pv = v0 * Wv;
-                const float qy = std::fabs(pv - Wv / 2) - (Wv / 2 - shadowRadius);
+                const float qy = shadowQy;
                 const float reach = Wu / 2 - shadowRadius + std::min(qy, 0.0f) - 1;
                 float a = static_cast<float>(from), b = static_cast<float>(to);
                 if (reach > 0) Narrow(u0 * Wu, dudx * Wu, Wu / 2 - reach, Wu / 2 + reach, a, b);
@@ -777,70 +823,79 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
             continue;
         }
         edges(xFirst, inFirst - 1);
-        std::uint8_t* d = rowPixels + static_cast<std::size_t>(inFirst) * 4;
         if (!tex) {
-            PlainSpan(d, inLast - inFirst + 1, plain);
+            PlainSpan(rowPixels + static_cast<std::size_t>(inFirst) * 4, inLast - inFirst + 1, plain);
         } else {
-            const float fu = static_cast<float>(inFirst);
-            const float tx0 = sampler.x0 + (u0 + fu * dudx) * sampler.w - 0.5f;
-            const float ty0 = sampler.yTop + (1 - (v0 + fu * dvdx)) * sampler.h - 0.5f;
-            auto px = static_cast<std::int32_t>(std::floor(tx0 * 65536.0f)), py = static_cast<std::int32_t>(std::floor(ty0 * 65536.0f));
             const auto sx = static_cast<std::int32_t>(texDx * 65536.0f), sy2 = static_cast<std::int32_t>(texDy * 65536.0f);
             const bool white = whole.identity();
-            if (sampler.point) {
-                px += 0x8000, py += 0x8000;
-                for (int x = inFirst; x <= inLast; ++x, d += 4, px += sx, py += sy2) {
-                    std::uint32_t s = sampler.At(std::clamp(px >> 16, sampler.xLo, sampler.xHi), std::clamp(py >> 16, sampler.yLo, sampler.yHi));
-                    Over(d, white ? s : whole.Apply(s));
-                }
-            } else if (const std::int64_t end = px + static_cast<std::int64_t>(sx) * (inLast - inFirst),
-                                           firstTexel = std::min<std::int64_t>(px, end) >> 16,
-                                           lastTexel = (std::max<std::int64_t>(px, end) >> 16) + 1;
-                       sy2 == 0 && firstTexel >= sampler.xLo - 2 && lastTexel <= sampler.xHi + 2) {
-                // Upright: the two texel rows are blended once for the span, then each pixel is one
-                // lerp along x. The blended row covers every texel the span reaches (clamped to the
-                // region), so no pixel needs a clamp.
-                const int iy = py >> 16;
-                const auto wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
-                const std::uint32_t* rowA = sampler.texels + static_cast<std::size_t>(std::clamp(iy, sampler.yLo, sampler.yHi)) * sampler.stride;
-                const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
-                const int first = static_cast<int>(firstTexel), last = static_cast<int>(lastTexel);
-                thread_local std::vector<std::uint32_t> blended;
-                blended.resize(static_cast<std::size_t>(last - first + 1) + kRowSpanPadding);
-                BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
-                const std::uint32_t* texels = blended.data();
-                if (std::all_of(texels + 1, texels + (last - first + 1), [&](std::uint32_t t) { return t == texels[0]; }))
-                    // One colour along the row (a vertical gradient's): each pixel's lerp gives it back.
-                    PlainSpan(d, inLast - inFirst + 1, white ? texels[0] : whole.Apply(texels[0]));
-                else
-                    RowSpan(d, inLast - inFirst + 1, texels, first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
-            } else {
-                const int n = inLast - inFirst + 1;
-                auto clamped = [&](int from, int to) {
-                    std::int32_t x = px + sx * from, y = py + sy2 * from;
-                    std::uint8_t* out = d + static_cast<std::size_t>(from) * 4;
-                    for (int k = from; k < to; ++k, out += 4, x += sx, y += sy2) {
-                        const int ix = x >> 16, iy = y >> 16;
-                        const auto wx = static_cast<std::uint32_t>((x >> 8) & 0xFF), wy = static_cast<std::uint32_t>((y >> 8) & 0xFF);
-                        const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
-                        const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
-                        const std::uint32_t s =
-                            Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
-                        Over(out, white ? s : whole.Apply(s));
+            // Texel positions are worked out afresh where the run enters each column of tiles (or at
+            // its own start) and stepped from there: a pixel's position depends on its place alone,
+            // whatever area is drawn, and the steps' rounding does not drift along a wide quad.
+            for (int segFirst = inFirst; segFirst <= inLast;) {
+                const int column = segFirst / kTileWidth * kTileWidth;
+                const int segLast = std::min(inLast, column + kTileWidth - 1), origin = std::max(runFirst, column);
+                const float fu = static_cast<float>(origin);
+                const float tx0 = sampler.x0 + (u0 + fu * dudx) * sampler.w - 0.5f;
+                const float ty0 = sampler.yTop + (1 - (v0 + fu * dvdx)) * sampler.h - 0.5f;
+                auto px = static_cast<std::int32_t>(std::floor(tx0 * 65536.0f)) + sx * (segFirst - origin);
+                auto py = static_cast<std::int32_t>(std::floor(ty0 * 65536.0f)) + sy2 * (segFirst - origin);
+                std::uint8_t* d = rowPixels + static_cast<std::size_t>(segFirst) * 4;
+                if (sampler.point) {
+                    px += 0x8000, py += 0x8000;
+                    for (int x = segFirst; x <= segLast; ++x, d += 4, px += sx, py += sy2) {
+                        std::uint32_t s = sampler.At(std::clamp(px >> 16, sampler.xLo, sampler.xHi), std::clamp(py >> 16, sampler.yLo, sampler.yHi));
+                        Over(d, white ? s : whole.Apply(s));
                     }
-                };
-                // Pixels whose four texels all lie inside the region need no clamp: a run in the middle.
-                int kLo = 0, kHi = n;
-                InsideRun(px, sx, sampler.xLo, sampler.xHi, kLo, kHi);
-                InsideRun(py, sy2, sampler.yLo, sampler.yHi, kLo, kHi);
-                if (kLo >= kHi) {
-                    clamped(0, n);
+                } else if (const std::int64_t end = px + static_cast<std::int64_t>(sx) * (segLast - segFirst),
+                                               firstTexel = std::min<std::int64_t>(px, end) >> 16,
+                                               lastTexel = (std::max<std::int64_t>(px, end) >> 16) + 1;
+                           sy2 == 0 && firstTexel >= sampler.xLo - 2 && lastTexel <= sampler.xHi + 2) {
+                    // Upright: the two texel rows are blended once for the span, then each pixel is one
+                    // lerp along x. The blended row covers every texel the span reaches (clamped to the
+                    // region), so no pixel needs a clamp.
+                    const int iy = py >> 16;
+                    const auto wy = static_cast<std::uint32_t>((py >> 8) & 0xFF);
+                    const std::uint32_t* rowA = sampler.texels + static_cast<std::size_t>(std::clamp(iy, sampler.yLo, sampler.yHi)) * sampler.stride;
+                    const std::uint32_t* rowB = sampler.texels + static_cast<std::size_t>(std::clamp(iy + 1, sampler.yLo, sampler.yHi)) * sampler.stride;
+                    const int first = static_cast<int>(firstTexel), last = static_cast<int>(lastTexel);
+                    thread_local std::vector<std::uint32_t> blended;
+                    blended.resize(static_cast<std::size_t>(last - first + 1) + kRowSpanPadding);
+                    BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
+                    const std::uint32_t* texels = blended.data();
+                    if (std::all_of(texels + 1, texels + (last - first + 1), [&](std::uint32_t t) { return t == texels[0]; }))
+                        // One colour along the row (a vertical gradient's): each pixel's lerp gives it back.
+                        PlainSpan(d, segLast - segFirst + 1, white ? texels[0] : whole.Apply(texels[0]));
+                    else
+                        RowSpan(d, segLast - segFirst + 1, texels, first, px, sx, whole, tex->premultipliedOpaque && whole.a == 256);
                 } else {
-                    clamped(0, kLo);
-                    BilinearSpan(d + static_cast<std::size_t>(kLo) * 4, kHi - kLo, sampler.texels, sampler.stride, px + sx * kLo,
-                                 py + sy2 * kLo, sx, sy2, whole, tex->premultipliedOpaque && whole.a == 256);
-                    clamped(kHi, n);
+                    const int n = segLast - segFirst + 1;
+                    auto clamped = [&](int from, int to) {
+                        std::int32_t x = px + sx * from, y = py + sy2 * from;
+                        std::uint8_t* out = d + static_cast<std::size_t>(from) * 4;
+                        for (int k = from; k < to; ++k, out += 4, x += sx, y += sy2) {
+                            const int ix = x >> 16, iy = y >> 16;
+                            const auto wx = static_cast<std::uint32_t>((x >> 8) & 0xFF), wy = static_cast<std::uint32_t>((y >> 8) & 0xFF);
+                            const int xa = std::clamp(ix, sampler.xLo, sampler.xHi), xb = std::clamp(ix + 1, sampler.xLo, sampler.xHi);
+                            const int ya = std::clamp(iy, sampler.yLo, sampler.yHi), yb = std::clamp(iy + 1, sampler.yLo, sampler.yHi);
+                            const std::uint32_t s =
+                                Bilinear(sampler.At(xa, ya), sampler.At(xb, ya), sampler.At(xa, yb), sampler.At(xb, yb), wx, wy);
+                            Over(out, white ? s : whole.Apply(s));
+                        }
+                    };
+                    // Pixels whose four texels all lie inside the region need no clamp: a run in the middle.
+                    int kLo = 0, kHi = n;
+                    InsideRun(px, sx, sampler.xLo, sampler.xHi, kLo, kHi);
+                    InsideRun(py, sy2, sampler.yLo, sampler.yHi, kLo, kHi);
+                    if (kLo >= kHi) {
+                        clamped(0, n);
+                    } else {
+                        clamped(0, kLo);
+                        BilinearSpan(d + static_cast<std::size_t>(kLo) * 4, kHi - kLo, sampler.texels, sampler.stride, px + sx * kLo,
+                                     py + sy2 * kLo, sx, sy2, whole, tex->premultipliedOpaque && whole.a == 256);
+                        clamped(kHi, n);
+                    }
                 }
+                segFirst = segLast + 1;
             }
         }
         edges(inLast + 1, xLast);
@@ -1130,6 +1185,9 @@ void SoftwareRasterizer::AddImage(const Engine::DrawItem& item, const Engine::Im
                 break;
             }
         }
+        // A whole sweep keeps every pixel (the plain quad, drawn by its fast loops); none keeps none.
+        if (q.radial && amount >= 1) q.radial.reset();
+        if (q.radial && amount <= 0) return;
     }
     Add(ops, q, texture);
 }
@@ -1151,6 +1209,25 @@ void SoftwareRasterizer::AddText(const Engine::DrawItem& item, const Engine::Tex
 
 // ---- what changed ------------------------------------------------------------------------------
 
+PixelRect SoftwareRasterizer::TileRect(int t, const Frame& frame) const {
+    const int tx = t % tilesX_, ty = t / tilesX_;
+    return {tx * kTileWidth, ty * kTileHeight, std::min(frame.width, (tx + 1) * kTileWidth), std::min(frame.height, (ty + 1) * kTileHeight)};
+}
+
+void SoftwareRasterizer::MarkDirty(const PixelRect& r) {
+    if (r.empty()) return;
+    const int tx0 = r.x0 / kTileWidth, tx1 = std::min(tilesX_ - 1, (r.x1 - 1) / kTileWidth);
+    const int ty0 = r.y0 / kTileHeight, ty1 = std::min(tilesY_ - 1, (r.y1 - 1) / kTileHeight);
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            // The part of the tile to draw again: what the rectangles marked in it span.
+            const PixelRect part{std::max(r.x0, tx * kTileWidth), std::max(r.y0, ty * kTileHeight), std::min(r.x1, (tx + 1) * kTileWidth),
+                                 std::min(r.y1, (ty + 1) * kTileHeight)};
+            PixelRect& d = dirty_[static_cast<std::size_t>(ty) * tilesX_ + tx];
+            d = d.empty() ? part : PixelRect{std::min(d.x0, part.x0), std::min(d.y0, part.y0), std::max(d.x1, part.x1), std::max(d.y1, part.y1)};
+        }
+}
+
 std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after) {
     // A pixel keeps its colour when the operations touching it are the same, in the same order. The
     // two lists are matched in order (equal operations at equal bounds); only the bounds of the
@@ -1161,13 +1238,7 @@ std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const 
     while (head < before.size() && head < after.size() && same(before[head], after[head])) ++head;
     std::size_t tailB = before.size(), tailA = after.size();
     while (tailB > head && tailA > head && same(before[tailB - 1], after[tailA - 1])) --tailB, --tailA;
-    auto mark = [&](const PixelRect& r) {
-        if (r.empty()) return;
-        const int tx0 = r.x0 / kTileWidth, tx1 = std::min(tilesX_ - 1, (r.x1 - 1) / kTileWidth);
-        const int ty0 = r.y0 / kTileHeight, ty1 = std::min(tilesY_ - 1, (r.y1 - 1) / kTileHeight);
-        for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + tx] = 1;
-    };
+    auto mark = [&](const PixelRect& r) { MarkDirty(r); };
     if (head == tailB || head == tailA) {
         // Only insertions or only removals.
         for (std::size_t i = head; i < tailB; ++i) mark(before[i].bounds);
@@ -1242,46 +1313,54 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
     const std::uint32_t clear = Word(clearColor);
     pool_->Run(static_cast<int>(tileList_.size()), [&](int job) {
         const int t = tileList_[static_cast<std::size_t>(job)];
-        const int tx = t % tilesX_, ty = t / tilesX_;
-        const PixelRect tile{tx * kTileWidth, ty * kTileHeight, std::min(frame.width, (tx + 1) * kTileWidth),
-                             std::min(frame.height, (ty + 1) * kTileHeight)};
-        // The last operation that hides the whole tile: nothing under it (the clear colour
-        // included) can show.
-        std::size_t first = ops_.size();
-        while (first > 0 && !Contains(ops_[first - 1].opaque, tile)) --first;
-        if (first == 0) {
-            for (int y = tile.y0; y < tile.y1; ++y) {
-                std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + tile.x0) * 4];
-                for (int x = tile.x0; x < tile.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
-            }
-        } else {
-            --first;
+        const PixelRect tile = TileRect(t, frame);
+        // The part of the tile that changed; the rest of its pixels stay as they are.
+        PixelRect area = dirty_[static_cast<std::size_t>(t)];
+        // The last operation that hides the whole area: nothing under it (the clear colour
+        // included) can show. Returns the operation to start from and whether to clear first.
+        auto start = [&](const PixelRect& r) {
+            std::size_t first = ops_.size();
+            while (first > 0 && !Contains(ops_[first - 1].opaque, r)) --first;
+            return first == 0 ? std::pair{std::size_t{0}, true} : std::pair{first - 1, false};
+        };
+        auto [first, clearFirst] = start(area);
+        const std::size_t under = underlay_.ops;
+        const bool kept = under > first && underlay_.tileKept[static_cast<std::size_t>(t)] != 0;
+        // A tile taken into the underlay is drawn whole, so that its kept copy is whole.
+        if (under > first && !kept && area != tile) {
+            area = tile;
+            std::tie(first, clearFirst) = start(area);
         }
+        if (clearFirst)
+            for (int y = area.y0; y < area.y1; ++y) {
+                std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + area.x0) * 4];
+                for (int x = area.x0; x < area.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
+            }
         std::uint64_t drawn = 0;
-        auto copyTile = [&](const Frame& from, Frame& to) {
-            const std::size_t bytes = static_cast<std::size_t>(tile.width()) * 4;
-            for (int y = tile.y0; y < tile.y1; ++y) {
-                const std::size_t at = (static_cast<std::size_t>(y) * frame.width + tile.x0) * 4;
+        auto copy = [&](const PixelRect& r, const Frame& from, Frame& to) {
+            const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+            for (int y = r.y0; y < r.y1; ++y) {
+                const std::size_t at = (static_cast<std::size_t>(y) * frame.width + r.x0) * 4;
                 std::memcpy(&to.pixels[at], &from.pixels[at], bytes);
             }
         };
-        const std::size_t under = underlay_.ops;
         if (under > first) {
             // The operations under `under` are the same as when the kept tile was drawn.
-            if (underlay_.tileKept[static_cast<std::size_t>(t)]) {
-                copyTile(underlay_.frame, frame);
+            if (kept) {
+                copy(area, underlay_.frame, frame);
             } else {
                 for (std::size_t i = first; i < under; ++i)
                     if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
-                copyTile(frame, underlay_.frame);
+                copy(tile, frame, underlay_.frame);
                 underlay_.tileKept[static_cast<std::size_t>(t)] = 1;
             }
             first = under;
         }
         for (std::size_t i = first; i < ops_.size(); ++i)
-            if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
+            if (Overlaps(ops_[i].bounds, area)) DrawQuad(frame, ops_[i].quad, &area), ++drawn;
         opsDrawn_.fetch_add(drawn, std::memory_order_relaxed);
-        if (onTileDrawn) onTileDrawn(tile);
+        drawnAreas_[static_cast<std::size_t>(job)] = area;
+        if (onTileDrawn) onTileDrawn(area);
     });
 }
 
@@ -1297,39 +1376,49 @@ const std::vector<PixelRect>& SoftwareRasterizer::Render(const Engine::DrawList&
     }
     tilesX_ = (frame.width + kTileWidth - 1) / kTileWidth;
     tilesY_ = (frame.height + kTileHeight - 1) / kTileHeight;
-    dirtyTiles_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, 0);
+    const std::size_t tiles = static_cast<std::size_t>(tilesX_) * tilesY_;
+    dirty_.assign(tiles, PixelRect{});
     std::size_t unchangedHead = 0;
-    if (resized || !valid_) std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 1);
+    if (resized || !valid_) MarkDirty({0, 0, frame.width, frame.height});
     else unchangedHead = MarkDamage(previous_, ops_);
     tileList_.clear();
-    for (std::size_t i = 0; i < dirtyTiles_.size(); ++i)
-        if (dirtyTiles_[i]) tileList_.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < tiles; ++i)
+        if (!dirty_[i].empty()) tileList_.push_back(static_cast<int>(i));
     UpdateUnderlay(unchangedHead, frame);
     if (underlay_.ops > 0 && !tileList_.empty()) underlay_.unusedRenders = 0;
     valid_ = true;
-    drewWholeFrame_ = tileList_.size() == dirtyTiles_.size();
     if (!tileList_.empty()) {
+        drawnAreas_.assign(tileList_.size(), PixelRect{});
         DrawTiles(frame);
         ++framesDrawn_;
         tilesDrawn_ += tileList_.size();
-        // Runs of dirty tiles per tile row, joined with the row below when they line up.
-        for (int ty = 0; ty < tilesY_; ++ty) {
-            for (int tx = 0; tx < tilesX_;) {
-                if (!dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + tx]) {
-                    ++tx;
+        std::int64_t drawnPixels = 0;
+        for (const PixelRect& r : drawnAreas_) drawnPixels += static_cast<std::int64_t>(r.width()) * r.height();
+        drewWholeFrame_ = drawnPixels == static_cast<std::int64_t>(frame.width) * frame.height;
+        // The drawn areas, joined along a tile row where they meet edge to edge at the same height,
+        // and with the row below where they line up.
+        std::size_t rowStart = 0;
+        for (std::size_t k = 0; k < drawnAreas_.size(); ++k) {
+            const PixelRect& r = drawnAreas_[k];
+            const bool sameRow = k > 0 && tileList_[k] / tilesX_ == tileList_[k - 1] / tilesX_;
+            if (!sameRow) rowStart = damage_.size();
+            if (sameRow && damage_.size() > rowStart) {
+                PixelRect& last = damage_.back();
+                if (last.x1 == r.x0 && last.y0 == r.y0 && last.y1 == r.y1) {
+                    last.x1 = r.x1;
                     continue;
                 }
-                int end = tx;
-                while (end < tilesX_ && dirtyTiles_[static_cast<std::size_t>(ty) * tilesX_ + end]) ++end;
-                PixelRect r{tx * kTileWidth, ty * kTileHeight, std::min(frame.width, end * kTileWidth),
-                            std::min(frame.height, (ty + 1) * kTileHeight)};
-                auto above = std::find_if(damage_.begin(), damage_.end(),
-                                          [&](const PixelRect& d) { return d.x0 == r.x0 && d.x1 == r.x1 && d.y1 == r.y0; });
-                if (above != damage_.end()) above->y1 = r.y1;
-                else damage_.push_back(r);
-                tx = end;
             }
+            damage_.push_back(r);
         }
+        std::vector<PixelRect> joined;
+        for (const PixelRect& r : damage_) {
+            auto above = std::find_if(joined.begin(), joined.end(),
+                                      [&](const PixelRect& d) { return d.x0 == r.x0 && d.x1 == r.x1 && d.y1 == r.y0; });
+            if (above != joined.end()) above->y1 = r.y1;
+            else joined.push_back(r);
+        }
+        damage_.swap(joined);
     }
     previous_.swap(ops_);
     return damage_;

@@ -86,8 +86,8 @@ public:
     Engine::Color clearColor{0.1f, 0.1f, 0.12f, 1};
     static constexpr int kTileWidth = 128, kTileHeight = 64;
 
-    // Draws what changed since the last call and returns the redrawn tiles (merged into rows of
-    // rectangles); empty when the frame is unchanged.
+    // Draws what changed since the last call and returns the redrawn areas (the changed part of each
+    // tile, joined where they meet); empty when the frame is unchanged.
     const std::vector<PixelRect>& Render(const Engine::DrawList& list, Frame& frame);
     // The next Render draws the whole frame.
     void Invalidate() { valid_ = false; }
@@ -125,13 +125,17 @@ private:
     // Marks the tiles to draw again; returns how many leading operations stayed the same.
     std::size_t MarkDamage(const std::vector<Op>& before, const std::vector<Op>& after);
     void DrawTiles(Frame& frame);
+    // Marks the part of each tile that a rectangle covers to be drawn again.
+    void MarkDirty(const PixelRect& r);
+    PixelRect TileRect(int tile, const Frame& frame) const;
     void UpdateUnderlay(std::size_t unchangedHead, const Frame& frame);
 
     LabelRenderer& labels_;
     std::unique_ptr<TilePool> pool_;
     std::vector<Op> ops_, previous_;
-    std::vector<std::uint8_t> dirtyTiles_;
-    std::vector<int> tileList_;
+    std::vector<PixelRect> dirty_;       // per tile, the part to draw again (empty: none)
+    std::vector<int> tileList_;          // the tiles with a part to draw, in order
+    std::vector<PixelRect> drawnAreas_;  // per entry of tileList_, what was drawn
     std::vector<PixelRect> damage_;
     int tilesX_ = 0, tilesY_ = 0;
     bool valid_ = false;

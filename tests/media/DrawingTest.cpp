@@ -217,6 +217,65 @@ TEST(Rasterizer, TurnedQuadsMatchTheBilinearSampleOfEveryPixel) {
     }
 }
 
+// A redraw limited to part of the frame (the changed part of a tile) must give each pixel there the
+// colour drawing the whole quad gives it, and leave every other pixel alone, wherever the part's
+// edges cut the quad's rows: through its edges, its corners, its texel runs, its shadow's bands.
+TEST(Rasterizer, AQuadDrawnPartByPartGivesThePixelsOfTheWholeQuad) {
+    const Engine::Texture noise = NoiseTexture(29, 17, 4242, 4, false);
+    Engine::Texture pointNoise = NoiseTexture(13, 9, 99, 3, false);
+    pointNoise.filterMode = Engine::FilterMode::Point;
+    struct Case {
+        const char* name;
+        const Engine::Texture* texture;
+        float width, height, degrees, radius, blur, tintA;
+    };
+    const Case cases[] = {{"magnified", &noise, 137.3f, 71.6f, 0, 0, 0, 1},
+                          {"minified", &noise, 20.4f, 13.7f, 0, 0, 0, 1},
+                          {"one to one", &noise, 29, 17, 0, 0, 0, 1},
+                          {"turned", &noise, 121.5f, 88.2f, 17.5f, 0, 0, 1},
+                          {"turned, minified", &noise, 21.5f, 14.2f, -33, 0, 0, 0.7f},
+                          {"rounded card", &noise, 110, 150, 0, 9, 0, 1},
+                          {"turned rounded card", &noise, 110, 150, 12.5f, 9, 0, 0.8f},
+                          {"point sampled", &pointNoise, 97.1f, 64.9f, 0, 0, 0, 1},
+                          {"rounded panel", nullptr, 150, 90, 0, 24, 0, 0.6f},
+                          {"circle", nullptr, 81, 81, 0, 1000, 0, 1},
+                          {"shadow", nullptr, 140, 70, 0, 14, 18, 0.45f},
+                          {"turned shadow", nullptr, 120, 80, 21, 12, 16, 0.45f}};
+    constexpr int kWidth = 220, kHeight = 180;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Media::QuadDraw q;
+        q.world = Engine::Mat4::TRS({110.37f, 89.61f, 0}, Engine::Quat::Euler({0, 0, c.degrees}), {1, 1, 1});
+        q.local = {-c.width / 2, -c.height / 2, c.width, c.height};
+        q.texture = c.texture;
+        q.tint = {1, 0.9f, 0.8f, c.tintA};
+        q.cornerRadius = c.radius;
+        q.blur = c.blur;
+        Media::Frame background;
+        background.Resize(kWidth, kHeight);
+        background.Clear({0.2f, 0.3f, 0.4f, 1});
+        Media::Frame whole = background;
+        Media::SoftwareRasterizer::DrawQuad(whole, q);
+        ASSERT_NE(whole.pixels, background.pixels);
+        // Parts of odd sizes at odd places, so that their edges fall everywhere along the rows.
+        for (const auto& [w, h] : {std::pair{37, 23}, std::pair{5, 61}, std::pair{113, 3}}) {
+            for (int y0 = 0; y0 < kHeight; y0 += h)
+                for (int x0 = 0; x0 < kWidth; x0 += w) {
+                    const Media::PixelRect part{x0, y0, std::min(kWidth, x0 + w), std::min(kHeight, y0 + h)};
+                    Media::Frame drawn = background;
+                    Media::SoftwareRasterizer::DrawQuad(drawn, q, &part);
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x) {
+                            const bool inside = x >= part.x0 && x < part.x1 && y >= part.y0 && y < part.y1;
+                            const std::uint8_t* want = inside ? whole.At(x, y) : background.At(x, y);
+                            ASSERT_TRUE(std::equal(want, want + 4, drawn.At(x, y)))
+                                << "pixel " << x << ", " << y << " of the part at " << x0 << ", " << y0 << " (" << w << " × " << h << ")";
+                        }
+                }
+        }
+    }
+}
+
 class DrawingTest : public MediaTest::OffscreenTest {
 protected:
     Engine::Node* root = nullptr;
@@ -224,6 +283,14 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         root = &MediaTest::MakeRootCanvas(world);
+    }
+
+    // The frame a fresh renderer draws of the world as it is: what every redraw of only what changed
+    // must come to.
+    Media::Frame FullRedraw() {
+        Media::OffscreenRenderer fresh{labels, 1};
+        fresh.Render(Engine::BuildDrawList(world));
+        return fresh.frame();
     }
 
     // Builds the eight-card fan of a hand at the bottom of the table.
@@ -515,6 +582,51 @@ TEST_F(DrawingTest, UnchangedFramesAreNotRedrawnAndChangesRedrawOnlyTheirTiles) 
     EXPECT_LE(raster.tilesDrawn() - tiles, 6u);
 }
 
+// A change draws again only the part of each tile it touches: pixels of those tiles outside it are
+// left as they were, and what was drawn is what a full redraw gives.
+TEST_F(DrawingTest, AChangeRedrawsOnlyThePartOfItsTilesThatItCovers) {
+    world.screen().SetSize(1920, 1080);  // canvas units are pixels
+    BuildHand();
+    auto& dot = MediaTest::Place(world, "Dot", root, {-401.5f, 203.25f}, {30, 20}).AddComponent<Engine::Image>();
+    dot.color = Hex(0x3366CC);
+    world.AdvanceFrames(1);
+    Media::SoftwareRasterizer raster{labels, 2};
+    Media::Frame frame;
+    raster.Render(Engine::BuildDrawList(world), frame);
+    // The first change keeps its tiles as the unchanged operations under the dot draw them (drawn
+    // whole for that); from the next on, only the dot's part of them is drawn.
+    dot.color = Hex(0x33CC33);
+    world.AdvanceFrames(1);
+    raster.Render(Engine::BuildDrawList(world), frame);
+    // Every pixel is marked; a redraw of whole tiles would paint over the marks.
+    const Media::Frame before = frame;
+    for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 7;
+    dot.color = Hex(0xCC3333);
+    world.AdvanceFrames(1);
+    const std::vector<Media::PixelRect> damage = raster.Render(Engine::BuildDrawList(world), frame);
+    ASSERT_FALSE(damage.empty());
+    Media::PixelRect drawn = damage.front();
+    for (const auto& r : damage)
+        drawn = {std::min(drawn.x0, r.x0), std::min(drawn.y0, r.y0), std::max(drawn.x1, r.x1), std::max(drawn.y1, r.y1)};
+    // The dot spans 30 × 20 pixels off the pixel grid; its bounds reach a pixel further each way.
+    EXPECT_LE(drawn.width(), 35);
+    EXPECT_LE(drawn.height(), 25);
+    const Media::Frame fresh = FullRedraw();
+    int redrawn = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const bool inside = x >= drawn.x0 && x < drawn.x1 && y >= drawn.y0 && y < drawn.y1;
+            if (inside) {
+                ++redrawn;
+                ASSERT_TRUE(std::equal(frame.At(x, y), frame.At(x, y) + 4, fresh.At(x, y))) << "pixel " << x << ", " << y;
+            } else {
+                ASSERT_EQ(frame.At(x, y)[3], 7) << "pixel " << x << ", " << y << " was drawn again";
+                ASSERT_TRUE(std::equal(frame.At(x, y), frame.At(x, y) + 3, before.At(x, y))) << "pixel " << x << ", " << y;
+            }
+        }
+    EXPECT_GT(redrawn, 30 * 20);
+}
+
 // Operations that appear or leave while others change elsewhere in the same frame: only the tiles
 // of what changed are drawn, not everything drawn between them, and the picture is a full redraw's.
 TEST_F(DrawingTest, InsertionsAndRemovalsRedrawOnlyTheirOwnTiles) {
@@ -537,9 +649,7 @@ TEST_F(DrawingTest, InsertionsAndRemovalsRedrawOnlyTheirOwnTiles) {
         world.AdvanceFrames(1);
         // Each square lies within 2 × 2 tiles; two squares change.
         EXPECT_LE(raster.tilesDrawn() - tiles, 8u);
-        Media::OffscreenRenderer fresh{labels, 1};
-        fresh.Render(Engine::BuildDrawList(world));
-        EXPECT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+        EXPECT_EQ(FullRedraw().pixels, renderer.frame().pixels);
     };
     step("first leaves, last changes", [&] {
         squares.front()->node().SetActive(false);
@@ -577,16 +687,12 @@ TEST_F(DrawingTest, FadingPopupRedrawsOnlyWhatLiesOverTheStillScreen) {
         if (frame >= 2) {
             EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles + 25);
         }
-        Media::OffscreenRenderer fresh{labels, 1};
-        fresh.Render(Engine::BuildDrawList(world));
-        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+        ASSERT_EQ(FullRedraw().pixels, renderer.frame().pixels);
     }
     // Something under the popup changes: drawn again, and still the full redraw's picture.
     root->Find("CardA")->rect().SetAnchoredPosition({60, -470});
     world.AdvanceFrames(1);
-    Media::OffscreenRenderer fresh{labels, 1};
-    fresh.Render(Engine::BuildDrawList(world));
-    EXPECT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+    EXPECT_EQ(FullRedraw().pixels, renderer.frame().pixels);
 }
 
 // One backdrop under a moving card: a single operation, but it paints the whole frame, so the
@@ -607,9 +713,43 @@ TEST_F(DrawingTest, ACardMovingOverOneTexturedBackdropDrawsOnlyTheCardAgain) {
         if (frame >= 3) {
             EXPECT_LE(raster.opsDrawn() - ops, raster.tilesDrawn() - tiles);
         }
-        Media::OffscreenRenderer fresh{labels, 1};
-        fresh.Render(Engine::BuildDrawList(world));
-        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+        ASSERT_EQ(FullRedraw().pixels, renderer.frame().pixels);
+    }
+}
+
+// A radial fill of the whole sweep is the plain image and one of none is nothing: the same pixels
+// as those, whichever way the image lies, and an empty fill draws no operation.
+TEST_F(DrawingTest, WholeAndEmptyRadialFillsDrawAsThePlainImageAndAsNothing) {
+    MediaTest::Stretch(world, "Felt", root).AddComponent<Engine::Image>().SetSprite(
+        Media::MakeSprite(Media::Shapes::Gradient(16, 16, Hex(0x166B45), Hex(0x0B3F29))));
+    auto face = Media::MakeSprite(CardFace(250, 350), "face");
+    Engine::Node& node = MediaTest::Place(world, "Dial", root, {37.3f, -12.6f}, {190, 266});
+    auto& dial = node.AddComponent<Engine::Image>();
+    dial.SetSprite(face);
+    dial.color = {1, 0.9f, 0.8f, 0.55f};
+    struct Case {
+        const char* name;
+        float degrees;
+    };
+    for (const Case c : {Case{"upright", 0}, Case{"turned", 17.5f}}) {
+        SCOPED_TRACE(c.name);
+        node.rect().SetLocalEulerAngles({0, 0, c.degrees});
+        auto picture = [&](Engine::ImageType type, float amount) {
+            dial.type = type;
+            dial.fillMethod = Engine::FillMethod::Radial360;
+            dial.SetFillAmount(amount);
+            Media::OffscreenRenderer fresh{labels, 1};
+            fresh.Render(Engine::BuildDrawList(world));
+            return std::pair{fresh.frame().pixels, fresh.rasterizer().opsDrawn()};
+        };
+        const auto plain = picture(Engine::ImageType::Simple, 1);
+        EXPECT_EQ(picture(Engine::ImageType::Filled, 1).first, plain.first);
+        node.SetActive(false);
+        const auto none = picture(Engine::ImageType::Simple, 1);
+        node.SetActive(true);
+        const auto empty = picture(Engine::ImageType::Filled, 0);
+        EXPECT_EQ(empty.first, none.first);
+        EXPECT_EQ(empty.second, none.second);
     }
 }
 
@@ -620,9 +760,7 @@ TEST_F(DrawingTest, DamageRedrawMatchesAFullRedraw) {
     auto step = [&](const std::function<void()>& change) {
         change();
         world.AdvanceFrames(1);
-        Media::OffscreenRenderer fresh{labels, 1};
-        fresh.Render(Engine::BuildDrawList(world));
-        ASSERT_EQ(fresh.frame().pixels, renderer.frame().pixels);
+        ASSERT_EQ(FullRedraw().pixels, renderer.frame().pixels);
     };
     step([&] { root->Find("Card9")->rect().SetAnchoredPosition({40, -480}); });  // a card lifts
     step([&] { root->Find("CardJ")->SetActive(false); });                       // one leaves the hand
