@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "core/Log.h"
 #include "io/Files.h"
@@ -50,15 +51,36 @@ std::shared_ptr<Engine::Texture> RoundedRect(int width, int height, float radius
     auto t = NewTexture(width, height, "rounded-rect");
     const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
     radius = std::clamp(radius, 0.0f, std::min(w, h) / 2);
-    for (int y = 0; y < t->height; ++y)
-        for (int x = 0; x < t->width; ++x) {
-            const float d = RoundedRectDistance(x + 0.5f, y + 0.5f, w, h, radius);
-            const float outside = Engine::Clamp01(0.5f - d);
-            if (outside <= 0) continue;
-            Engine::Color c = fill;
-            if (borderWidth > 0) c = Engine::Lerp(border, fill, Engine::Clamp01(-d - borderWidth + 0.5f));
-            Put(*t, x, y, c, outside);
-        }
+    // A pixel is inside when its coverage and its fill share are whole: it then takes one value,
+    // worked out once the way every pixel's is. The distance only grows with a pixel's distance
+    // from the middle of its row, so a row's inside pixels are one run, found from both ends; the
+    // pixels outside it are worked out one by one.
+    auto inside = [&](float d) {
+        return Engine::Clamp01(0.5f - d) >= 1 && (borderWidth <= 0 || Engine::Clamp01(-d - borderWidth + 0.5f) >= 1);
+    };
+    auto put = [&](int x, int y, float d) {
+        const float outside = Engine::Clamp01(0.5f - d);
+        if (outside <= 0) return;
+        Engine::Color c = fill;
+        if (borderWidth > 0) c = Engine::Lerp(border, fill, Engine::Clamp01(-d - borderWidth + 0.5f));
+        Put(*t, x, y, c, outside);
+    };
+    Engine::Texture one;
+    one.width = one.height = 1;
+    one.pixels.assign(4, 0);
+    Put(one, 0, 0, borderWidth > 0 ? Engine::Lerp(border, fill, 1.0f) : fill, 1.0f);
+    std::uint32_t insideValue;
+    std::memcpy(&insideValue, one.pixels.data(), 4);
+    for (int y = 0; y < t->height; ++y) {
+        auto distance = [&](int x) { return RoundedRectDistance(x + 0.5f, y + 0.5f, w, h, radius); };
+        int first = 0;
+        for (float d; first < t->width && !inside(d = distance(first)); ++first) put(first, y, d);
+        if (first == t->width) continue;
+        int last = t->width - 1;
+        for (float d; last > first && !inside(d = distance(last)); --last) put(last, y, d);
+        std::uint8_t* row = &t->pixels[(static_cast<std::size_t>(y) * t->width + first) * 4];
+        for (int x = first; x <= last; ++x, row += 4) std::memcpy(row, &insideValue, 4);
+    }
     return t;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "core/Log.h"
 #include "core/Loop.h"
 #include "media/Renderers.h"
@@ -33,6 +37,40 @@ TEST(Shapes, GeneratedShapesHaveTheirOutlines) {
     EXPECT_EQ(gradient->pixels[0], 255);
     EXPECT_EQ(gradient->pixels[(10 * 4) * 4 + 2], 255);
     EXPECT_NEAR(gradient->pixels[(5 * 4) * 4], 128, 1);
+}
+
+// A rounded rectangle is filled as one run inside its edges: every pixel must still be the one its
+// distance to the outline gives, at every size, radius and border, odd and degenerate ones too.
+TEST(Shapes, RoundedRectanglesArePixelForPixelTheirDistanceToTheOutline) {
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(Engine::Clamp01(v) * 255)); };
+    struct Case {
+        int width, height;
+        float radius, border;
+    };
+    const Case cases[] = {{100, 60, 20, 4},  {81, 81, 40.5f, 0}, {80, 80, 1000, 2.5f}, {37, 12, 0, 0},  {37, 12, 0, 1.5f},
+                          {1, 30, 5, 0},     {30, 1, 5, 3},      {9, 9, 4.5f, 6},      {208, 52, 26, 0}, {520, 540, 18, 2},
+                          {13, 200, 6.3f, 0.4f}};
+    const Engine::Color fill{0.93f, 0.41f, 0.17f, 0.82f}, border{0.1f, 0.6f, 0.9f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " × " << c.height << ", radius " << c.radius << ", border " << c.border);
+        const auto t = Media::Shapes::RoundedRect(c.width, c.height, c.radius, fill, c.border, border);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        const float r = std::clamp(c.radius, 0.0f, std::min(w, h) / 2);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float qx = std::fabs(x + 0.5f - w / 2) - (w / 2 - r), qy = std::fabs(y + 0.5f - h / 2) - (h / 2 - r);
+                const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+                const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+                const float cover = Engine::Clamp01(0.5f - d);
+                std::array<std::uint8_t, 4> want{};
+                if (cover > 0) {
+                    const Engine::Color k = c.border > 0 ? Engine::Lerp(border, fill, Engine::Clamp01(-d - c.border + 0.5f)) : fill;
+                    want = {channel(k.r), channel(k.g), channel(k.b), channel(k.a * cover)};
+                }
+                const std::uint8_t* got = &t->pixels[(static_cast<std::size_t>(y) * c.width + x) * 4];
+                ASSERT_TRUE(std::equal(want.begin(), want.end(), got)) << "pixel " << x << ", " << y;
+            }
+    }
 }
 
 TEST(Shapes, DegenerateSizesStayValid) {
