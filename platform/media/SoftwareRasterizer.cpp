@@ -552,9 +552,16 @@ void SoftwareRasterizer::PrepareTexture(const Engine::Texture& t) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint8_t* p = &t.pixels[i * 4];
             const std::uint32_t a = p[3];
+            opaque = opaque && a == 255;
+            // Whole and no alpha are most texels (shapes' insides, labels' background): their
+            // premultiplied value is the texel itself, or nothing.
+            if (a == 255) {
+                std::memcpy(&t.premultiplied[i], p, 4);
+                continue;
+            }
+            if (a == 0) continue;
             auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             t.premultiplied[i] = pm(p[0]) | pm(p[1]) << 8 | pm(p[2]) << 16 | a << 24;
-            opaque = opaque && a == 255;
         }
     } else {
         opaque = false;

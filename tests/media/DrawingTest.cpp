@@ -87,6 +87,32 @@ float BilinearSample(const Engine::Texture& t, float u, float v, int ch) {
     return top * (1 - fy) + bottom * fy;
 }
 
+// Drawing reads each texel premultiplied: every channel times alpha, rounded, for every alpha (whole
+// and none included), and a texture is opaque only when every texel is.
+TEST(Rasterizer, PremultipliedTexelsAreEachChannelTimesAlphaRounded) {
+    Engine::Texture t;
+    t.width = 256, t.height = 3;
+    const std::array<std::array<std::uint8_t, 3>, 3> colours{{{255, 0, 128}, {1, 254, 77}, {200, 13, 255}}};
+    for (const auto& c : colours)
+        for (int a = 0; a < 256; ++a) t.pixels.insert(t.pixels.end(), {c[0], c[1], c[2], static_cast<std::uint8_t>(a)});
+    Media::SoftwareRasterizer::PrepareTexture(t);
+    ASSERT_EQ(t.premultiplied.size(), 256u * 3);
+    EXPECT_FALSE(t.premultipliedOpaque);
+    for (std::size_t i = 0; i < t.premultiplied.size(); ++i) {
+        const std::uint32_t a = t.pixels[i * 4 + 3], got = t.premultiplied[i];
+        for (int ch = 0; ch < 3; ++ch)
+            ASSERT_EQ((got >> (8 * ch)) & 0xFF, static_cast<std::uint32_t>(std::lround(t.pixels[i * 4 + ch] * a / 255.0)))
+                << "texel " << i << ", channel " << ch;
+        ASSERT_EQ(got >> 24, a) << "texel " << i;
+    }
+    Engine::Texture opaque;
+    opaque.width = 2, opaque.height = 1;
+    opaque.pixels = {9, 8, 7, 255, 1, 2, 3, 255};
+    Media::SoftwareRasterizer::PrepareTexture(opaque);
+    EXPECT_TRUE(opaque.premultipliedOpaque);
+    EXPECT_EQ(opaque.premultiplied, (std::vector<std::uint32_t>{0xFF070809u, 0xFF030201u}));
+}
+
 // Upright quads are drawn from blended texel rows, four pixels at a time; every pixel must equal
 // the bilinear sample of its centre (clamped to the texture), tinted and drawn over the background,
 // within rounding. Widths of 1 to 9 pixels reach every tail of the four-pixel loop. A texture of
