@@ -549,20 +549,39 @@ void SoftwareRasterizer::PrepareTexture(const Engine::Texture& t) {
     t.premultiplied.assign(n, 0);
     bool opaque = n > 0;
     if (t.pixels.size() >= n * 4) {
-        for (std::size_t i = 0; i < n; ++i) {
+        // Whole texels and those without alpha are most of them (shapes' insides, labels'
+        // background): their premultiplied value is the texel itself, or nothing.
+        auto one = [&](std::size_t i) {
             const std::uint8_t* p = &t.pixels[i * 4];
             const std::uint32_t a = p[3];
             opaque = opaque && a == 255;
-            // Whole and no alpha are most texels (shapes' insides, labels' background): their
-            // premultiplied value is the texel itself, or nothing.
             if (a == 255) {
                 std::memcpy(&t.premultiplied[i], p, 4);
-                continue;
+                return;
             }
-            if (a == 0) continue;
+            if (a == 0) return;
             auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             t.premultiplied[i] = pm(p[0]) | pm(p[1]) << 8 | pm(p[2]) << 16 | a << 24;
+        };
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Four at a time where they are all whole or all without alpha.
+        const __m128i whole = _mm_set1_epi8(static_cast<char>(0xFF)), zero = _mm_setzero_si128();
+        constexpr int kAlphaBytes = 0x8888;  // bytes 3, 7, 11 and 15
+        for (; i + 4 <= n; i += 4) {
+            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.pixels[i * 4]));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(texels, whole)) & kAlphaBytes) == kAlphaBytes) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&t.premultiplied[i]), texels);
+                continue;
+            }
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(texels, zero)) & kAlphaBytes) == kAlphaBytes) {
+                opaque = false;
+                continue;
+            }
+            for (std::size_t k = i; k < i + 4; ++k) one(k);
         }
+#endif
+        for (; i < n; ++i) one(i);
     } else {
         opaque = false;
     }

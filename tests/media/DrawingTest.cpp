@@ -90,13 +90,18 @@ float BilinearSample(const Engine::Texture& t, float u, float v, int ch) {
 // Drawing reads each texel premultiplied: every channel times alpha, rounded, for every alpha (whole
 // and none included), and a texture is opaque only when every texel is.
 TEST(Rasterizer, PremultipliedTexelsAreEachChannelTimesAlphaRounded) {
+    // Every alpha, then runs of whole and of empty texels, and a tail shorter than four.
     Engine::Texture t;
-    t.width = 256, t.height = 3;
     const std::array<std::array<std::uint8_t, 3>, 3> colours{{{255, 0, 128}, {1, 254, 77}, {200, 13, 255}}};
-    for (const auto& c : colours)
+    for (const auto& c : colours) {
         for (int a = 0; a < 256; ++a) t.pixels.insert(t.pixels.end(), {c[0], c[1], c[2], static_cast<std::uint8_t>(a)});
+        for (const std::uint8_t a : {255, 0})
+            for (int k = 0; k < 9; ++k) t.pixels.insert(t.pixels.end(), {c[0], c[1], c[2], a});
+    }
+    for (int k = 0; k < 3; ++k) t.pixels.insert(t.pixels.end(), {4, 5, 6, 255});
+    t.width = static_cast<int>(t.pixels.size() / 4), t.height = 1;
     Media::SoftwareRasterizer::PrepareTexture(t);
-    ASSERT_EQ(t.premultiplied.size(), 256u * 3);
+    ASSERT_EQ(t.premultiplied.size(), t.pixels.size() / 4);
     EXPECT_FALSE(t.premultipliedOpaque);
     for (std::size_t i = 0; i < t.premultiplied.size(); ++i) {
         const std::uint32_t a = t.pixels[i * 4 + 3], got = t.premultiplied[i];
@@ -105,12 +110,23 @@ TEST(Rasterizer, PremultipliedTexelsAreEachChannelTimesAlphaRounded) {
                 << "texel " << i << ", channel " << ch;
         ASSERT_EQ(got >> 24, a) << "texel " << i;
     }
-    Engine::Texture opaque;
-    opaque.width = 2, opaque.height = 1;
-    opaque.pixels = {9, 8, 7, 255, 1, 2, 3, 255};
-    Media::SoftwareRasterizer::PrepareTexture(opaque);
-    EXPECT_TRUE(opaque.premultipliedOpaque);
-    EXPECT_EQ(opaque.premultiplied, (std::vector<std::uint32_t>{0xFF070809u, 0xFF030201u}));
+    for (const int width : {2, 4, 7}) {
+        Engine::Texture opaque;
+        opaque.width = width, opaque.height = 1;
+        for (int k = 0; k < width; ++k) opaque.pixels.insert(opaque.pixels.end(), {9, 8, static_cast<std::uint8_t>(k), 255});
+        Media::SoftwareRasterizer::PrepareTexture(opaque);
+        EXPECT_TRUE(opaque.premultipliedOpaque) << width;
+        EXPECT_EQ(opaque.premultiplied.back(), 0xFF000809u | static_cast<std::uint32_t>(width - 1) << 16) << width;
+        opaque.pixels[3] = 254, ++opaque.version;
+        Media::SoftwareRasterizer::PrepareTexture(opaque);
+        EXPECT_FALSE(opaque.premultipliedOpaque) << width;
+    }
+    Engine::Texture holed;  // whole texels and four empty ones
+    holed.width = 8, holed.height = 1;
+    for (int k = 0; k < 8; ++k) holed.pixels.insert(holed.pixels.end(), {1, 2, 3, static_cast<std::uint8_t>(k < 4 ? 255 : 0)});
+    Media::SoftwareRasterizer::PrepareTexture(holed);
+    EXPECT_FALSE(holed.premultipliedOpaque);
+    EXPECT_EQ(holed.premultiplied, (std::vector<std::uint32_t>{0xFF030201u, 0xFF030201u, 0xFF030201u, 0xFF030201u, 0, 0, 0, 0}));
 }
 
 // Upright quads are drawn from blended texel rows, four pixels at a time; every pixel must equal
