@@ -32,22 +32,24 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font.font);
 }
 
 void FontLibrary::SetChain(std::vector<fs::path> regular, std::vector<fs::path> bold) {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font.font);
     fonts_.clear();
     glyphs_.clear();
+    advances_.clear();
+    metrics_.clear();
     faceOf_.clear();
     regular_ = Existing(std::move(regular));
     bold_ = Existing(std::move(bold));
     if (bold_.size() != regular_.size()) bold_ = regular_;  // bold then comes from the style flag
 }
 
-TTF_Font* FontLibrary::Open(int face, int pixelSize, bool bold) {
-    const auto key = std::make_tuple(face, pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+TTF_Font* FontLibrary::Face(int face, int pixelSize, bool bold) {
+    const auto key = std::make_pair(face, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
     const auto& chain = bold ? bold_ : regular_;
     if (face < 0 || face >= static_cast<int>(chain.size())) return nullptr;
     TTF_Font* f = TTF_OpenFont(chain[static_cast<std::size_t>(face)].c_str(), pixelSize);
@@ -57,7 +59,24 @@ TTF_Font* FontLibrary::Open(int face, int pixelSize, bool bold) {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && bold_ == regular_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fonts_[key] = f;
+    fonts_[key] = {f, pixelSize};
+    return f;
+}
+
+TTF_Font* FontLibrary::Open(int face, int pixelSize, bool bold) {
+    TTF_Font* f = Face(face, pixelSize, bold);
+    if (!f) return nullptr;
+    // One font object a face, its size changed as asked: a font opened afresh for each size would
+    // scan the whole face again (the hinter's map of which glyphs belong to which script) the
+    // first time one of its glyphs is loaded, a hitch for every new size a label shows up at.
+    OpenFont& open = fonts_[std::make_pair(face, bold)];
+    if (open.size != pixelSize) {
+        if (TTF_SetFontSize(f, pixelSize) != 0) {
+            Core::Log::Error(std::string("Font size could not be set: ") + TTF_GetError());
+            return nullptr;
+        }
+        open.size = pixelSize;
+    }
     return f;
 }
 
@@ -66,7 +85,7 @@ int FontLibrary::FaceFor(char32_t c, bool bold) {
     if (auto it = faceOf_.find(key); it != faceOf_.end()) return it->second;
     int found = 0;
     for (int i = 0; i < static_cast<int>(regular_.size()); ++i) {
-        TTF_Font* f = Open(i, 16, bold);
+        TTF_Font* f = Face(i, 16, bold);  // whichever size it has: the glyph set is the same
         if (f && TTF_GlyphIsProvided32(f, c)) {
             found = i;
             break;
@@ -76,18 +95,23 @@ int FontLibrary::FaceFor(char32_t c, bool bold) {
     return found;
 }
 
-void FontLibrary::Trim(bool glyphsToo) {
-    if (glyphsToo && glyphs_.size() > 20000) glyphs_.clear();
-    if (fonts_.size() > 96) {
-        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-        fonts_.clear();
-    }
+void FontLibrary::TrimGlyphs() {
+    if (glyphs_.size() > 20000) glyphs_.clear();
 }
 
 FontMetrics FontLibrary::Metrics(int pixelSize, bool bold) {
-    Trim(false);  // glyph references handed out stay valid
+    pixelSize = std::max(1, pixelSize);
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    if (metrics_.size() > 2000) metrics_.clear();
+    FontMetrics m = FaceMetrics(pixelSize, bold);
+    metrics_.emplace(key, m);
+    return m;
+}
+
+FontMetrics FontLibrary::FaceMetrics(int pixelSize, bool bold) {
     FontMetrics m;
-    TTF_Font* f = Open(0, std::max(1, pixelSize), bold);
+    TTF_Font* f = Open(0, pixelSize, bold);
     if (!f) {
         m.ascent = pixelSize;
         m.lineSkip = pixelSize + pixelSize / 5;
@@ -103,7 +127,7 @@ const Glyph& FontLibrary::GetGlyph(char32_t c, int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     const auto key = std::make_tuple(c, pixelSize, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    Trim(true);
+    TrimGlyphs();
     Glyph g;
     const int face = FaceFor(c, bold);
     TTF_Font* f = Open(face, pixelSize, bold);
@@ -142,7 +166,6 @@ int FontLibrary::Advance(char32_t c, int pixelSize, bool bold) {
     const auto key = std::make_tuple(c, pixelSize, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.advance;
     if (auto it = advances_.find(key); it != advances_.end()) return it->second;
-    Trim(false);
     if (advances_.size() > 20000) advances_.clear();
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     TTF_Font* f = Open(FaceFor(c, bold), pixelSize, bold);

@@ -1,7 +1,7 @@
 #pragma once
-// The fonts labels draw with, opened through SDL_ttf per pixel size, with a fallback chain so that
-// Arabic (Noto Sans Arabic) and anything else DejaVu covers is found. Keeps a glyph cache: each
-// glyph of a face and size is rasterised once. Main thread only.
+// The fonts labels draw with, opened through SDL_ttf (one font object a face, sized as asked), with
+// a fallback chain so that Arabic (Noto Sans Arabic) and anything else DejaVu covers is found. Keeps
+// a glyph cache: each glyph of a face and size is rasterised once. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -51,12 +51,21 @@ public:
     static FontLibrary& Shared();
 
 private:
+    // A face of the chain at that size (its one font object, resized when needed).
     TTF_Font* Open(int face, int pixelSize, bool bold);
-    // Bounds the caches (sizes change with the window); called before any font is opened. A glyph
-    // reference from GetGlyph stays valid until the next GetGlyph.
-    void Trim(bool glyphsToo);
+    // The face's font object at whatever size it has (opened at `pixelSize` the first time).
+    TTF_Font* Face(int face, int pixelSize, bool bold);
+    FontMetrics FaceMetrics(int pixelSize, bool bold);
+    // Bounds the glyph cache (sizes change with the window). A glyph reference from GetGlyph stays
+    // valid until the next GetGlyph.
+    void TrimGlyphs();
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
     std::vector<std::filesystem::path> regular_, bold_;
-    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;
+    std::map<std::pair<int, bool>, OpenFont> fonts_;  // by face and boldness
+    std::map<std::pair<int, bool>, FontMetrics> metrics_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;
     std::map<std::tuple<char32_t, int, bool>, int> advances_;  // of glyphs not drawn yet
     std::map<std::pair<char32_t, bool>, int> faceOf_;

@@ -211,4 +211,33 @@ TEST(FontLibrary, AdvancesWithoutDrawingAreTheDrawnGlyphsAdvances) {
     EXPECT_GT(fonts.Advance(U'W', 23, false), fonts.Advance(U'i', 23, false));
 }
 
+// A face's glyphs at one size are the same whatever sizes it was asked for before (its one font
+// object is resized as asked): bitmaps, advances and line metrics, against a library that only
+// ever saw that size.
+TEST(FontLibrary, AGlyphIsTheSameWhicheverSizesCameBefore) {
+    const std::u32string text = U"Wg7 \uFE91\u0644\u2605";
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        Media::FontLibrary busy;
+        for (const int px : {61, 9, 140, 23, 9})
+            for (const char32_t c : text) busy.GetGlyph(c, px, bold), busy.Advance(c, px + 1, bold);
+        for (const int px : {23, 61, 10}) {
+            Media::FontLibrary fresh;
+            for (const char32_t c : text) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(c)) + " at " + std::to_string(px));
+                const Media::Glyph want = fresh.GetGlyph(c, px, bold);
+                const Media::Glyph& got = busy.GetGlyph(c, px, bold);
+                EXPECT_EQ(got.advance, want.advance);
+                EXPECT_EQ(got.width, want.width);
+                EXPECT_EQ(got.height, want.height);
+                EXPECT_EQ(got.coverage, want.coverage);
+            }
+            const Media::FontMetrics want = fresh.Metrics(px, bold), got = busy.Metrics(px, bold);
+            EXPECT_EQ(got.ascent, want.ascent);
+            EXPECT_EQ(got.descent, want.descent);
+            EXPECT_EQ(got.lineSkip, want.lineSkip);
+        }
+    }
+}
+
 }  // namespace
