@@ -31,6 +31,17 @@ FontLibrary::FontLibrary() {
     if (regular_.empty()) Core::Log::Error("No fonts found: install fonts-noto-core and fonts-dejavu-core");
 }
 
+void FontLibrary::Warm() {
+    // The hinter maps a face's glyphs to scripts the first time one of them is loaded (a scan of the
+    // whole face): done here, while the game starts, not in the frame that first shows the face.
+    for (const bool bold : {false, true})
+        for (int i = 0; i < static_cast<int>(regular_.size()); ++i)
+            if (TTF_Font* f = Face(i, 16, bold)) {
+                int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+                TTF_GlyphMetrics32(f, U'0', &minx, &maxx, &miny, &maxy, &advance);
+            }
+}
+
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : fonts_) TTF_CloseFont(font.font);
 }
@@ -45,6 +56,7 @@ void FontLibrary::SetChain(std::vector<fs::path> regular, std::vector<fs::path> 
     regular_ = Existing(std::move(regular));
     bold_ = Existing(std::move(bold));
     if (bold_.size() != regular_.size()) bold_ = regular_;  // bold then comes from the style flag
+    Warm();
 }
 
 TTF_Font* FontLibrary::Face(int face, int pixelSize, bool bold) {

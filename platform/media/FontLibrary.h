@@ -56,6 +56,8 @@ private:
     // The face's font object at whatever size it has (opened at `pixelSize` the first time).
     TTF_Font* Face(int face, int pixelSize, bool bold);
     FontMetrics FaceMetrics(int pixelSize, bool bold);
+    // Loads a glyph of every face once, so that each face's one-time set-up is behind us.
+    void Warm();
     // Bounds the glyph cache (sizes change with the window). A glyph reference from GetGlyph stays
     // valid until the next GetGlyph.
     void TrimGlyphs();
