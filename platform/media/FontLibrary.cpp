@@ -36,9 +36,9 @@ void FontLibrary::Warm() {
     // whole face): done here, while the game starts, not in the frame that first shows the face.
     for (const bool bold : {false, true})
         for (int i = 0; i < static_cast<int>(regular_.size()); ++i)
-            if (TTF_Font* f = Face(i, 16, bold)) {
+            if (const OpenFont* open = Face(i, 16, bold)) {
                 int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-                TTF_GlyphMetrics32(f, U'0', &minx, &maxx, &miny, &maxy, &advance);
+                TTF_GlyphMetrics32(open->font, U'0', &minx, &maxx, &miny, &maxy, &advance);
             }
 }
 
@@ -59,9 +59,9 @@ void FontLibrary::SetChain(std::vector<fs::path> regular, std::vector<fs::path> 
     Warm();
 }
 
-TTF_Font* FontLibrary::Face(int face, int pixelSize, bool bold) {
+FontLibrary::OpenFont* FontLibrary::Face(int face, int pixelSize, bool bold) {
     const auto key = std::make_pair(face, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return &it->second;
     const auto& chain = bold ? bold_ : regular_;
     if (face < 0 || face >= static_cast<int>(chain.size())) return nullptr;
     TTF_Font* f = TTF_OpenFont(chain[static_cast<std::size_t>(face)].c_str(), pixelSize);
@@ -71,25 +71,23 @@ TTF_Font* FontLibrary::Face(int face, int pixelSize, bool bold) {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && bold_ == regular_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fonts_[key] = {f, pixelSize};
-    return f;
+    return &(fonts_[key] = {f, pixelSize});
 }
 
 TTF_Font* FontLibrary::Open(int face, int pixelSize, bool bold) {
-    TTF_Font* f = Face(face, pixelSize, bold);
-    if (!f) return nullptr;
+    OpenFont* open = Face(face, pixelSize, bold);
+    if (!open) return nullptr;
     // One font object a face, its size changed as asked: a font opened afresh for each size would
     // scan the whole face again (the hinter's map of which glyphs belong to which script) the
     // first time one of its glyphs is loaded, a hitch for every new size a label shows up at.
-    OpenFont& open = fonts_[std::make_pair(face, bold)];
-    if (open.size != pixelSize) {
-        if (TTF_SetFontSize(f, pixelSize) != 0) {
+    if (open->size != pixelSize) {
+        if (TTF_SetFontSize(open->font, pixelSize) != 0) {
             Core::Log::Error(std::string("Font size could not be set: ") + TTF_GetError());
             return nullptr;
         }
-        open.size = pixelSize;
+        open->size = pixelSize;
     }
-    return f;
+    return open->font;
 }
 
 int FontLibrary::FaceFor(char32_t c, bool bold) {
@@ -97,8 +95,8 @@ int FontLibrary::FaceFor(char32_t c, bool bold) {
     if (auto it = faceOf_.find(key); it != faceOf_.end()) return it->second;
     int found = 0;
     for (int i = 0; i < static_cast<int>(regular_.size()); ++i) {
-        TTF_Font* f = Face(i, 16, bold);  // whichever size it has: the glyph set is the same
-        if (f && TTF_GlyphIsProvided32(f, c)) {
+        const OpenFont* open = Face(i, 16, bold);  // whichever size it has: the glyph set is the same
+        if (open && TTF_GlyphIsProvided32(open->font, c)) {
             found = i;
             break;
         }

@@ -51,20 +51,20 @@ public:
     static FontLibrary& Shared();
 
 private:
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
     // A face of the chain at that size (its one font object, resized when needed).
     TTF_Font* Open(int face, int pixelSize, bool bold);
     // The face's font object at whatever size it has (opened at `pixelSize` the first time).
-    TTF_Font* Face(int face, int pixelSize, bool bold);
+    OpenFont* Face(int face, int pixelSize, bool bold);
     FontMetrics FaceMetrics(int pixelSize, bool bold);
     // Loads a glyph of every face once, so that each face's one-time set-up is behind us.
     void Warm();
     // Bounds the glyph cache (sizes change with the window). A glyph reference from GetGlyph stays
     // valid until the next GetGlyph.
     void TrimGlyphs();
-    struct OpenFont {
-        TTF_Font* font = nullptr;
-        int size = 0;
-    };
     std::vector<std::filesystem::path> regular_, bold_;
     std::map<std::pair<int, bool>, OpenFont> fonts_;  // by face and boldness
     std::map<std::pair<int, bool>, FontMetrics> metrics_;

@@ -1264,11 +1264,10 @@ std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const 
     while (head < before.size() && head < after.size() && same(before[head], after[head])) ++head;
     std::size_t tailB = before.size(), tailA = after.size();
     while (tailB > head && tailA > head && same(before[tailB - 1], after[tailA - 1])) --tailB, --tailA;
-    auto mark = [&](const PixelRect& r) { MarkDirty(r); };
     if (head == tailB || head == tailA) {
         // Only insertions or only removals.
-        for (std::size_t i = head; i < tailB; ++i) mark(before[i].bounds);
-        for (std::size_t i = head; i < tailA; ++i) mark(after[i].bounds);
+        for (std::size_t i = head; i < tailB; ++i) MarkDirty(before[i].bounds);
+        for (std::size_t i = head; i < tailA; ++i) MarkDirty(after[i].bounds);
         return head;
     }
     // Where each operation of the old middle stands, by hash; walked forward as matches are taken.
@@ -1285,14 +1284,14 @@ std::size_t SoftwareRasterizer::MarkDamage(const std::vector<Op>& before, const 
                     break;
                 }
         if (found == tailB) {
-            mark(after[j].bounds);
+            MarkDirty(after[j].bounds);
             continue;
         }
         matched[found - head] = 1;
         next = found + 1;
     }
     for (std::size_t i = head; i < tailB; ++i)
-        if (!matched[i - head]) mark(before[i].bounds);
+        if (!matched[i - head]) MarkDirty(before[i].bounds);
     return head;
 }
 

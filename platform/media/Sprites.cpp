@@ -1,6 +1,7 @@
 #include "media/Sprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -26,12 +27,15 @@ std::shared_ptr<Engine::Texture> NewTexture(int w, int h, const char* name) {
     return t;
 }
 
+// The RGBA bytes of a colour at a coverage.
+std::array<std::uint8_t, 4> Rgba(Engine::Color c, float coverage) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Engine::Clamp01(v) * 255)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a * coverage)};
+}
+
 void Put(Engine::Texture& t, int x, int y, Engine::Color c, float coverage) {
-    std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
-    p[0] = static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.r) * 255));
-    p[1] = static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.g) * 255));
-    p[2] = static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.b) * 255));
-    p[3] = static_cast<std::uint8_t>(std::lround(Engine::Clamp01(c.a * coverage) * 255));
+    const auto rgba = Rgba(c, coverage);
+    std::memcpy(&t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4], rgba.data(), 4);
 }
 
 // Signed distance from a pixel centre to a rounded rectangle's edge (negative inside).
@@ -65,12 +69,7 @@ std::shared_ptr<Engine::Texture> RoundedRect(int width, int height, float radius
         if (borderWidth > 0) c = Engine::Lerp(border, fill, Engine::Clamp01(-d - borderWidth + 0.5f));
         Put(*t, x, y, c, outside);
     };
-    Engine::Texture one;
-    one.width = one.height = 1;
-    one.pixels.assign(4, 0);
-    Put(one, 0, 0, borderWidth > 0 ? Engine::Lerp(border, fill, 1.0f) : fill, 1.0f);
-    std::uint32_t insideValue;
-    std::memcpy(&insideValue, one.pixels.data(), 4);
+    const auto insideValue = Rgba(borderWidth > 0 ? Engine::Lerp(border, fill, 1.0f) : fill, 1.0f);
     for (int y = 0; y < t->height; ++y) {
         auto distance = [&](int x) { return RoundedRectDistance(x + 0.5f, y + 0.5f, w, h, radius); };
         int first = 0;
@@ -79,7 +78,7 @@ std::shared_ptr<Engine::Texture> RoundedRect(int width, int height, float radius
         int last = t->width - 1;
         for (float d; last > first && !inside(d = distance(last)); --last) put(last, y, d);
         std::uint8_t* row = &t->pixels[(static_cast<std::size_t>(y) * t->width + first) * 4];
-        for (int x = first; x <= last; ++x, row += 4) std::memcpy(row, &insideValue, 4);
+        for (int x = first; x <= last; ++x, row += 4) std::memcpy(row, insideValue.data(), 4);
     }
     return t;
 }
