@@ -212,8 +212,8 @@ TEST(FontLibrary, AdvancesWithoutDrawingAreTheDrawnGlyphsAdvances) {
 }
 
 // A face's glyphs at one size are the same whatever sizes it was asked for before (its one font
-// object is resized as asked): bitmaps, advances and line metrics, against a library that only
-// ever saw that size.
+// object is resized as asked): bitmaps, advances and line metrics, against a library asked for that
+// size alone; and each size is drawn at its own size.
 TEST(FontLibrary, AGlyphIsTheSameWhicheverSizesCameBefore) {
     const std::u32string text = U"Wg7 \uFE91\u0644\u2605";
     for (const bool bold : {false, true}) {
@@ -237,6 +237,10 @@ TEST(FontLibrary, AGlyphIsTheSameWhicheverSizesCameBefore) {
             EXPECT_EQ(got.descent, want.descent);
             EXPECT_EQ(got.lineSkip, want.lineSkip);
         }
+        // And each size is its own: a bigger size, a taller glyph and line.
+        EXPECT_LT(busy.GetGlyph(U'W', 10, bold).height, busy.GetGlyph(U'W', 23, bold).height);
+        EXPECT_LT(busy.GetGlyph(U'W', 23, bold).height, busy.GetGlyph(U'W', 61, bold).height);
+        EXPECT_LT(busy.Metrics(23, bold).lineSkip, busy.Metrics(61, bold).lineSkip);
     }
 }
 
