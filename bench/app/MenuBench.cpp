@@ -100,14 +100,14 @@ void BM_MainMenuTabSwitching(benchmark::State& state) {
     }
     FrameCadence& cadence = at.client().cadence();
     constexpr double kSeconds = 10, kEvery = 0.5;
-    double processCpu = 0, mainCpu = 0, wall = 0, busiest = 0, frames = 0, requests = 0, switches = 0, slowest = 0, tiles = 0;
+    double processCpu = 0, mainCpu = 0, wall = 0, busiest = 0, frames = 0, requests = 0, switches = 0, slowest = 0, tiles = 0, quads = 0;
     for (auto _ : state) {
         at.http.Restart();
         cadence.ran.clear();
         // Per frame: when it ended and the process's processor time then, for the busiest second.
         std::deque<std::pair<Clock::time_point, double>> window;
         Media::SoftwareRasterizer& rasterizer = at.client().root().offscreen()->rasterizer();
-        const std::uint64_t tiles0 = rasterizer.tilesDrawn();
+        const std::uint64_t tiles0 = rasterizer.tilesDrawn(), quads0 = rasterizer.opsDrawn();
         const double cpu0 = ProcessCpuMs(), main0 = ThreadCpuMs();
         const auto start = Clock::now();
         std::size_t next = 0;
@@ -135,6 +135,7 @@ void BM_MainMenuTabSwitching(benchmark::State& state) {
         for (const auto& f : cadence.ran) slowest = std::max(slowest, Ms(f.end - f.start));
         requests += static_cast<double>(at.http.exchanges().size());
         tiles += static_cast<double>(rasterizer.tilesDrawn() - tiles0);
+        quads += static_cast<double>(rasterizer.opsDrawn() - quads0);
     }
     const auto& frame = at.client().root().offscreen()->frame();
     const double tilesPerFrame = std::ceil(frame.width / double{Media::SoftwareRasterizer::kTileWidth}) *
@@ -149,6 +150,8 @@ void BM_MainMenuTabSwitching(benchmark::State& state) {
     state.counters["requests"] = C(requests, C::kAvgIterations);
     // The share of the frame's tiles drawn again, over every frame of the stretch.
     state.counters["tiles_redrawn_percent"] = 100 * tiles / std::max(1.0, frames * tilesPerFrame);
+    // Quads drawn into tiles (one quad over three tiles counts three), a frame.
+    state.counters["quads_drawn_per_frame"] = quads / std::max(1.0, frames);
 }
 BENCHMARK(BM_MainMenuTabSwitching)
     ->Args({1280, 720})

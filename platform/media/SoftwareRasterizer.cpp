@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -999,12 +1000,13 @@ QuadDraw Quad(const Engine::Mat4& world, Rect local, const Engine::Texture* text
     return q;
 }
 
-// The pixels an upright, square-cornered quad of opaque colour or texture covers whole, x from the
-// left and y from the top; empty when that is not certain (turned, rounded, soft, radial, translucent).
+// Pixels an upright quad of opaque colour or texture covers whole (of a rounded one, a band clear of
+// its corners), x from the left and y from the top; empty when none is certain (turned, soft,
+// radial, translucent).
 PixelRect OpaqueOf(const QuadDraw& q, int width, int height) {
     const auto& m = q.world.m;
     if (m[1][0] != 0 || m[0][1] != 0 || !(m[0][0] > 0) || !(m[1][1] > 0)) return {};
-    if (q.cornerRadius > 0 || q.blur > 0 || q.radial || !(q.tint.a >= 1)) return {};
+    if (q.blur > 0 || q.radial || !(q.tint.a >= 1)) return {};
     // The part of the quad (0..1 in u and v) whose samples are certainly opaque.
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     if (const Engine::Texture* t = q.texture; t && !t->premultipliedOpaque) {
@@ -1020,6 +1022,17 @@ PixelRect OpaqueOf(const QuadDraw& q, int width, int height) {
         v0 = std::max(0.0f, 1 - bottom);
         v1 = std::min(1.0f, 1 - top);
         if (!(u0 < u1) || !(v0 < v1)) return {};
+    }
+    if (q.cornerRadius > 0) {
+        // Rounded: the band between the left and right corners or the one between the top and
+        // bottom corners (whichever is larger) has no corner in it.
+        const float radius = std::min(q.cornerRadius, std::min(q.local.width, q.local.height) / 2);
+        const float ru = radius / q.local.width, rv = radius / q.local.height;
+        const float au0 = std::max(u0, ru), au1 = std::min(u1, 1 - ru), bv0 = std::max(v0, rv), bv1 = std::min(v1, 1 - rv);
+        const float across = std::max(0.0f, au1 - au0) * (v1 - v0), down = (u1 - u0) * std::max(0.0f, bv1 - bv0);
+        if (!(across > 0) && !(down > 0)) return {};
+        if (across >= down) u0 = au0, u1 = au1;
+        else v0 = bv0, v1 = bv1;
     }
     const float lx0 = q.local.x + u0 * q.local.width, lx1 = q.local.x + u1 * q.local.width;
     const float ly0 = q.local.y + v0 * q.local.height, ly1 = q.local.y + v1 * q.local.height;
@@ -1334,6 +1347,69 @@ void SoftwareRasterizer::UpdateUnderlay(std::size_t unchangedHead, const Frame& 
     }
 }
 
+namespace {
+
+void Fill(Frame& frame, const PixelRect& r, std::uint32_t colour) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + r.x0) * 4];
+        for (int x = r.x0; x < r.x1; ++x, p += 4) std::memcpy(p, &colour, 4);
+    }
+}
+
+// The parts of a tile's area that its operations show, found from the last operation back: an
+// operation shows what the opaque pixels of those after it leave of the area, as rectangles.
+class VisibleParts {
+public:
+    void Begin(const PixelRect& area) {
+        left_.assign(1, area);
+        shown_.clear();
+        parts_.clear();
+    }
+    bool empty() const { return left_.empty(); }
+    // The operation `op`, within `bounds`, shows what is left there.
+    void Show(std::size_t op, const PixelRect& bounds) {
+        const std::size_t first = parts_.size();
+        for (const PixelRect& p : left_)
+            if (Overlaps(p, bounds)) parts_.push_back(p);
+        if (parts_.size() > first) shown_.push_back({op, first, parts_.size() - first});
+    }
+    // Takes `r` out of what is left. Past a few rectangles a cover is not taken out: what it hides
+    // is then drawn and painted over, which gives the same pixels.
+    void Hide(const PixelRect& r) {
+        if (r.empty()) return;
+        next_.clear();
+        for (const PixelRect& p : left_) {
+            if (!Overlaps(p, r)) {
+                next_.push_back(p);
+                continue;
+            }
+            const int y0 = std::max(p.y0, r.y0), y1 = std::min(p.y1, r.y1);
+            if (p.y0 < y0) next_.push_back({p.x0, p.y0, p.x1, y0});
+            if (p.x0 < r.x0) next_.push_back({p.x0, y0, r.x0, y1});
+            if (r.x1 < p.x1) next_.push_back({r.x1, y0, p.x1, y1});
+            if (y1 < p.y1) next_.push_back({p.x0, y1, p.x1, p.y1});
+        }
+        if (next_.size() <= kMostParts) left_.swap(next_);
+    }
+    const std::vector<PixelRect>& left() const { return left_; }
+    std::size_t shown() const { return shown_.size(); }
+    // The k-th operation shown (from the last back) and its parts.
+    std::pair<std::size_t, std::span<const PixelRect>> Shown(std::size_t k) const {
+        const Entry& e = shown_[k];
+        return {e.op, std::span<const PixelRect>(parts_).subspan(e.first, e.count)};
+    }
+
+private:
+    static constexpr std::size_t kMostParts = 12;
+    struct Entry {
+        std::size_t op, first, count;
+    };
+    std::vector<PixelRect> left_, next_, parts_;
+    std::vector<Entry> shown_;
+};
+
+}  // namespace
+
 void SoftwareRasterizer::DrawTiles(Frame& frame) {
     const std::uint32_t clear = Word(clearColor);
     pool_->Run(static_cast<int>(tileList_.size()), [&](int job) {
@@ -1356,11 +1432,6 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
             area = tile;
             std::tie(first, clearFirst) = start(area);
         }
-        if (clearFirst)
-            for (int y = area.y0; y < area.y1; ++y) {
-                std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + area.x0) * 4];
-                for (int x = area.x0; x < area.x1; ++x, p += 4) std::memcpy(p, &clear, 4);
-            }
         std::uint64_t drawn = 0;
         auto copy = [&](const PixelRect& r, const Frame& from, Frame& to) {
             const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
@@ -1369,20 +1440,34 @@ void SoftwareRasterizer::DrawTiles(Frame& frame) {
                 std::memcpy(&to.pixels[at], &from.pixels[at], bytes);
             }
         };
-        if (under > first) {
-            // The operations under `under` are the same as when the kept tile was drawn.
-            if (kept) {
-                copy(area, underlay_.frame, frame);
-            } else {
-                for (std::size_t i = first; i < under; ++i)
-                    if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
-                copy(tile, frame, underlay_.frame);
-                underlay_.tileKept[static_cast<std::size_t>(t)] = 1;
-            }
-            first = under;
+        if (under > first && !kept) {
+            // The kept copy is taken of the whole tile as the operations under `under` draw it.
+            if (clearFirst) Fill(frame, tile, clear);
+            for (std::size_t i = first; i < under; ++i)
+                if (Overlaps(ops_[i].bounds, tile)) DrawQuad(frame, ops_[i].quad, &tile), ++drawn;
+            copy(tile, frame, underlay_.frame);
+            underlay_.tileKept[static_cast<std::size_t>(t)] = 1;
         }
-        for (std::size_t i = first; i < ops_.size(); ++i)
-            if (Overlaps(ops_[i].bounds, area)) DrawQuad(frame, ops_[i].quad, &area), ++drawn;
+        // Walking back from the last operation, the part of the area each one shows: what the
+        // opaque pixels of the operations after it leave.
+        thread_local VisibleParts visible;
+        visible.Begin(area);
+        const std::size_t from = std::max(first, under);
+        for (std::size_t i = ops_.size(); i-- > from && !visible.empty();) {
+            if (!Overlaps(ops_[i].bounds, area)) continue;
+            visible.Show(i, ops_[i].bounds);
+            visible.Hide(ops_[i].opaque);
+        }
+        // What is left lies under all of them: the clear colour or the kept copy.
+        for (const PixelRect& r : visible.left()) {
+            if (kept) copy(r, underlay_.frame, frame);
+            else if (clearFirst && under <= first) Fill(frame, r, clear);
+        }
+        for (std::size_t k = visible.shown(); k-- > 0;) {
+            const auto [op, parts] = visible.Shown(k);
+            for (const PixelRect& r : parts) DrawQuad(frame, ops_[op].quad, &r);
+            ++drawn;
+        }
         opsDrawn_.fetch_add(drawn, std::memory_order_relaxed);
         drawnAreas_[static_cast<std::size_t>(job)] = area;
         if (onTileDrawn) onTileDrawn(area);

@@ -818,7 +818,7 @@ TEST_F(DrawingTest, DamageRedrawMatchesAFullRedraw) {
 // Tiles wholly inside an opaque quad start drawing at that quad. The same scene with the cover
 // at an alpha that draws identically (0.999 rounds to full) but is not known to be opaque is drawn
 // in full; every pixel must agree, wherever the cover sits: off a tile grid, across the frame's
-// edge, inside a clip, as a textured image or a plain colour.
+// edge, inside a clip, as a textured image or a plain colour, with rounded corners or without.
 TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
     world.screen().SetSize(1920, 1080);  // canvas units are pixels
     BuildHand();
@@ -830,6 +830,8 @@ TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
         Engine::Node* parent;
         Vec2 position, size;
         std::shared_ptr<Engine::Sprite> sprite;
+        float cornerRadius = 0;
+        bool hidesATile = true;
     };
     // The first cover's edges lie 0.4 pixels inside and outside tile edges (tiles are 128 × 64): its
     // left column x = 640 and top row y = 192 are only partly covered.
@@ -837,7 +839,13 @@ TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
                               {root, {13.3f, -200.6f}, {611.7f, 377.2f}, opaqueTexture},
                               {root, {-700.25f, 420.5f}, {900, 400}, nullptr},  // runs off the top left
                               {&mask, {-150, 40}, {1200, 900}, opaqueTexture},   // bigger than its clip
-                              {root, {0, 0}, {1920, 1080}, nullptr}};             // the whole frame
+                              {root, {0, 0}, {1920, 1080}, nullptr},              // the whole frame
+                              // Rounded: wide, tall (the band between the top and bottom corners is
+                              // the larger), its radius a whole tile, and one that is all corner.
+                              {root, {10.3f, 20.6f}, {1000.4f, 460.2f}, nullptr, 60.5f},
+                              {root, {-300.7f, -10.1f}, {330.3f, 700.6f}, opaqueTexture, 40.2f},
+                              {root, {300.5f, 100.25f}, {900, 700}, nullptr, 128},
+                              {root, {-500, 200}, {400, 400}, nullptr, 200, false}};
     // A magnified card stepped through a tile's height, so that its body's top and bottom edges
     // (below the rounded corners) cross tile edges.
     for (int step = 0; step < 8; ++step)
@@ -848,6 +856,7 @@ TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
         auto& image = cover.AddComponent<Engine::Image>();
         if (c.sprite) image.SetSprite(c.sprite);
         else image.color = Hex(0x7755AA);
+        image.cornerRadius = c.cornerRadius;
         auto& over = MediaTest::AddLabel(MediaTest::Place(world, "Over", &cover, {0, 0}, {300, 80}), "on top", 40);
         over.color = Hex(0xFFFFFF);
         world.AdvanceFrames(1);
@@ -859,7 +868,8 @@ TEST_F(DrawingTest, OpaqueCoversHideOnlyWhatTheyCover) {
         world.AdvanceFrames(1);
         full.Render(Engine::BuildDrawList(world));
         ASSERT_EQ(culled.frame().pixels, full.frame().pixels);
-        EXPECT_LT(culled.rasterizer().opsDrawn(), full.rasterizer().opsDrawn());  // something was skipped
+        if (c.hidesATile) EXPECT_LT(culled.rasterizer().opsDrawn(), full.rasterizer().opsDrawn());  // something was skipped
+        else EXPECT_EQ(culled.rasterizer().opsDrawn(), full.rasterizer().opsDrawn());
         cover.DestroyImmediate();
     }
 }
