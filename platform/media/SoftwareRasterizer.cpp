@@ -749,28 +749,28 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
 
     const int rowFirst = std::max(0, static_cast<int>(std::floor(fh - maxY)));
     const int rowLast = std::min(frame.height - 1, static_cast<int>(std::ceil(fh - minY)) - 1);
-    for (int row = rowFirst; row <= rowLast; ++row) {
-        const float sy = fh - static_cast<float>(row) - 0.5f;
-        if (sy < minY || sy > maxY) continue;
-        // u, v at the centre of pixel x: f0 + x·df.
-        const float lx0 = i00 * (0.5f - tx) + i01 * (sy - ty), ly0 = i10 * (0.5f - tx) + i11 * (sy - ty);
-        const float u0 = (lx0 - q.local.x) * invW, v0 = (ly0 - q.local.y) * invH;
+    // A row's pixels: those the quad touches on the whole row, those of them in the area, and its
+    // inner run (whole coverage, no corner, no radial or tiling: the fast loops), which starts at
+    // `runFirst` on the whole row and may start later in the area. `drawn` is false when the area
+    // holds none of the row's pixels.
+    struct RowRange {
+        bool drawn = false;
+        int fullFirst = 0, xFirst = 0, xLast = 0, inFirst = 0, inLast = 0, runFirst = 0;
+    };
+    auto rowRange = [&](float u0, float v0, float rowCv) {
+        RowRange r;
         float lo = std::ceil(fullMinX - 0.5f), hi = std::floor(fullMaxX - 0.5f);
         Narrow(u0, dudx, spanULo, spanUHi, lo, hi);
         Narrow(v0, dvdx, spanVLo, spanVHi, lo, hi);
-        const float rowCv = arcBounds ? intoCorner(v0, rv) : 0;  // v is v0 along an upright quad's row
         if (rowCv > 0 && cornerPx > 0) {
             const float outset = ru * (1 - std::sqrt(arcSquare(rowCv, 1.5f)));
             if (outset > 0) Narrow(u0, dudx, outset, 1 - outset, lo, hi);
         }
-        // The row's pixels, then those of them in the area.
         const int fullFirst = std::max(0, static_cast<int>(std::ceil(lo)));
         const int fullLast = std::min(frame.width - 1, static_cast<int>(std::floor(hi)));
         const int xFirst = std::max(fullFirst, areaFirst), xLast = std::min(fullLast, areaLast);
-        if (xFirst > xLast) continue;
-        // The inner run: whole coverage, no corner, no radial or tiling: the fast loops. It starts at
-        // `runFirst` on the whole row; the area may start it later.
-        int inFirst = xLast + 1, inLast = xLast, runFirst = inFirst;
+        if (xFirst > xLast) return r;
+        r = {true, fullFirst, xFirst, xLast, xLast + 1, xLast, xLast + 1};
         if (!q.radial && !repeat && innerULo <= innerUHi && innerVLo <= innerVHi) {
             float a = static_cast<float>(fullFirst), b = static_cast<float>(fullLast);
             Narrow(u0, dudx, innerULo, innerUHi, a, b);
@@ -794,10 +794,36 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
             const int f = a <= static_cast<float>(fullFirst) ? fullFirst : static_cast<int>(std::ceil(a + 1e-4f));
             const int l = b >= static_cast<float>(fullLast) ? fullLast : static_cast<int>(std::floor(b - 1e-4f));
             if (f <= l && std::max(f, xFirst) <= std::min(l, xLast)) {
-                runFirst = std::max(f, fullFirst);
-                inFirst = std::max(f, xFirst), inLast = std::min(l, xLast);
+                r.runFirst = std::max(f, fullFirst);
+                r.inFirst = std::max(f, xFirst), r.inLast = std::min(l, xLast);
             }
         }
+        return r;
+    };
+    // Along an upright quad u does not change down a column, so rows outside its corners differ
+    // only in which of v's ranges they lie in: such a row takes the last one's pixels when those
+    // are the same.
+    const bool upright = dudy == 0 && dvdx == 0;
+    RowRange lastRange;
+    int lastKey = -1;
+    for (int row = rowFirst; row <= rowLast; ++row) {
+        const float sy = fh - static_cast<float>(row) - 0.5f;
+        if (sy < minY || sy > maxY) continue;
+        // u, v at the centre of pixel x: f0 + x·df.
+        const float lx0 = i00 * (0.5f - tx) + i01 * (sy - ty), ly0 = i10 * (0.5f - tx) + i11 * (sy - ty);
+        const float u0 = (lx0 - q.local.x) * invW, v0 = (ly0 - q.local.y) * invH;
+        const float rowCv = arcBounds ? intoCorner(v0, rv) : 0;  // v is v0 along an upright quad's row
+        RowRange range;
+        if (upright && rowCv == 0) {
+            auto within = [&](float lo, float hi) { return !(v0 < lo || v0 > hi); };
+            const int key = within(spanVLo, spanVHi) | within(innerVLo, innerVHi) << 1 | within(innerVLo + cornerV, innerVHi - cornerV) << 2;
+            if (key != lastKey) lastRange = rowRange(u0, v0, rowCv), lastKey = key;
+            range = lastRange;
+        } else {
+            range = rowRange(u0, v0, rowCv);
+        }
+        if (!range.drawn) continue;
+        const int xFirst = range.xFirst, xLast = range.xLast, inFirst = range.inFirst, inLast = range.inLast, runFirst = range.runFirst;
         std::uint8_t* rowPixels = &frame.pixels[static_cast<std::size_t>(row) * frame.width * 4];
         // This row's qy of an upright shadow; its sides' columns are kept only while qy ≤ 0.
         const float shadowQy = shadowBands ? std::fabs(v0 * Wv - Wv / 2) - (Wv / 2 - shadowRadius) : 0;
