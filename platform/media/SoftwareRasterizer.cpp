@@ -412,6 +412,7 @@ void BilinearSpan(std::uint8_t* d, int n, const std::uint32_t* texels, int strid
 
 // A run of one premultiplied colour drawn over n pixels.
 void PlainSpan(std::uint8_t* d, int n, std::uint32_t colour) {
+    if (colour == 0) return;  // over anything, nothing changes
     int x = 0;
 #if defined(__SSE2__)
     const bool opaque = (colour >> 24) == 255;
@@ -420,6 +421,19 @@ void PlainSpan(std::uint8_t* d, int n, std::uint32_t colour) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), opaque ? src : Over4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
 #endif
     for (; x < n; ++x, d += 4) Over(d, colour);  // an opaque colour is copied
+}
+
+// Whether the n (≥ 1) words from t are all the same.
+bool AllSame(const std::uint32_t* t, int n) {
+    int k = 1;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi32(static_cast<int>(t[0]));
+    for (; k + 4 <= n; k += 4)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)), first)) != 0xFFFF) return false;
+#endif
+    for (; k < n; ++k)
+        if (t[k] != t[0]) return false;
+    return true;
 }
 
 // The x range of pixel indices on a row where f(x) = f0 + x·df lies in [lo, hi].
@@ -841,10 +855,11 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                     Over(rowPixels + static_cast<std::size_t>(x) * 4, sideColour[column]);
                     continue;
                 }
-                if (q.radial && !InRadial(*q.radial, Engine::Clamp01(u), Engine::Clamp01(v))) continue;
                 const float c = coverage(u, v);
                 if (c <= 0) continue;
                 std::uint32_t s = sample(u, v);
+                if (s == 0) continue;  // draws nothing (a ring's empty middle): spares the angle
+                if (q.radial && !InRadial(*q.radial, Engine::Clamp01(u), Engine::Clamp01(v))) continue;
                 if (tex && !whiteTint) s = (c >= 1 ? whole : TintFactors(q.tint, c)).Apply(s);
                 else if (c < 1) s = Scale(s, static_cast<std::uint32_t>(c * 256 + 0.5f));
                 Over(rowPixels + static_cast<std::size_t>(x) * 4, s);
@@ -915,7 +930,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
                     blended.resize(static_cast<std::size_t>(last - first + 1) + kRowSpanPadding);
                     BlendRows(blended.data(), first, last, rowA, rowB, sampler.xLo, sampler.xHi, wy);
                     const std::uint32_t* texels = blended.data();
-                    if (std::all_of(texels + 1, texels + (last - first + 1), [&](std::uint32_t t) { return t == texels[0]; }))
+                    if (AllSame(texels, last - first + 1))
                         // One colour along the row (a vertical gradient's): each pixel's lerp gives it back.
                         PlainSpan(d, segLast - segFirst + 1, white ? texels[0] : whole.Apply(texels[0]));
                     else
