@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/RectTransform.h"
 #include "media/TextShaper.h"
@@ -209,27 +211,31 @@ std::shared_ptr<Engine::Texture> LabelRenderer::Render(const Engine::TextLabel& 
     const int width = static_cast<int>(std::ceil(r.width * scale));
     const int height = static_cast<int>(std::ceil(r.height * scale));
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
-    const Engine::Color c = label.color;
+    // The cache key: the text, then what else shapes the bitmap as raw bytes (formatting it as text
+    // cost more than a frame's drawing of the label). Fractions count to a thousandth, margins to a
+    // tenth, so that values that differ by less share a bitmap.
     std::string key = label.text();
     key += '\x1f';
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%d|%d|%.3f|%.3f|%d%d%d%d|%d|%d|%.1f,%.1f,%.1f,%.1f|%.3f,%.3f,%.3f|%p", width,
-                  height, static_cast<double>(scale), static_cast<double>(label.ResolvedFontSize()), label.bold,
-                  label.richText, label.rightToLeft, label.wordWrap, static_cast<int>(label.horizontalAlignment),
-                  static_cast<int>(label.verticalAlignment), static_cast<double>(label.marginLeft),
-                  static_cast<double>(label.marginTop), static_cast<double>(label.marginRight),
-                  static_cast<double>(label.marginBottom), static_cast<double>(c.r), static_cast<double>(c.g),
-                  static_cast<double>(c.b), static_cast<const void*>(label.font().get()));
-    key += buffer;
+    auto put = [&](auto v) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        key.append(bytes, sizeof v);
+    };
+    auto fraction = [&](float v, double per) { put(std::isfinite(v) ? std::llround(static_cast<double>(v) * per) : std::numeric_limits<long long>::min()); };
+    const Engine::Color c = label.color;
+    put(width), put(height);
+    fraction(scale, 1000), fraction(label.ResolvedFontSize(), 1000);
+    put(static_cast<std::uint8_t>(label.bold | label.richText << 1 | label.rightToLeft << 2 | label.wordWrap << 3));
+    put(static_cast<int>(label.horizontalAlignment)), put(static_cast<int>(label.verticalAlignment));
+    for (float m : {label.marginLeft, label.marginTop, label.marginRight, label.marginBottom}) fraction(m, 10);
+    for (float v : {c.r, c.g, c.b}) fraction(v, 1000);
+    put(static_cast<const void*>(label.font().get()));
     if (edit.active) {
-        std::snprintf(buffer, sizeof buffer, "|e%d,%d,%.2f,%d,%d,%d,%d|%.3f,%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", edit.caret,
-                      edit.caretVisible, static_cast<double>(edit.caretWidth), edit.selectionStart, edit.selectionEnd,
-                      edit.compositionStart, edit.compositionEnd, static_cast<double>(edit.caretColor.r),
-                      static_cast<double>(edit.caretColor.g), static_cast<double>(edit.caretColor.b),
-                      static_cast<double>(edit.caretColor.a), static_cast<double>(edit.selectionColor.r),
-                      static_cast<double>(edit.selectionColor.g), static_cast<double>(edit.selectionColor.b),
-                      static_cast<double>(edit.selectionColor.a));
-        key += buffer;
+        put('e');
+        put(edit.caret), put(edit.caretVisible), put(edit.selectionStart), put(edit.selectionEnd), put(edit.compositionStart), put(edit.compositionEnd);
+        fraction(edit.caretWidth, 100);
+        for (const Engine::Color& k : {edit.caretColor, edit.selectionColor})
+            for (float v : {k.r, k.g, k.b, k.a}) fraction(v, 1000);
     }
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(std::move(key), Entry{Draw(label, scale, width, height), 0}).first;

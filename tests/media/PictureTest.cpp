@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "OffscreenTest.h"
@@ -159,6 +160,59 @@ TEST_F(PictureTest, UnchangedLabelsAreRenderedOnce) {
     world.roots()[0]->Find("English")->GetComponent<Engine::TextLabel>()->SetText("Changed");
     world.AdvanceFrames(1);
     EXPECT_EQ(labels.RenderCount(), first + 1);
+}
+
+// Whatever shapes a label's bitmap gives a bitmap of its own; the same label again, or one that
+// differs by less than the bitmap can show, reuses it.
+TEST_F(PictureTest, EveryPropertyThatShapesALabelGivesItsOwnBitmap) {
+    Engine::Node& root = MediaTest::MakeRootCanvas(world);
+    auto& label = MediaTest::AddLabel(MediaTest::Place(world, "Label", &root, {0, 0}, {500, 120}), "Round won", 40);
+    label.color = {0.25f, 0.5f, 0.75f, 1};
+    struct Change {
+        const char* what;
+        std::function<void(Engine::TextLabel&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"text", [](Engine::TextLabel& l) { l.SetText("Round lost"); }},
+        {"width", [](Engine::TextLabel& l) { l.rectTransform().SetSizeDelta({520, 120}); }},
+        {"height", [](Engine::TextLabel& l) { l.rectTransform().SetSizeDelta({500, 130}); }},
+        {"font size", [](Engine::TextLabel& l) { l.SetFontSize(44); }},
+        {"bold", [](Engine::TextLabel& l) { l.bold = true; }},
+        {"rich text", [](Engine::TextLabel& l) { l.richText = false; }},
+        {"right to left", [](Engine::TextLabel& l) { l.rightToLeft = true; }},
+        {"word wrap", [](Engine::TextLabel& l) { l.wordWrap = false; }},
+        {"horizontal alignment", [](Engine::TextLabel& l) { l.horizontalAlignment = Engine::HorizontalAlignment::Right; }},
+        {"vertical alignment", [](Engine::TextLabel& l) { l.verticalAlignment = Engine::VerticalAlignment::Top; }},
+        {"left margin", [](Engine::TextLabel& l) { l.marginLeft = 3; }},
+        {"top margin", [](Engine::TextLabel& l) { l.marginTop = 3; }},
+        {"right margin", [](Engine::TextLabel& l) { l.marginRight = 3; }},
+        {"bottom margin", [](Engine::TextLabel& l) { l.marginBottom = 3; }},
+        {"red", [](Engine::TextLabel& l) { l.color.r = 0.3f; }},
+        {"green", [](Engine::TextLabel& l) { l.color.g = 0.55f; }},
+        {"blue", [](Engine::TextLabel& l) { l.color.b = 0.7f; }},
+        {"caret", [](Engine::TextLabel& l) { l.editView.active = true, l.editView.caret = 2; }},
+        {"caret moved", [](Engine::TextLabel& l) { l.editView.caret = 3; }},
+        {"selection", [](Engine::TextLabel& l) { l.editView.selectionStart = 1, l.editView.selectionEnd = 4; }},
+        {"caret colour", [](Engine::TextLabel& l) { l.editView.caretColor = {1, 0, 0, 1}; }},
+    };
+    auto render = [&] { return labels.Render(label, 1.0f); };
+    auto last = render();
+    ASSERT_TRUE(last);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto before = labels.RenderCount();
+        change.apply(label);
+        const auto now = render();
+        EXPECT_EQ(labels.RenderCount(), before + 1);
+        EXPECT_NE(now, last);
+        EXPECT_EQ(render(), now);  // the same label again
+        EXPECT_EQ(labels.RenderCount(), before + 1);
+        last = now;
+    }
+    // Less than a thousandth of a colour channel, or than a tenth of a unit of margin, and the alpha
+    // (applied when drawing): the same bitmap.
+    label.color.r += 0.0001f, label.marginLeft += 0.01f, label.color.a = 0.5f;
+    EXPECT_EQ(render(), last);
 }
 
 TEST_F(PictureTest, MaskClipsItsSubtree) {
