@@ -769,7 +769,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
     // holds none of the row's pixels.
     struct RowRange {
         bool drawn = false;
-        int fullFirst = 0, xFirst = 0, xLast = 0, inFirst = 0, inLast = 0, runFirst = 0;
+        int xFirst = 0, xLast = 0, inFirst = 0, inLast = 0, runFirst = 0;
     };
     auto rowRange = [&](float u0, float v0, float rowCv) {
         RowRange r;
@@ -784,7 +784,7 @@ void SoftwareRasterizer::DrawQuad(Frame& frame, const QuadDraw& q, const PixelRe
         const int fullLast = std::min(frame.width - 1, static_cast<int>(std::floor(hi)));
         const int xFirst = std::max(fullFirst, areaFirst), xLast = std::min(fullLast, areaLast);
         if (xFirst > xLast) return r;
-        r = {true, fullFirst, xFirst, xLast, xLast + 1, xLast, xLast + 1};
+        r = {true, xFirst, xLast, xLast + 1, xLast, xLast + 1};
         if (!q.radial && !repeat && innerULo <= innerUHi && innerVLo <= innerVHi) {
             float a = static_cast<float>(fullFirst), b = static_cast<float>(fullLast);
             Narrow(u0, dudx, innerULo, innerUHi, a, b);
