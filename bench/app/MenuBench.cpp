@@ -151,7 +151,7 @@ void BM_MainMenuTabSwitching(benchmark::State& state) {
     // The share of the frame's tiles drawn again, over every frame of the stretch.
     state.counters["tiles_redrawn_percent"] = 100 * tiles / std::max(1.0, frames * tilesPerFrame);
     // Quads drawn into tiles (one quad over three tiles counts three), a frame.
-    state.counters["quads_drawn_per_frame"] = quads / std::max(1.0, frames);
+    state.counters["quads_per_frame"] = quads / std::max(1.0, frames);
 }
 BENCHMARK(BM_MainMenuTabSwitching)
     ->Args({1280, 720})
